@@ -1,0 +1,58 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/answer_set.hpp"
+#include "app/application_file.hpp"
+#include "console/keyboard_input.hpp"
+#include "console/text_console.hpp"
+
+// The steps the form is made of. Each one runs the break check first, so no
+// two steps pass without one; a failure raised inside a step is tagged with
+// the step's name for the report.
+class FormSteps {
+ public:
+  // `before_check` runs before every break check; tests use it to press
+  // Ctrl+Break at a chosen step.
+  FormSteps(TextConsole& console, KeyboardInput& keyboard, ApplicationFile& file,
+            std::function<void(int step)> before_check = {})
+      : console_(console), keyboard_(keyboard), file_(file), before_check_(std::move(before_check)) {}
+
+  // Ends the run as interrupted when Ctrl+Break was pressed (or the caller hung up).
+  void check_break();
+
+  void set_color(int fg);
+  void set_color(int fg, int bg);
+  void print_text(std::string_view text);
+  void print_line(std::string_view text);
+  void set_viewport(int top, int bottom);
+  void clear_viewport();
+  void locate(int row, int column);
+
+  std::string read_line(std::string_view prompt);
+  void pause_seconds(int seconds);
+  std::string poll_key();
+
+  void open_application_file(AnswerSet& answers);
+  void write_answer_line(AnswerSlot slot, std::string_view answer);
+
+  // A computation that counts as a step of its own.
+  template <class Compute>
+  auto compute(Compute&& compute_step) {
+    check_break();
+    return compute_step();
+  }
+
+  int steps_taken() const { return checks_; }
+
+ private:
+  template <class Step>
+  auto step(const char* name, Step&& run);
+
+  TextConsole& console_;
+  KeyboardInput& keyboard_;
+  ApplicationFile& file_;
+  std::function<void(int)> before_check_;
+  int checks_ = 0;
+};

@@ -1,0 +1,53 @@
+#pragma once
+#include <chrono>
+#include <deque>
+#include <string>
+
+#include "console/display.hpp"
+#include "console/key_decoder.hpp"
+#include "console/terminal_device.hpp"
+
+// The keyboard: the queue of keys typed, the Ctrl+Break notice beside it,
+// the poll and the pause. The screen is flushed before every wait.
+class KeyboardInput {
+ public:
+  KeyboardInput(TerminalDevice& device, Display& display, bool cp437_input = false)
+      : device_(device), display_(display), decoder_(cp437_input) {}
+
+  // True once after each Ctrl+Break, and from a hang-up on.
+  bool break_pressed();
+  // The connection is gone, or input ended: no final prompt, no waiting.
+  bool connection_lost() const { return device_.hung_up() || device_.end_of_input(); }
+
+  // Waits for the next key. A Ctrl+Break or a hang-up during the wait, or an
+  // input that ended with no key left, raises RunInterrupted at once.
+  Key wait_key();
+  // Never waits: "" when no key waits, else the oldest key (one byte, or 0
+  // and the scan code).
+  std::string poll_key();
+  // One tick is 65536/1193182 s; n seconds are 18n + n/5 ticks, rounded.
+  // Input arriving during the pause ends it; keys queued before do not.
+  void pause_seconds(int seconds);
+  void discard_queued();
+  // The final prompt's wait: a moment, the queue emptied, then one key
+  // press, not echoed. Returns at once when the connection is gone.
+  void wait_any_press(std::chrono::milliseconds moment);
+  void beep() { display_.bell(); }
+
+ private:
+  using Clock = TerminalDevice::Clock;
+  // Reads what arrives within `timeout` into the queue; true when any byte
+  // or notice arrived.
+  bool pump(std::chrono::milliseconds timeout);
+  // Settles a lone ESC or a broken-off sequence whose time is up; the time
+  // left until then, or nothing when no sequence is open.
+  std::chrono::milliseconds settle_open_sequence();
+  void throw_if_interrupted();
+
+  TerminalDevice& device_;
+  Display& display_;
+  KeyDecoder decoder_;
+  std::deque<Key> queue_;
+  bool break_pending_ = false;
+  Clock::time_point last_input_{};
+};

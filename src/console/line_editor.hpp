@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "console/key.hpp"
+
+// The edited line of one answer: its text, a cursor index into it and the
+// insert mode, which is off at the start of every line.
+class LineEditor {
+ public:
+  static constexpr std::size_t max_length = 255;
+
+  enum class Outcome { edited, ignored, refused, done, cancelled };
+  Outcome apply(Key key);
+
+  const std::string& text() const { return text_; }
+  std::size_t cursor() const { return cursor_; }
+  bool insert_mode() const { return insert_mode_; }
+
+ private:
+  Outcome type(std::uint8_t ch);
+  Outcome move_to(std::size_t index);
+
+  std::string text_;
+  std::size_t cursor_ = 0;
+  bool insert_mode_ = false;
+};

@@ -1,0 +1,79 @@
+#include "console/line_input.hpp"
+
+#include <algorithm>
+
+#include "console/line_editor.hpp"
+#include "console/run_interrupted.hpp"
+
+namespace {
+
+constexpr int width = TextConsole::columns;
+
+// Screen positions are counted as one number, (row - 1) * 80 + (column - 1),
+// so that a text runs on from the end of one row to the start of the next.
+struct LineView {
+  TextConsole& console;
+  int start;  // position of the first character of the text
+  std::size_t shown = 0;
+
+  static int row_of(int position) { return position / width + 1; }
+  static int column_of(int position) { return position % width + 1; }
+
+  // Shows `editor`'s text and cursor, scrolling the viewport first when the
+  // text or the cursor would run past its bottom row.
+  void show(const LineEditor& editor) {
+    int last = start + static_cast<int>(std::max(editor.text().size(), editor.cursor() + 1)) - 1;
+    int bottom = row_of(start) <= console.viewport_bottom() ? console.viewport_bottom()
+                                                            : TextConsole::rows;
+    for (int guard = 0; row_of(last) > bottom && guard < TextConsole::rows; ++guard) {
+      console.scroll_viewport();
+      start -= width;
+      last -= width;
+    }
+    const std::string& text = editor.text();
+    for (std::size_t i = 0; i < std::max(text.size(), shown); ++i) {
+      int position = start + static_cast<int>(i);
+      int row = row_of(position);
+      if (position < 0 || row < console.viewport_top() || row > bottom) continue;
+      console.put_cell(row, column_of(position), i < text.size() ? text[i] : ' ');
+    }
+    shown = text.size();
+    place_cursor(editor.cursor());
+    console.show_cursor(editor.insert_mode() ? CursorShape::block : CursorShape::underline);
+  }
+
+  void place_cursor(std::size_t index) {
+    int position = std::max(start + static_cast<int>(index), 0);
+    console.move_cursor(row_of(position), column_of(position));
+  }
+};
+
+}  // namespace
+
+std::string read_line(TextConsole& console, KeyboardInput& keyboard, std::string_view prompt) {
+  console.write_text(prompt);
+  LineView view{console, (console.cursor_row() - 1) * width + console.cursor_column() - 1};
+  LineEditor editor;
+  view.show(editor);
+  for (;;) {
+    Key key = keyboard.wait_key();  // a Ctrl+Break here leaves the cursor where it stands
+    switch (editor.apply(key)) {
+      case LineEditor::Outcome::edited:
+        view.show(editor);
+        break;
+      case LineEditor::Outcome::refused:
+        keyboard.beep();
+        break;
+      case LineEditor::Outcome::ignored:
+        break;
+      case LineEditor::Outcome::cancelled:
+        view.place_cursor(editor.text().size());
+        console.hide_cursor();
+        throw RunInterrupted{};
+      case LineEditor::Outcome::done:
+        console.hide_cursor();
+        console.line_end();
+        return editor.text();
+    }
+  }
+}

@@ -1,0 +1,231 @@
+#include "console/screen_renderer.hpp"
+
+#include <algorithm>
+
+#include "console/cp437.hpp"
+#include "console/escape_sequences.hpp"
+
+namespace {
+
+constexpr int screen_rows = TextConsole::rows;
+constexpr int screen_columns = TextConsole::columns;
+
+}  // namespace
+
+void ScreenRenderer::invalidate() {
+  screen_known_ = false;
+  pen_known_ = false;
+  cursor_known_ = false;
+  region_top_ = region_bottom_ = 0;
+  cursor_visible_ = -1;
+  cursor_shape_ = -1;
+}
+
+bool ScreenRenderer::same_look(const Cell& a, const Cell& b) const {
+  if ((a.bg & 7) != (b.bg & 7)) return false;
+  // A blank shows only its background.
+  if (is_blank(a.ch) && is_blank(b.ch)) return true;
+  return a.ch == b.ch && a.fg == b.fg;
+}
+
+void ScreenRenderer::set_pen(std::string& out, Pen pen) {
+  if (pen_known_ && pen_ == pen) return;
+  auto code = [&](int fg) { return fg < 8 ? 30 + fg : dialect_.cp437 ? 30 + (fg & 7) : 90 + fg - 8; };
+  auto bold = [&](int fg) { return dialect_.cp437 && fg >= 8; };
+  // Blink and bold can only be switched off by a reset.
+  bool reset = !pen_known_ || (pen_.blink && !pen.blink) || (bold(pen_.fg) && !bold(pen.fg));
+  std::string params;
+  auto add = [&](int value) {
+    if (!params.empty()) params += ';';
+    params += std::to_string(value);
+  };
+  if (reset) add(0);
+  if (bold(pen.fg) && (reset || !bold(pen_.fg))) add(1);
+  if (pen.blink && (reset || !pen_.blink)) add(5);
+  if (reset || code(pen.fg) != code(pen_.fg)) add(code(pen.fg));
+  if (reset || pen.bg != pen_.bg) add(40 + pen.bg);
+  out += esc::select_graphic_rendition(params);
+  pen_ = pen;
+  pen_known_ = true;
+}
+
+void ScreenRenderer::set_pen_for(std::string& out, const Cell& cell) {
+  if (is_blank(cell.ch) && pen_known_) {
+    // Only the background of a blank shows, so keep the foreground in force.
+    set_pen(out, Pen{pen_.fg, cell.bg & 7, pen_.blink});
+  } else {
+    set_pen(out, Pen{cell.fg & 15, cell.bg & 7, cell.fg >= 16});
+  }
+}
+
+void ScreenRenderer::move_to(std::string& out, int row, int column) {
+  if (cursor_known_ && row_ == row && column_ == column) return;
+  std::string best = esc::cursor_position(row, column);
+  auto consider = [&](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  if (cursor_known_) {
+    // A line feed is only safe where it cannot scroll the terminal.
+    bool line_feed_safe = region_bottom_ != 0 && row_ != region_bottom_ && row_ < screen_rows;
+    if (row == row_) {
+      if (column > column_) {
+        consider(esc::cursor_forward(column - column_));
+      } else if (column == 1) {
+        consider("\r");
+      } else {
+        consider(esc::cursor_backward(column_ - column));
+        if (column_ - column <= 3) consider(std::string(column_ - column, '\b'));
+        consider(std::string("\r").append(esc::cursor_forward(column - 1)));
+      }
+    } else if (row == row_ + 1 && line_feed_safe) {
+      std::string down("\r\n");
+      if (column > 1) down.append(esc::cursor_forward(column - 1));
+      consider(std::move(down));
+    }
+  }
+  out += best;
+  row_ = row;
+  column_ = column;
+  cursor_known_ = true;
+}
+
+void ScreenRenderer::put_glyph(std::string& out, std::uint8_t ch) {
+  if (ch == 0) {
+    out += ' ';
+  } else if (!dialect_.cp437) {
+    cp437::append_utf8(out, ch);
+  } else if (ch < 0x20 || ch == 0x7F) {
+    out += '\xFE';  // a raw control byte would act on a CP437 terminal instead of showing
+  } else {
+    out += static_cast<char>(ch);
+  }
+}
+
+void ScreenRenderer::repaint_all(std::string& out) {
+  set_pen(out, Pen{7, 0, false});
+  out += esc::autowrap_off;
+  out += esc::erase_display;
+  front_.fill(Cell{' ', 7, 0});
+  screen_known_ = true;
+}
+
+void ScreenRenderer::apply_clear(std::string& out, const ConsoleEvent& event) {
+  Pen pen{pen_known_ ? pen_.fg : event.fg & 15, event.bg & 7, pen_known_ && pen_.blink};
+  const Cell blank{' ', event.fg, event.bg};
+  auto blank_rows = [&](int first, int last) {
+    std::fill(front_.begin() + index(first, 1), front_.begin() + index(last, 1) + screen_columns,
+              blank);
+  };
+  if (event.with_last_row && event.bottom >= screen_rows - 1) {
+    if (event.top == 1) {
+      set_pen(out, pen);
+      out += esc::erase_display;
+    } else {
+      move_to(out, event.top, 1);
+      set_pen(out, pen);
+      out += esc::erase_below;
+    }
+    blank_rows(event.top, screen_rows);
+    return;
+  }
+  for (int row = event.top; row <= screen_rows; ++row) {
+    if (row > event.bottom && !(row == screen_rows && event.with_last_row)) continue;
+    move_to(out, row, 1);
+    set_pen(out, pen);
+    out += esc::erase_line;
+    blank_rows(row, row);
+  }
+}
+
+void ScreenRenderer::apply_scroll(std::string& out, const ConsoleEvent& event) {
+  if (region_top_ != event.top || region_bottom_ != event.bottom) {
+    out += esc::scroll_region(event.top, event.bottom);
+    region_top_ = event.top;
+    region_bottom_ = event.bottom;
+    cursor_known_ = false;  // setting the region homes the cursor
+  }
+  // The scrolled-in row takes the background in force.
+  set_pen(out, Pen{pen_known_ ? pen_.fg : event.fg & 15, event.bg & 7, pen_known_ && pen_.blink});
+  if (cursor_known_ && row_ == event.bottom) {
+    out += "\r\n";
+  } else {
+    move_to(out, event.bottom, 1);
+    out += '\n';  // at column 1, so a terminal that adds a CR to it lands in the same place
+  }
+  row_ = event.bottom;
+  column_ = 1;
+  cursor_known_ = true;
+  std::copy(front_.begin() + index(event.top + 1, 1),
+            front_.begin() + index(event.bottom, 1) + screen_columns,
+            front_.begin() + index(event.top, 1));
+  std::fill(front_.begin() + index(event.bottom, 1),
+            front_.begin() + index(event.bottom, 1) + screen_columns,
+            Cell{' ', event.fg, event.bg});
+}
+
+bool ScreenRenderer::can_fill_gap(const TextConsole& console, int row, int from, int to) const {
+  for (int column = from; column < to; ++column) {
+    const Cell& cell = console.cell(row, column);
+    bool one_byte = dialect_.cp437 ? cell.ch >= 0x20 && cell.ch != 0x7F
+                                   : (cell.ch >= 0x20 && cell.ch < 0x7F) || cell.ch == 0;
+    if (!one_byte) return false;
+    if ((cell.bg & 7) != pen_.bg) return false;
+    if (!is_blank(cell.ch) && ((cell.fg & 15) != pen_.fg || (cell.fg >= 16) != pen_.blink)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ScreenRenderer::paint_row(std::string& out, const TextConsole& console, int row) {
+  for (int column = 1; column <= screen_columns; ++column) {
+    const Cell& want = console.cell(row, column);
+    Cell& have = front_[index(row, column)];
+    if (same_look(have, want)) continue;
+    // Rewriting a few unchanged cells in the pen in force is cheaper than a cursor move.
+    if (cursor_known_ && pen_known_ && row_ == row && column_ < column && column - column_ <= 3 &&
+        can_fill_gap(console, row, column_, column)) {
+      for (int gap = column_; gap < column; ++gap) put_glyph(out, console.cell(row, gap).ch);
+      column_ = column;
+    }
+    move_to(out, row, column);
+    set_pen_for(out, want);
+    put_glyph(out, want.ch);
+    have = want;
+    column_ = std::min(column + 1, screen_columns);
+  }
+}
+
+void ScreenRenderer::render(TextConsole& console, std::string& out) {
+  bool overflowed = false;
+  auto events = console.take_events(overflowed);
+  if (!screen_known_ || overflowed) {
+    repaint_all(out);
+  } else {
+    for (const auto& event : events) {
+      if (event.kind == ConsoleEvent::Kind::clear) {
+        apply_clear(out, event);
+      } else {
+        apply_scroll(out, event);
+      }
+    }
+  }
+  if (region_bottom_ == 0) {
+    out += esc::scroll_region(console.viewport_top(), console.viewport_bottom());
+    region_top_ = console.viewport_top();
+    region_bottom_ = console.viewport_bottom();
+    cursor_known_ = false;
+  }
+  for (int row = 1; row <= screen_rows; ++row) paint_row(out, console, row);
+
+  move_to(out, console.cursor_row(), std::min(console.cursor_column(), screen_columns));
+  int visible = console.cursor_visible() ? 1 : 0;
+  if (visible && cursor_shape_ != static_cast<int>(console.cursor_shape())) {
+    out += console.cursor_shape() == CursorShape::block ? esc::block_cursor : esc::underline_cursor;
+    cursor_shape_ = static_cast<int>(console.cursor_shape());
+  }
+  if (visible != cursor_visible_) {
+    out += visible ? esc::show_cursor : esc::hide_cursor;
+    cursor_visible_ = visible;
+  }
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// One character cell of the text screen: a CP437 byte and its colours.
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t fg = 7;  // 0-31; 16-31 blink
+  std::uint8_t bg = 0;  // 0-15; 8-15 show as 0-7
+  bool operator==(const Cell&) const = default;
+};
+
+enum class CursorShape { underline, block };
+
+// What the console did to whole rows since the screen was last sent: a
+// renderer turns these into a terminal's own erase and scroll operations
+// instead of repainting the rows.
+struct ConsoleEvent {
+  enum class Kind { clear, scroll } kind;
+  int top;
+  int bottom;
+  bool with_last_row;  // a clear that also blanks row 25
+  std::uint8_t fg;
+  std::uint8_t bg;
+};
+
+// The 25 x 80 text screen: cells, cursor, colours in force and the viewport,
+// the band in which printing scrolls and which clearing blanks.
+class TextConsole {
+ public:
+  static constexpr int rows = 25;
+  static constexpr int columns = 80;
+
+  TextConsole();
+
+  // The operations the form uses. An argument out of range raises the
+  // run-time error "Illegal function call".
+  void set_color(int fg);
+  void set_color(int fg, int bg);
+  void print_text(std::string_view text);
+  void print_line(std::string_view text);
+  void set_viewport(int top, int bottom);
+  void clear_viewport();
+  void locate(int row, int column);
+
+  // Building blocks shared with the line editor.
+  void write_text(std::string_view text);  // characters at the cursor, no fit rule
+  void write_char(std::uint8_t ch);
+  void line_end();
+  void scroll_viewport();                     // the viewport rows move up one
+  void put_cell(int row, int column, std::uint8_t ch);  // in the colours in force
+  void move_cursor(int row, int column);      // row 1-25, column 1-81
+  void show_cursor(CursorShape shape);
+  void hide_cursor();
+
+  // Plain output at the cursor, as a program's standard output shows it at
+  // the end of a run: CR and LF move the cursor, a line feed on row 25
+  // scrolls the whole screen, the viewport plays no part.
+  void print_plain(std::string_view text);
+
+  const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  int cursor_row() const { return cursor_row_; }
+  int cursor_column() const { return cursor_column_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  CursorShape cursor_shape() const { return cursor_shape_; }
+  int foreground() const { return fg_; }
+  int background() const { return bg_; }
+  int viewport_top() const { return top_; }
+  int viewport_bottom() const { return bottom_; }
+
+  // The row text as CP437 bytes, for tests and tools.
+  std::string row_text(int row) const;
+
+  // Row operations since the last take; `overflowed` means the list was cut
+  // short and the whole screen must be sent again.
+  std::vector<ConsoleEvent> take_events(bool& overflowed);
+
+ private:
+  static int index(int row, int column) { return (row - 1) * columns + (column - 1); }
+  void scroll_rows(int top, int bottom);
+  void record(const ConsoleEvent& event);
+
+  std::array<Cell, rows * columns> cells_{};
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  bool cursor_visible_ = false;
+  CursorShape cursor_shape_ = CursorShape::underline;
+  std::uint8_t fg_ = 7;
+  std::uint8_t bg_ = 0;
+  int top_ = 1;
+  int bottom_ = 24;
+  std::vector<ConsoleEvent> events_;
+  bool events_overflowed_ = false;
+};

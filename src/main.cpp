@@ -1,0 +1,3 @@
+#include "app/form_driver.hpp"
+
+int main() { return run_form(); }
