@@ -10,6 +10,10 @@ namespace {
 constexpr int screen_rows = TextConsole::rows;
 constexpr int screen_columns = TextConsole::columns;
 
+// The PC palette runs black, blue, green, cyan, red, magenta, brown, white;
+// the terminal's runs black, red, green, yellow, blue, magenta, cyan, white.
+constexpr int ansi_color[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
 }  // namespace
 
 void ScreenRenderer::invalidate() {
@@ -30,7 +34,9 @@ bool ScreenRenderer::same_look(const Cell& a, const Cell& b) const {
 
 void ScreenRenderer::set_pen(std::string& out, Pen pen) {
   if (pen_known_ && pen_ == pen) return;
-  auto code = [&](int fg) { return fg < 8 ? 30 + fg : dialect_.cp437 ? 30 + (fg & 7) : 90 + fg - 8; };
+  auto code = [&](int fg) {
+    return (fg < 8 || dialect_.cp437 ? 30 : 90) + ansi_color[fg & 7];
+  };
   auto bold = [&](int fg) { return dialect_.cp437 && fg >= 8; };
   // Blink and bold can only be switched off by a reset.
   bool reset = !pen_known_ || (pen_.blink && !pen.blink) || (bold(pen_.fg) && !bold(pen.fg));
@@ -43,7 +49,7 @@ void ScreenRenderer::set_pen(std::string& out, Pen pen) {
   if (bold(pen.fg) && (reset || !bold(pen_.fg))) add(1);
   if (pen.blink && (reset || !pen_.blink)) add(5);
   if (reset || code(pen.fg) != code(pen_.fg)) add(code(pen.fg));
-  if (reset || pen.bg != pen_.bg) add(40 + pen.bg);
+  if (reset || pen.bg != pen_.bg) add(40 + ansi_color[pen.bg]);
   out += esc::select_graphic_rendition(params);
   pen_ = pen;
   pen_known_ = true;

@@ -1,19 +1,29 @@
 #include "support/fake_terminal.hpp"
 
+#include <stdexcept>
+
 std::string FakeTerminal::read(std::chrono::milliseconds timeout) {
   if (!input_.empty()) {
-    std::string chunk = std::move(input_.front());
+    Chunk& next = input_.front();
+    if (next.delay > timeout) {
+      next.delay -= timeout;
+      now_ += timeout;
+      return {};
+    }
+    now_ += next.delay;
+    std::string bytes = std::move(next.bytes);
     input_.pop_front();
-    return chunk;
+    return bytes;
   }
   if (end_after_input_) {
     end_of_input_ = true;
     return {};
   }
-  // Nothing will ever come: a wait that would block forever is a test fault.
   now_ += timeout;
-  waited += timeout;
-  if (waited > std::chrono::hours(1)) throw std::runtime_error("FakeTerminal: waited for input that never comes");
+  // A run that waits for input no script will give is a fault of the test or the program.
+  if (now_ - Clock::time_point{} > std::chrono::hours(1)) {
+    throw std::runtime_error("waited an hour for input that never comes");
+  }
   return {};
 }
 

@@ -1,14 +1,19 @@
 #pragma once
+#include <chrono>
 #include <deque>
 #include <string>
 
 #include "console/terminal_device.hpp"
 
-// A scripted terminal: input comes in the chunks queued, time only moves
-// when a read waits, and everything written is kept.
+// A scripted terminal: input arrives in the chunks given, each after its
+// delay in virtual time; time moves only while a read waits. Everything
+// written is kept.
 class FakeTerminal : public TerminalDevice {
  public:
-  void type(std::string bytes) { input_.push_back(std::move(bytes)); }
+  void type(std::string bytes) { type_after(std::chrono::milliseconds(0), std::move(bytes)); }
+  void type_after(std::chrono::milliseconds delay, std::string bytes) {
+    input_.push_back({delay, std::move(bytes)});
+  }
   void press_break() { break_ = true; }
   void end_input() { end_after_input_ = true; }
   void hang_up() { hung_up_ = true; }
@@ -24,11 +29,16 @@ class FakeTerminal : public TerminalDevice {
   bool is_console() const override { return console_; }
 
   std::string output;
-  // How long the reads waited in all, in virtual time.
-  std::chrono::milliseconds waited{0};
+  std::chrono::milliseconds elapsed() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now_ - Clock::time_point{});
+  }
 
  private:
-  std::deque<std::string> input_;
+  struct Chunk {
+    std::chrono::milliseconds delay;
+    std::string bytes;
+  };
+  std::deque<Chunk> input_;
   Clock::time_point now_{};
   bool break_ = false;
   bool end_after_input_ = false;

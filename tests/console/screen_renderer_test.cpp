@@ -1,0 +1,128 @@
+#include "console/screen_renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "console/cp437.hpp"
+#include "support/vterm_screen.hpp"
+
+namespace {
+
+// The terminal must show exactly what the model holds: glyphs, the
+// background of every cell, the foreground and blink of every non-blank one.
+void expect_same_screen(const TextConsole& model, const EmulatedTerminal& term, const std::string& when) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const Cell& want = model.cell(row, column);
+      auto got = term.cell(row, column);
+      std::string glyph;
+      cp437::append_utf8(glyph, want.ch);
+      ASSERT_EQ(got.glyph, glyph) << when << " at " << row << "," << column;
+      ASSERT_EQ(got.bg, EmulatedTerminal::palette_index(want.bg & 7)) << when << " bg at " << row << "," << column;
+      if (want.ch != ' ' && want.ch != 0) {
+        ASSERT_EQ(got.fg, EmulatedTerminal::palette_index(want.fg & 15)) << when << " fg at " << row << "," << column;
+        ASSERT_EQ(got.blink, want.fg >= 16) << when << " blink at " << row << "," << column;
+      }
+    }
+  }
+  ASSERT_EQ(term.cursor_row(), model.cursor_row()) << when;
+  ASSERT_EQ(term.cursor_column(), std::min(model.cursor_column(), 80)) << when;
+  ASSERT_EQ(term.cursor_visible(), model.cursor_visible()) << when;
+}
+
+TEST(ScreenRenderer, TheTerminalShowsTheModelAfterEveryFlushOfRandomWork) {
+  std::mt19937 random(20261223);
+  TextConsole model;
+  ScreenRenderer renderer;
+  EmulatedTerminal term;
+  term.feed("garbage left by an earlier program\x1b[5;5Hmore");
+  model.clear_viewport();
+  for (int round = 0; round < 400; ++round) {
+    int ops = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < ops; ++i) {
+      switch (random() % 11) {
+        case 0: model.set_color(static_cast<int>(random() % 32)); break;
+        case 1: model.set_color(static_cast<int>(random() % 32), static_cast<int>(random() % 16)); break;
+        case 2: model.print_text(std::string(random() % 90, static_cast<char>(random() % 256))); break;
+        case 3: model.print_line(std::string(random() % 20, static_cast<char>(0x20 + random() % 95))); break;
+        case 4: model.locate(model.viewport_top() + static_cast<int>(random() % (model.viewport_bottom() - model.viewport_top() + 1)),
+                             1 + static_cast<int>(random() % 80)); break;
+        case 5: if (random() % 8 == 0) model.clear_viewport(); break;
+        case 6: if (random() % 20 == 0) model.set_viewport(14, 24); break;
+        case 7: model.show_cursor(random() % 2 ? CursorShape::block : CursorShape::underline); break;
+        case 8: model.hide_cursor(); break;
+        case 9: model.write_char(static_cast<std::uint8_t>(random() % 256)); break;
+        case 10: if (random() % 10 == 0) model.print_plain("*Break*\r\nHit any key"); break;
+      }
+    }
+    std::string bytes;
+    renderer.render(model, bytes);
+    term.feed(bytes);
+    expect_same_screen(model, term, "round " + std::to_string(round));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(ScreenRenderer, ATypedCharacterCostsItsGlyphAndABandScrollAFewBytes) {
+  TextConsole model;
+  ScreenRenderer renderer;
+  EmulatedTerminal term;
+  model.clear_viewport();
+  model.set_viewport(14, 24);
+  model.set_color(7, 0);
+  model.locate(24, 1);
+  model.print_text("1) ");
+  model.show_cursor(CursorShape::underline);
+  std::string bytes;
+  renderer.render(model, bytes);
+  term.feed(bytes);
+  for (char c : std::string("answer")) {
+    model.write_char(static_cast<std::uint8_t>(c));
+    bytes.clear();
+    renderer.render(model, bytes);
+    EXPECT_EQ(bytes, std::string(1, c));
+    term.feed(bytes);
+  }
+  model.hide_cursor();
+  model.line_end();  // scrolls the band
+  model.set_color(15);
+  model.print_text("N");
+  model.show_cursor(CursorShape::underline);
+  bytes.clear();
+  renderer.render(model, bytes);
+  term.feed(bytes);
+  // A line end that scrolls, a colour change and one glyph.
+  EXPECT_LE(bytes.size(), 16u) << bytes;
+  EXPECT_EQ(term.row_text(23), "1) answer");
+  EXPECT_EQ(term.row_text(24), "N");
+}
+
+TEST(ScreenRenderer, NothingChangedSendsNothing) {
+  TextConsole model;
+  ScreenRenderer renderer;
+  model.clear_viewport();
+  model.print_text("hello");
+  std::string bytes;
+  renderer.render(model, bytes);
+  bytes.clear();
+  renderer.render(model, bytes);
+  EXPECT_EQ(bytes, "");
+}
+
+TEST(ScreenRenderer, Cp437DialectWritesRawBytesAndBrightAsBold) {
+  TextConsole model;
+  ScreenRenderer renderer(TerminalDialect{true});
+  model.clear_viewport();
+  model.set_color(11);
+  model.print_text("\xB0\x81");
+  model.set_color(3);
+  model.print_text("\x01");
+  std::string bytes;
+  renderer.render(model, bytes);
+  EXPECT_NE(bytes.find("\x1b[1;36m\xB0\x81"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\x1b[0;36;40m\xFE"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find("\xe2"), std::string::npos) << bytes;
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+// A real terminal emulator (libvterm) of 25 x 80 fed with the program's
+// bytes; what it shows is read back cell by cell.
+class EmulatedTerminal {
+ public:
+  struct Cell {
+    std::string glyph;  // UTF-8; " " for an empty cell
+    int fg = -1;        // palette index, -1 for the default colour
+    int bg = -1;
+    bool blink = false;
+    bool bold = false;
+  };
+
+  explicit EmulatedTerminal(int rows = 25, int columns = 80);
+
+  // The terminal palette index that shows PC colour `pc` (0-15).
+  static int palette_index(int pc) {
+    constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return ansi[pc & 7] + (pc & 8);
+  }
+  ~EmulatedTerminal();
+  EmulatedTerminal(const EmulatedTerminal&) = delete;
+  EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
+
+  void feed(std::string_view bytes);
+  Cell cell(int row, int column) const;  // 1-based
+  std::string row_text(int row) const;   // UTF-8, trailing blanks dropped
+  int cursor_row() const;
+  int cursor_column() const;
+  bool cursor_visible() const { return cursor_visible_; }
+  int cursor_shape() const { return cursor_shape_; }
+  int rows() const { return rows_; }
+
+  bool cursor_visible_ = true;
+  int cursor_shape_ = 0;
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  int rows_;
+  int columns_;
+};
