@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/application_file.hpp"
+#include "app/form_driver.hpp"
+#include "app/form_steps.hpp"
+#include "app/posix_file_medium.hpp"
+#include "console/screen.hpp"
+#include "support/fake_terminal.hpp"
+#include "support/temp_folder.hpp"
+
+// One whole run of the form on a scripted terminal, writing into a
+// temporary folder.
+struct ScriptedRun {
+  FakeTerminal terminal;
+  TextConsole console;
+  Screen screen{console, terminal};
+  KeyboardInput keyboard{terminal, screen};
+  TempFolder folder;
+  PosixFileMedium medium{folder.fd()};
+  std::function<void(int)> before_check;
+
+  int run() {
+    FormIo io{terminal, console, screen, keyboard, medium, before_check};
+    return run_form(io);
+  }
+
+  // Types each answer followed by Enter.
+  void answer(const std::vector<std::string>& answers) {
+    for (const auto& text : answers) terminal.type(text + "\r");
+  }
+};
+
+// Eighteen short answers, the handle first.
+std::vector<std::string> short_answers(const std::string& handle = "abc");
+
+// The file a run with these answers writes.
+std::string expected_file(const std::vector<std::string>& answers);
+
+// The form's steps on a scripted terminal, for one phase at a time.
+struct StepsFixture {
+  FakeTerminal terminal;
+  TextConsole console;
+  Screen screen{console, terminal};
+  KeyboardInput keyboard{terminal, screen};
+  TempFolder folder;
+  PosixFileMedium medium{folder.fd()};
+  ApplicationFile file{medium};
+  FormSteps steps{console, keyboard, file};
+};
