@@ -23,7 +23,7 @@ constexpr milliseconds idle_wait{500};
 bool KeyboardInput::pump(milliseconds timeout) {
   std::string bytes = device_.read(timeout);
   bool notice = device_.take_break();
-  if (notice) break_pending_ = true;
+  if (notice) note_break();
   if (device_.take_redraw()) display_.redraw();
   if (bytes.empty()) return notice;
   last_input_ = device_.now();
@@ -31,7 +31,7 @@ bool KeyboardInput::pump(milliseconds timeout) {
   decoder_.feed(bytes, events);
   for (const auto& event : events) {
     if (event.kind == KeyEvent::Kind::break_key) {
-      break_pending_ = true;
+      note_break();
     } else {
       queue_.push_back(event.key);
     }
@@ -51,9 +51,20 @@ milliseconds KeyboardInput::settle_open_sequence() {
   return milliseconds::max();
 }
 
-void KeyboardInput::throw_if_interrupted() {
-  if (break_pending_) {
-    break_pending_ = false;
+void KeyboardInput::note_break() {
+  if (!keys_before_break_) keys_before_break_ = queue_.size();
+}
+
+Key KeyboardInput::take_key() {
+  Key key = queue_.front();
+  queue_.pop_front();
+  if (keys_before_break_ && *keys_before_break_ > 0) --*keys_before_break_;
+  return key;
+}
+
+void KeyboardInput::throw_if_interrupted(bool after_keys_before_it) {
+  if (keys_before_break_ && (!after_keys_before_it || *keys_before_break_ == 0)) {
+    keys_before_break_.reset();
     throw RunInterrupted{};
   }
   if (device_.hung_up()) throw RunInterrupted{};
@@ -62,21 +73,17 @@ void KeyboardInput::throw_if_interrupted() {
 bool KeyboardInput::break_pressed() {
   pump(milliseconds{0});
   if (device_.hung_up()) return true;
-  bool pressed = break_pending_;
-  break_pending_ = false;
+  bool pressed = keys_before_break_.has_value();
+  keys_before_break_.reset();
   return pressed;
 }
 
 Key KeyboardInput::wait_key() {
   display_.flush();
   for (;;) {
-    throw_if_interrupted();
+    throw_if_interrupted(true);
     auto left = settle_open_sequence();
-    if (!queue_.empty()) {
-      Key key = queue_.front();
-      queue_.pop_front();
-      return key;
-    }
+    if (!queue_.empty()) return take_key();
     if (device_.end_of_input()) throw RunInterrupted{};  // no key can come any more
     pump(std::min(left, idle_wait));
   }
@@ -86,9 +93,7 @@ std::string KeyboardInput::poll_key() {
   pump(milliseconds{0});
   settle_open_sequence();
   if (queue_.empty()) return {};
-  Key key = queue_.front();
-  queue_.pop_front();
-  return key.as_poll_result();
+  return take_key().as_poll_result();
 }
 
 void KeyboardInput::pause_seconds(int seconds) {
@@ -100,7 +105,7 @@ void KeyboardInput::pause_seconds(int seconds) {
   pump(milliseconds{0});  // what was typed before the pause is queued, and does not end it
   auto deadline = device_.now() + length;
   for (;;) {
-    throw_if_interrupted();
+    throw_if_interrupted(false);
     settle_open_sequence();
     // With the input ended and nothing queued, the sign-off would wait for
     // a key that can no longer come.
@@ -109,7 +114,7 @@ void KeyboardInput::pause_seconds(int seconds) {
     if (now >= deadline) return;
     auto left = std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds{1};
     if (pump(std::min(left, idle_wait))) {
-      throw_if_interrupted();
+      throw_if_interrupted(false);
       return;  // a key pressed during the pause ends it; the key stays queued
     }
   }
@@ -118,6 +123,7 @@ void KeyboardInput::pause_seconds(int seconds) {
 void KeyboardInput::discard_queued() {
   pump(milliseconds{0});
   queue_.clear();
+  if (keys_before_break_) keys_before_break_ = 0;
 }
 
 void KeyboardInput::wait_any_press(milliseconds moment) {
@@ -127,11 +133,11 @@ void KeyboardInput::wait_any_press(milliseconds moment) {
     pump(std::chrono::duration_cast<milliseconds>(deadline - device_.now()) + milliseconds{1});
   }
   queue_.clear();
-  break_pending_ = false;
-  while (!connection_lost() && queue_.empty() && !break_pending_) {
+  keys_before_break_.reset();
+  while (!connection_lost() && queue_.empty() && !keys_before_break_) {
     pump(idle_wait);
     settle_open_sequence();
   }
   queue_.clear();
-  break_pending_ = false;
+  keys_before_break_.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "console/display.hpp"
@@ -42,12 +43,16 @@ class KeyboardInput {
   // Settles a lone ESC or a broken-off sequence whose time is up; the time
   // left until then, or nothing when no sequence is open.
   std::chrono::milliseconds settle_open_sequence();
-  void throw_if_interrupted();
+  // A break ends a wait at once, but only after the keys typed before it:
+  // they were pressed first, so a line being edited shows them.
+  void throw_if_interrupted(bool after_keys_before_it);
+  void note_break();
+  Key take_key();
 
   TerminalDevice& device_;
   Display& display_;
   KeyDecoder decoder_;
   std::deque<Key> queue_;
-  bool break_pending_ = false;
+  std::optional<std::size_t> keys_before_break_;
   Clock::time_point last_input_{};
 };

@@ -1,0 +1,125 @@
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include "support/pty_session.hpp"
+#include "support/scripted_run.hpp"
+
+namespace {
+
+using ms = std::chrono::milliseconds;
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
+}
+
+void give_answers(PtySession& session, int count) {
+  auto answers = short_answers();
+  for (int i = 0; i < count; ++i) {
+    session.send(answers[i] + "\r");
+    // Each answer is on disk once the next question shows; pace the keys a little.
+    session.wait_until([] { return false; }, ms(15));
+  }
+}
+
+TEST(Endings, CtrlBackslashGivesBreakAndTheFinalPromptThenAKeyEndsIt) {
+  TempFolder folder;
+  PtySession session(folder.path());
+  ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
+  give_answers(session, 2);
+  ASSERT_TRUE(session.wait_for_text(18, "Do You Own A Console Copier?"));
+  session.send("ye\x1c");
+  ASSERT_TRUE(session.wait_for_text(18, "Do You Own A Console Copier?ye*Break*"));
+  ASSERT_TRUE(session.wait_for_text(19, "Hit any key to return to system"));
+  EXPECT_TRUE(session.running());
+  session.wait_until([] { return false; }, ms(400));  // the prompt's moment
+  session.send("z");
+  auto status = session.wait_exit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+  termios after{};
+  ASSERT_TRUE(session.modes(after));
+  EXPECT_TRUE(same_modes(after, session.initial_modes()));
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc", "grp"}));
+}
+
+TEST(Endings, CtrlBackslashDuringTheSignOffKeepsTheWholeFile) {
+  TempFolder folder;
+  PtySession session(folder.path());
+  ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
+  give_answers(session, 18);
+  ASSERT_TRUE(session.wait_for_text(21, "Zül Vêrn"));
+  session.send("\x1c");
+  ASSERT_TRUE(session.wait_until([&] {
+    std::string all;
+    for (int row = 20; row <= 25; ++row) all += session.screen().row_text(row);
+    return all.find("*Break*") != std::string::npos && all.find("Hit any key to return to system") != std::string::npos;
+  }));
+  session.wait_until([] { return false; }, ms(400));
+  session.send("z");
+  ASSERT_EQ(session.wait_exit(), 0);
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file(short_answers()));
+}
+
+TEST(Endings, AHangUpEndsTheRunWithinASecondInEveryWay) {
+  struct Way {
+    const char* name;
+    std::function<void(PtySession&)> hang_up;
+  };
+  const Way ways[] = {
+      {"closing the terminal", [](PtySession& s) { s.hang_up(); }},
+      {"SIGHUP", [](PtySession& s) { s.signal(SIGHUP); }},
+      {"SIGTERM", [](PtySession& s) { s.signal(SIGTERM); }},
+  };
+  for (const auto& way : ways) {
+    TempFolder folder;
+    PtySession session(folder.path());
+    ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
+    give_answers(session, 3);
+    ASSERT_TRUE(session.wait_for_text(20, "Years Experience:")) << way.name;
+    session.send("12");
+    session.wait_until([] { return false; }, ms(50));
+    auto start = std::chrono::steady_clock::now();
+    way.hang_up(session);
+    auto status = session.wait_exit(ms(1000));
+    ASSERT_TRUE(status.has_value()) << way.name;
+    EXPECT_EQ(*status, 0) << way.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ms(1000)) << way.name;
+    EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc", "grp", "y"})) << way.name;
+  }
+}
+
+TEST(Endings, KeysFromAFileWithOutputToAFileRunToTheEndByThemselves) {
+  TempFolder folder;
+  std::string keys;
+  for (const auto& text : short_answers("piped")) keys += text + "\r\n";
+  keys += "x";
+  auto run = run_redirected(folder.path(), keys);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.read("PIPED.APP"), expected_file(short_answers("piped")));
+  EXPECT_EQ(run.output.find("Hit any key"), std::string::npos);
+  EXPECT_NE(run.output.find("PIPED.APP"), std::string::npos);
+
+  // Input that ends early: the run ends as a break, without the prompt or a wait.
+  auto early = run_redirected(folder.path(), "short\rgroups\r");
+  EXPECT_EQ(early.status, 0);
+  EXPECT_EQ(folder.read("SHORT.APP"), expected_file({"short", "groups"}));
+  EXPECT_NE(early.output.find("*Break*"), std::string::npos);
+  EXPECT_EQ(early.output.find("Hit any key"), std::string::npos);
+}
+
+TEST(Endings, AFailureIsReportedWithItsPlaceAndTheFinalPrompt) {
+  TempFolder folder;
+  PtySession session(folder.path());
+  ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
+  session.send("a.b\r");
+  ASSERT_TRUE(session.wait_for_text(16, "Bad file name in open_application_file"));
+  ASSERT_TRUE(session.wait_for_text(18, "Hit any key to return to system"));
+  EXPECT_EQ(session.screen().row_text(17), "");
+  session.wait_until([] { return false; }, ms(400));
+  session.send("\r");
+  ASSERT_EQ(session.wait_exit(), 0);
+  EXPECT_FALSE(folder.exists("A.B.APP"));
+}
+
+}  // namespace

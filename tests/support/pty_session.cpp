@@ -1,0 +1,155 @@
+#include "support/pty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#ifndef BBSAPPLY_BINARY
+#error "BBSAPPLY_BINARY names the program under test"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void exec_program(const std::string& folder) {
+  if (chdir(folder.c_str()) != 0) _exit(126);
+  // The program reads no environment; a bare one shows it needs none.
+  char* const argv[] = {const_cast<char*>(BBSAPPLY_BINARY), nullptr};
+  char* const envp[] = {nullptr};
+  execve(BBSAPPLY_BINARY, argv, envp);
+  _exit(127);
+}
+
+std::optional<int> reap(pid_t pid, bool block) {
+  int status = 0;
+  pid_t done = waitpid(pid, &status, block ? 0 : WNOHANG);
+  if (done != pid) return std::nullopt;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::string& folder, int rows) : screen_(rows, 80) {
+  // A cooked terminal with echo, as a shell leaves it.
+  cfmakeraw(&initial_modes_);
+  initial_modes_.c_iflag = ICRNL | IXON | IUTF8;
+  initial_modes_.c_oflag = OPOST | ONLCR;
+  initial_modes_.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+  initial_modes_.c_cflag = CS8 | CREAD;
+  initial_modes_.c_cc[VINTR] = 3;
+  initial_modes_.c_cc[VQUIT] = 0x1c;
+  initial_modes_.c_cc[VERASE] = 0x7f;
+  initial_modes_.c_cc[VEOF] = 4;
+  initial_modes_.c_cc[VSUSP] = 0x1a;
+  initial_modes_.c_cc[VMIN] = 1;
+  cfsetspeed(&initial_modes_, B38400);
+  winsize size{static_cast<unsigned short>(rows), 80, 0, 0};
+  pid_ = forkpty(&master_, nullptr, &initial_modes_, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) exec_program(folder);
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+}
+
+PtySession::~PtySession() {
+  if (!status_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    reap(pid_, true);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtySession::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtySession::pump(ms timeout) {
+  if (master_ < 0) return;
+  pollfd fd{master_, POLLIN, 0};
+  if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return;
+  char buffer[8192];
+  ssize_t n = ::read(master_, buffer, sizeof buffer);
+  if (n > 0) {
+    output_.append(buffer, static_cast<std::size_t>(n));
+    screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+}
+
+bool PtySession::wait_until(const std::function<bool()>& done, ms timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (!done()) {
+    if (Clock::now() >= deadline) return false;
+    pump(ms(20));
+    if (!running()) pump(ms(0));
+  }
+  return true;
+}
+
+bool PtySession::wait_for_text(int row, const std::string& text, ms timeout) {
+  return wait_until([&] { return screen_.row_text(row).find(text) != std::string::npos; }, timeout);
+}
+
+bool PtySession::running() {
+  if (!status_) status_ = reap(pid_, false);
+  return !status_;
+}
+
+std::optional<int> PtySession::wait_exit(ms timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (running()) {
+    if (Clock::now() >= deadline) return std::nullopt;
+    pump(ms(10));
+  }
+  for (int i = 0; i < 5; ++i) pump(ms(5));  // what it wrote last
+  return status_;
+}
+
+void PtySession::hang_up() {
+  close(master_);
+  master_ = -1;
+}
+
+void PtySession::signal(int number) { kill(pid_, number); }
+
+bool PtySession::modes(termios& out) const { return master_ >= 0 && tcgetattr(master_, &out) == 0; }
+
+RedirectedRun run_redirected(const std::string& folder, const std::string& input,
+                             std::chrono::milliseconds timeout) {
+  std::string in_path = folder + "/.input", out_path = folder + "/.output";
+  std::ofstream(in_path, std::ios::binary) << input;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open(in_path.c_str(), O_RDONLY);
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    exec_program(folder);
+  }
+  auto deadline = Clock::now() + timeout;
+  std::optional<int> status;
+  while (!(status = reap(pid, false)) && Clock::now() < deadline) usleep(10000);
+  if (!status) {
+    kill(pid, SIGKILL);
+    reap(pid, true);
+  }
+  std::ifstream in(out_path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  unlink(in_path.c_str());
+  unlink(out_path.c_str());
+  return {status.value_or(-1), content.str()};
+}

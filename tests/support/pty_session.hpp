@@ -1,0 +1,60 @@
+#pragma once
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "support/vterm_screen.hpp"
+
+// The real program on a pseudo-terminal of 80 x 25, its output read by a
+// terminal emulator. Every wait is bounded; the child is killed and reaped,
+// and the terminal closed, when the session ends.
+class PtySession {
+ public:
+  using ms = std::chrono::milliseconds;
+
+  explicit PtySession(const std::string& folder, int rows = 25);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void send(std::string_view bytes);
+  // Pumps the output into the emulator until `done` holds or the time is up.
+  bool wait_until(const std::function<bool()>& done, ms timeout = ms(5000));
+  bool wait_for_text(int row, const std::string& text, ms timeout = ms(5000));
+  // The exit status once the program has ended, or nothing after the timeout.
+  std::optional<int> wait_exit(ms timeout = ms(5000));
+  bool running();
+
+  void hang_up();  // closes the terminal's master side, as a dropped line does
+  void signal(int number);
+  pid_t pid() const { return pid_; }
+  const termios& initial_modes() const { return initial_modes_; }
+  bool modes(termios& out) const;
+
+  EmulatedTerminal& screen() { return screen_; }
+  const std::string& output() const { return output_; }
+
+ private:
+  void pump(ms timeout);
+
+  EmulatedTerminal screen_;
+  termios initial_modes_{};
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string output_;
+};
+
+// Runs the program with standard input from `input` and standard output and
+// error into files; returns its exit status (or -1 if it did not end in time)
+// and what it wrote.
+struct RedirectedRun {
+  int status;
+  std::string output;
+};
+RedirectedRun run_redirected(const std::string& folder, const std::string& input,
+                             std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
