@@ -1,9 +1,15 @@
 # Thin wrapper around CMake. `make run` builds and starts the program;
 # `make test` installs the test packages where it can, builds and runs every test.
 BUILD ?= build
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
+ifeq ($(CP437),1)
+CMAKE_FLAGS += -DBBSAPPLY_CP437=ON
+else
+CMAKE_FLAGS += -DBBSAPPLY_CP437=OFF
+endif
 
-.PHONY: all run test test-deps clean
+.PHONY: all run test test-deps install screenshots clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -19,6 +25,15 @@ test: test-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j
 	cd $(BUILD) && ctest --output-on-failure
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The README's pictures, from a real run of the program.
+screenshots: test-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j --target screenshot
+	./$(BUILD)/screenshot docs
 
 clean:
 	rm -rf $(BUILD)

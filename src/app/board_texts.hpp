@@ -1,9 +1,12 @@
 #pragma once
 #include <string_view>
 
-// The board's own texts. A sysop changes these (and the banner art in
-// banner_art.cpp, and the short name in question label 9 in
-// question_table.cpp) before building.
+// The board's own texts. A sysop changes these, and the banner art in
+// banner_art.cpp, before building.
+
+// The board's short name, asked about in question 9: "What Would You
+// Contribute To VX?".
+inline constexpr std::string_view board_short_name = "VX";
 
 // The board that receives the upload, and its dial-up number, written
 // without blanks; the name, a blank and the number take at most 37

@@ -5,14 +5,11 @@
 #include "app/application_file.hpp"
 #include "app/closing_screen.hpp"
 #include "app/form_steps.hpp"
-#include "app/posix_file_medium.hpp"
 #include "app/questionnaire.hpp"
 #include "app/run_ending.hpp"
 #include "app/title_banner.hpp"
-#include "console/posix_terminal.hpp"
 #include "console/run_error.hpp"
 #include "console/run_interrupted.hpp"
-#include "console/screen.hpp"
 
 namespace {
 
@@ -72,14 +69,4 @@ int run_form(FormIo& io) {
     error = raised;
   }
   return end_run(io, file, ending, error);
-}
-
-int run_form() {
-  PosixTerminal terminal;
-  TextConsole console;
-  Screen screen(console, terminal);
-  KeyboardInput keyboard(terminal, screen, build_dialect.cp437);
-  PosixFileMedium medium;
-  FormIo io{terminal, console, screen, keyboard, medium};
-  return run_form(io);
 }

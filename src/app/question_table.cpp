@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "app/board_texts.hpp"
+
 namespace {
 
 // Each label as it reads, and below it the colour of every character as a
@@ -31,8 +33,8 @@ constexpr LabelArt label_art[] = {
      "FB39FFB39FFB39188888"},
     {"Newest Warez:",
      "FB3918FFB3918"},
-    {"What Would You Contribute To VX?",
-     "FB399FB3911FB33FB391888888FBBFB3"},
+    {"What Would You Contribute To ",  // and the board's short name, painted by the rule
+     "FB399FB3911FB33FB391888888FBB"},
     {"Pursuade Me!",
      "FB3918888FB3"},
 };
@@ -49,6 +51,16 @@ PaintedLabel paint(const LabelArt& art) {
   return label;
 }
 
+// Label 9 ends with the board's short name and a question mark, one word
+// painted as every word is: 15, 11, 3, 9, 1, then 8.
+PaintedLabel label_with_short_name(const LabelArt& art) {
+  constexpr char word_colors[] = "FB391";
+  std::string text = std::string(art.text) + std::string(board_short_name) + "?";
+  std::string colors(art.colors);
+  for (std::size_t i = 0; colors.size() < text.size(); ++i) colors += i < 5 ? word_colors[i] : '8';
+  return paint(LabelArt{text, colors});
+}
+
 std::vector<QuestionGroup> build_table() {
   using S = AnswerSlot;
   const std::vector<std::string> one{""};
@@ -63,7 +75,7 @@ std::vector<QuestionGroup> build_table() {
       {paint(label_art[6]), true, true, three, {S::reference_1, S::reference_2, S::reference_3}},
       {paint(label_art[7]), true, true, three,
        {S::newest_warez_1, S::newest_warez_2, S::newest_warez_3}},
-      {paint(label_art[8]), true, true, three,
+      {label_with_short_name(label_art[8]), true, true, three,
        {S::contribution_1, S::contribution_2, S::contribution_3}},
       {paint(label_art[9]), true, true, three, {S::comment_1, S::comment_2, S::comment_3}},
   };

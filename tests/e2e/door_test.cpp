@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "support/scripted_run.hpp"
+#include "support/socket_session.hpp"
+#include "support/vterm_screen.hpp"
+
+namespace {
+
+using ms = std::chrono::milliseconds;
+
+TEST(Door, ACallerOnASocketAnswersWithTelnetLineEndsAndBackspaces) {
+  TempFolder folder;
+  SocketSession door(folder.path(), BBSAPPLY_BINARY);
+  ASSERT_TRUE(door.wait_for_prompt());
+  // Telnet clients end lines with CR LF or CR NUL; Backspace comes as 08 or 7F.
+  door.send("abx\x08" "c\r\n");
+  ASSERT_TRUE(door.wait_for_output("iations:"));  // the end of "Group Affiliations:"
+  door.send(std::string("grpp\x7f\r\0", 7));
+  auto answers = short_answers();
+  for (std::size_t i = 2; i < answers.size(); ++i) door.send(answers[i] + (i % 2 ? "\r\n" : "\r"));
+  ASSERT_TRUE(door.wait_for_output("Z\xc3\xbcl V\xc3\xaarn"));
+  door.send("x");
+  ASSERT_EQ(door.wait_exit(), 0);
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));
+  EXPECT_EQ(door.output().find("Hit any key"), std::string::npos);
+  // What the caller's terminal shows is the same screen as on a local one.
+  EmulatedTerminal screen;
+  screen.feed(door.output());
+  EXPECT_EQ(screen.row_text(14), "Ok, I have now made a file called ABC.APP...  You must U/L this file to");
+}
+
+TEST(Door, ACallerWhoHangsUpEndsTheRunAtOnceWithTheAnswersOnDisk) {
+  TempFolder folder;
+  SocketSession door(folder.path(), BBSAPPLY_BINARY);
+  ASSERT_TRUE(door.wait_for_prompt());
+  door.send("abc\r\ngrp\r\npart");
+  ASSERT_TRUE(door.wait_for_output("part"));
+  auto start = std::chrono::steady_clock::now();
+  door.hang_up();
+  ASSERT_EQ(door.wait_exit(ms(1000)), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, ms(1000));
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc", "grp"}));
+}
+
+TEST(Cp437Build, WritesRawCp437BytesWithBoldForBrightAndReadsCp437Input) {
+  TempFolder folder;
+  SocketSession door(folder.path(), BBSAPPLY_CP437_BINARY);
+  ASSERT_TRUE(door.wait_for_prompt());
+  const std::string& out = door.output();
+  EXPECT_EQ(out.find('\xe2'), std::string::npos);  // no UTF-8 glyphs
+  // The arc of row 1 in red (ANSI 31) on black, as raw CP437 bytes.
+  EXPECT_NE(out.find("\x1b[31m\xdc\xdc\xdc\xdf\xdf\xdf\xdf"), std::string::npos);
+  // The label starts in bright white: bold with 37; light cyan is bold with 36.
+  EXPECT_NE(out.find("\x1b[1;37mE\x1b[36mn\x1b[0;36;40mt"), std::string::npos);
+  door.send("\x81" "ber\r");
+  ASSERT_TRUE(door.wait_for_output("iations:"));
+  EXPECT_NE(out.find("\x1b[0;37;40m\x81" "ber"), std::string::npos) << "the typed byte is echoed raw";
+  door.hang_up();
+  ASSERT_EQ(door.wait_exit(ms(1000)), 0);
+  EXPECT_EQ(folder.read("\xc3\xbc" "BER.APP"), "Handle: \x81" "ber\r\n");
+}
+
+}  // namespace

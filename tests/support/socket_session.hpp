@@ -1,0 +1,33 @@
+#pragma once
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+// The program run as a door: standard input and output on one end of a
+// socket pair, as board software connects a caller. Waits are bounded; the
+// child is killed and reaped at the end.
+class SocketSession {
+ public:
+  using ms = std::chrono::milliseconds;
+  SocketSession(const std::string& folder, const char* binary);
+  ~SocketSession();
+  SocketSession(const SocketSession&) = delete;
+  SocketSession& operator=(const SocketSession&) = delete;
+
+  void send(std::string_view bytes);
+  bool wait_for_output(const std::string& text, ms timeout = ms(5000));
+  // Waits until the program first shows the cursor for an answer.
+  bool wait_for_prompt(ms timeout = ms(5000));
+  std::optional<int> wait_exit(ms timeout = ms(5000));
+  void hang_up();
+  const std::string& output() const { return output_; }
+
+ private:
+  void pump(ms timeout);
+  int socket_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string output_;
+};
