@@ -9,7 +9,7 @@ else
 CMAKE_FLAGS += -DBBSAPPLY_CP437=OFF
 endif
 
-.PHONY: all run test test-deps install screenshots clean
+.PHONY: all run test test-sanitize test-deps install screenshots fuzz bench clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -25,6 +25,18 @@ test: test-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j
 	cd $(BUILD) && ctest --output-on-failure
+
+# The unit and end-to-end tests again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+test-sanitize: test-deps
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBBSAPPLY_TESTS=ON -DBBSAPPLY_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-sanitize -j
+	cd $(BUILD)-sanitize && ctest --output-on-failure
+
+# Each fuzzer for FUZZ_SECONDS (clang and its fuzzing runtime are installed where possible).
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)

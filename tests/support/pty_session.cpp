@@ -20,12 +20,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void exec_program(const std::string& folder) {
+[[noreturn]] void exec_program(const std::string& folder, const char* binary = BBSAPPLY_BINARY) {
   if (chdir(folder.c_str()) != 0) _exit(126);
   // The program reads no environment; a bare one shows it needs none.
-  char* const argv[] = {const_cast<char*>(BBSAPPLY_BINARY), nullptr};
+  char* const argv[] = {const_cast<char*>(binary), nullptr};
   char* const envp[] = {nullptr};
-  execve(BBSAPPLY_BINARY, argv, envp);
+  execve(binary, argv, envp);
   _exit(127);
 }
 
@@ -39,7 +39,9 @@ std::optional<int> reap(pid_t pid, bool block) {
 
 }  // namespace
 
-PtySession::PtySession(const std::string& folder, int rows) : screen_(rows, 80) {
+PtySession::PtySession(const std::string& folder, int rows, const std::function<void()>& before_exec,
+                       const char* binary)
+    : screen_(rows, 80), binary_(binary) {
   // A cooked terminal with echo, as a shell leaves it.
   cfmakeraw(&initial_modes_);
   initial_modes_.c_iflag = ICRNL | IXON | IUTF8;
@@ -56,7 +58,10 @@ PtySession::PtySession(const std::string& folder, int rows) : screen_(rows, 80) 
   winsize size{static_cast<unsigned short>(rows), 80, 0, 0};
   pid_ = forkpty(&master_, nullptr, &initial_modes_, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
-  if (pid_ == 0) exec_program(folder);
+  if (pid_ == 0) {
+    if (before_exec) before_exec();
+    exec_program(folder, binary);
+  }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
 }
 
@@ -115,6 +120,22 @@ std::optional<int> PtySession::wait_exit(ms timeout) {
   }
   for (int i = 0; i < 5; ++i) pump(ms(5));  // what it wrote last
   return status_;
+}
+
+bool PtySession::wait_started(ms timeout) {
+  auto deadline = Clock::now() + timeout;
+  std::string status_path = "/proc/" + std::to_string(pid_) + "/status";
+  for (;;) {
+    std::ifstream status(status_path);
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGHUP - 1)))) {
+        return true;
+      }
+    }
+    if (Clock::now() >= deadline || !running()) return false;
+    usleep(200);
+  }
 }
 
 void PtySession::hang_up() {

@@ -16,7 +16,10 @@ class PtySession {
  public:
   using ms = std::chrono::milliseconds;
 
-  explicit PtySession(const std::string& folder, int rows = 25);
+  // `before_exec` runs in the child just before the program starts (limits, a user).
+  explicit PtySession(const std::string& folder, int rows = 25,
+                      const std::function<void()>& before_exec = {},
+                      const char* binary = BBSAPPLY_BINARY);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -29,6 +32,9 @@ class PtySession {
   std::optional<int> wait_exit(ms timeout = ms(5000));
   bool running();
 
+  // Waits until the program runs and catches its signals (SIGHUP among them):
+  // from then on it is drawing the banner.
+  bool wait_started(ms timeout = ms(5000));
   void hang_up();  // closes the terminal's master side, as a dropped line does
   void signal(int number);
   pid_t pid() const { return pid_; }
@@ -47,6 +53,7 @@ class PtySession {
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::string output_;
+  std::string binary_;
 };
 
 // Runs the program with standard input from `input` and standard output and

@@ -21,12 +21,16 @@ std::optional<int> reap(pid_t pid, bool block) {
 
 }  // namespace
 
-SocketSession::SocketSession(const std::string& folder, const char* binary) {
-  int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) throw std::runtime_error("socketpair");
+SocketSession::SocketSession(const std::string& folder, const char* binary, bool pipes) {
+  int pair[2], in[2] = {-1, -1};
+  if (pipes) {
+    if (pipe2(pair, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  } else if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    throw std::runtime_error("socketpair");
+  }
   pid_ = fork();
   if (pid_ == 0) {
-    dup2(pair[1], 0);
+    dup2(pipes ? in[0] : pair[1], 0);
     dup2(pair[1], 1);
     if (chdir(folder.c_str()) != 0) _exit(126);
     char* const argv[] = {const_cast<char*>(binary), nullptr};
@@ -36,6 +40,12 @@ SocketSession::SocketSession(const std::string& folder, const char* binary) {
   }
   close(pair[1]);
   socket_ = pair[0];
+  if (pipes) {
+    close(in[0]);
+    input_ = in[1];
+  } else {
+    input_ = socket_;
+  }
 }
 
 SocketSession::~SocketSession() {
@@ -43,11 +53,14 @@ SocketSession::~SocketSession() {
     kill(pid_, SIGKILL);
     reap(pid_, true);
   }
+  if (input_ >= 0 && input_ != socket_) close(input_);
   if (socket_ >= 0) close(socket_);
 }
 
 void SocketSession::send(std::string_view bytes) {
-  if (socket_ >= 0) [[maybe_unused]] auto n = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  if (input_ < 0) return;
+  signal(SIGPIPE, SIG_IGN);
+  [[maybe_unused]] auto n = ::write(input_, bytes.data(), bytes.size());
 }
 
 void SocketSession::pump(ms timeout) {
@@ -81,6 +94,11 @@ std::optional<int> SocketSession::wait_exit(ms timeout) {
 }
 
 void SocketSession::hang_up() {
-  close(socket_);
-  socket_ = -1;
+  if (input_ != socket_) {
+    close(input_);  // end of file on the program's input; its output is still read
+  } else {
+    close(socket_);
+    socket_ = -1;
+  }
+  input_ = -1;
 }

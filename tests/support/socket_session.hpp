@@ -11,7 +11,9 @@
 class SocketSession {
  public:
   using ms = std::chrono::milliseconds;
-  SocketSession(const std::string& folder, const char* binary);
+  // With `pipes`, standard input and output are two pipes instead of a socket,
+  // and hang_up() only ends the input.
+  SocketSession(const std::string& folder, const char* binary, bool pipes = false);
   ~SocketSession();
   SocketSession(const SocketSession&) = delete;
   SocketSession& operator=(const SocketSession&) = delete;
@@ -26,7 +28,8 @@ class SocketSession {
 
  private:
   void pump(ms timeout);
-  int socket_ = -1;
+  int socket_ = -1;  // what the program's output is read from
+  int input_ = -1;   // what its input is written to
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::string output_;

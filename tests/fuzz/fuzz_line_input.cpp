@@ -1,0 +1,63 @@
+// Arbitrary input bytes through key decoding, the line editor and the
+// screen model: no crash, no undefined behaviour, no answer over 255
+// characters, the cursor always on the screen, and the rows above the band
+// never changed.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "console/line_input.hpp"
+#include "console/run_interrupted.hpp"
+#include "console/screen.hpp"
+#include "support/fake_terminal.hpp"
+
+namespace {
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FakeTerminal terminal;
+  // The input arrives in pieces of 1 to 16 bytes, some after a pause, as over a network.
+  std::uint32_t state = size ? data[0] : 0;
+  for (std::size_t at = 0; at < size;) {
+    state = state * 1103515245u + 12345u;
+    std::size_t length = std::min<std::size_t>(1 + (state >> 16) % 16, size - at);
+    auto delay = std::chrono::milliseconds((state >> 8) % 4 == 0 ? (state >> 20) % 300 : 0);
+    terminal.type_after(delay, std::string(reinterpret_cast<const char*>(data + at), length));
+    at += length;
+  }
+  terminal.end_input();
+
+  TextConsole console;
+  Screen screen(console, terminal);
+  KeyboardInput keyboard(terminal, screen);
+  console.clear_viewport();
+  for (int row = 1; row <= 13; ++row) console.print_line(std::string(70, static_cast<char>('A' + row)));
+  std::string above;
+  for (int row = 1; row <= 13; ++row) above += console.row_text(row);
+  console.set_viewport(14, 24);
+
+  for (int answer = 0; answer < 64; ++answer) {
+    try {
+      if (answer % 3 == 2) console.print_text("Years Experience:");
+      std::string text = read_line(console, keyboard, answer % 3 == 1 ? "1) " : "");
+      check(text.size() <= 255);
+      if (answer % 5 == 4) keyboard.poll_key();
+    } catch (const RunInterrupted&) {
+      break;
+    }
+    check(console.cursor_row() >= 14 && console.cursor_row() <= 24);
+    check(console.cursor_column() >= 1 && console.cursor_column() <= 81);
+  }
+  check(console.cursor_row() >= 1 && console.cursor_row() <= 25);
+  check(console.cursor_column() >= 1 && console.cursor_column() <= 81);
+  screen.flush();
+  std::string after;
+  for (int row = 1; row <= 13; ++row) after += console.row_text(row);
+  check(after == above);
+  return 0;
+}
