@@ -38,6 +38,13 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	scripts/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
+# The output benchmark: a table, not a test. ncurses is its peer only.
+bench:
+	@[ -f /usr/include/ncurses.h ] || { [ "$$(id -u)" = 0 ] && apt-get install -y -qq libncurses-dev; } || { echo "sudo apt-get install libncurses-dev" >&2; exit 1; }
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j --target bench_output bbsapply
+	./$(BUILD)/bench_output ./$(BUILD)/bbsapply
+
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 

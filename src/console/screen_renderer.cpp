@@ -143,6 +143,21 @@ void ScreenRenderer::apply_clear(std::string& out, const ConsoleEvent& event) {
   }
 }
 
+void ScreenRenderer::prepaint_before_scroll(std::string& out, const TextConsole& console,
+                                            const ConsoleEvent& event) {
+  if (event.bottom <= event.top) return;
+  for (int column = 1; column <= screen_columns; ++column) {
+    const Cell& want = console.cell(event.bottom - 1, column);
+    Cell& have = front_[index(event.bottom, column)];
+    if (same_look(have, want)) continue;
+    move_to(out, event.bottom, column);
+    set_pen_for(out, want);
+    put_glyph(out, want.ch);
+    have = want;
+    column_ = std::min(column + 1, screen_columns);
+  }
+}
+
 void ScreenRenderer::apply_scroll(std::string& out, const ConsoleEvent& event) {
   if (region_top_ != event.top || region_bottom_ != event.bottom) {
     out += esc::scroll_region(event.top, event.bottom);
@@ -208,11 +223,19 @@ void ScreenRenderer::render(TextConsole& console, std::string& out) {
   if (!screen_known_ || overflowed) {
     repaint_all(out);
   } else {
-    for (const auto& event : events) {
-      if (event.kind == ConsoleEvent::Kind::clear) {
-        apply_clear(out, event);
+    std::size_t last_scroll = events.size();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      if (events[i].kind == ConsoleEvent::Kind::scroll) last_scroll = i;
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      if (events[i].kind == ConsoleEvent::Kind::clear) {
+        apply_clear(out, events[i]);
       } else {
-        apply_scroll(out, event);
+        // What the model now shows just above the band's bottom row was
+        // typed on that row before it scrolled: sending it first costs only
+        // its glyphs, where the cursor already is.
+        if (i == last_scroll) prepaint_before_scroll(out, console, events[i]);
+        apply_scroll(out, events[i]);
       }
     }
   }
