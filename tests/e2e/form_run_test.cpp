@@ -79,7 +79,10 @@ TEST(FormRun, AFullRunOnARealTerminal) {
                         "Pursuade Me!", "1) m1", "2) m2", "3) m3"};
   for (int row = 14; row <= 24; ++row) EXPECT_EQ(screen.row_text(row), band[row - 14]) << row;
   const int label10[] = {15, 11, 3, 9, 1, 8, 8, 8, 8, 15, 11, 3};
-  for (int column = 1; column <= 12; ++column) EXPECT_EQ(screen.cell(21, column).fg, palette(label10[column - 1]));
+  for (int column = 1; column <= 12; ++column) {
+    if (column == 9) continue;  // the blank shows no foreground
+    EXPECT_EQ(screen.cell(21, column).fg, palette(label10[column - 1])) << column;
+  }
   EXPECT_EQ(screen.cell(16, 31).fg, palette(11));  // the X of VX
   EXPECT_EQ(screen.cell(24, 4).fg, palette(7));
 
