@@ -9,16 +9,13 @@ namespace {
 
 using ms = std::chrono::milliseconds;
 
-bool same_modes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
-}
 
 void give_answers(PtySession& session, int count) {
   auto answers = short_answers();
   for (int i = 0; i < count; ++i) {
     session.send(answers[i] + "\r");
     // Each answer is on disk once the next question shows; pace the keys a little.
-    session.wait_until([] { return false; }, ms(15));
+    session.pause(ms(15));
   }
 }
 
@@ -32,7 +29,7 @@ TEST(Endings, CtrlBackslashGivesBreakAndTheFinalPromptThenAKeyEndsIt) {
   ASSERT_TRUE(session.wait_for_text(18, "Do You Own A Console Copier?ye*Break*"));
   ASSERT_TRUE(session.wait_for_text(19, "Hit any key to return to system"));
   EXPECT_TRUE(session.running());
-  session.wait_until([] { return false; }, ms(400));  // the prompt's moment
+  session.pause(ms(400));  // the prompt's moment
   session.send("z");
   auto status = session.wait_exit();
   ASSERT_TRUE(status.has_value());
@@ -55,7 +52,7 @@ TEST(Endings, CtrlBackslashDuringTheSignOffKeepsTheWholeFile) {
     for (int row = 20; row <= 25; ++row) all += session.screen().row_text(row);
     return all.find("*Break*") != std::string::npos && all.find("Hit any key to return to system") != std::string::npos;
   }));
-  session.wait_until([] { return false; }, ms(400));
+  session.pause(ms(400));
   session.send("z");
   ASSERT_EQ(session.wait_exit(), 0);
   EXPECT_EQ(folder.read("ABC.APP"), expected_file(short_answers()));
@@ -78,7 +75,7 @@ TEST(Endings, AHangUpEndsTheRunWithinASecondInEveryWay) {
     give_answers(session, 3);
     ASSERT_TRUE(session.wait_for_text(20, "Years Experience:")) << way.name;
     session.send("12");
-    session.wait_until([] { return false; }, ms(50));
+    session.pause(ms(50));
     auto start = std::chrono::steady_clock::now();
     way.hang_up(session);
     auto status = session.wait_exit(ms(1000));
@@ -116,7 +113,7 @@ TEST(Endings, AFailureIsReportedWithItsPlaceAndTheFinalPrompt) {
   ASSERT_TRUE(session.wait_for_text(16, "Bad file name in open_application_file"));
   ASSERT_TRUE(session.wait_for_text(18, "Hit any key to return to system"));
   EXPECT_EQ(session.screen().row_text(17), "");
-  session.wait_until([] { return false; }, ms(400));
+  session.pause(ms(400));
   session.send("\r");
   ASSERT_EQ(session.wait_exit(), 0);
   EXPECT_FALSE(folder.exists("A.B.APP"));

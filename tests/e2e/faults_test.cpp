@@ -16,11 +16,7 @@ namespace {
 using ms = std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
-bool same_modes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
-}
 
-void pause_for(PtySession& session, ms time) { session.wait_until([] { return false; }, time); }
 
 // Where in the run the caller drops: the keys that bring the run there, the
 // text that shows it has arrived, and the lines then on disk.
@@ -134,7 +130,7 @@ DiskRun run_with(const TempFolder& folder, const std::vector<std::string>& answe
   });
   if (all_rows().find("Hit any key") == std::string::npos) session.send("k");
   session.wait_until([&] { return all_rows().find("Hit any key") != std::string::npos; });
-  pause_for(session, ms(400));
+  session.pause(ms(400));
   result.screen = all_rows();
   session.send("k");
   result.status = session.wait_exit(ms(2000));
@@ -222,7 +218,7 @@ TEST(Load, TwoCopiesWithTheSameStemAtOnce) {
   ASSERT_TRUE(first.wait_for_text(16, "Group Affiliations:"));  // its file is open now
   second.send("Same\r");
   ASSERT_TRUE(second.wait_for_text(16, "Permission denied in open_application_file"));
-  pause_for(second, ms(400));
+  second.pause(ms(400));
   second.send("k");
   EXPECT_EQ(second.wait_exit(), 0);
   auto answers = short_answers("same");

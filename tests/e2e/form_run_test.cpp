@@ -18,10 +18,6 @@ void answer(PtySession& session, const std::string& text, int row, const std::st
                                                  << session.screen().row_text(row);
 }
 
-bool same_modes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
 
 TEST(FormRun, AFullRunOnARealTerminal) {
   TempFolder folder;

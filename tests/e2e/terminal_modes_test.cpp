@@ -25,7 +25,7 @@ TEST(TerminalModes, AStopHandsTheTerminalBackAndContinuingRedrawsTheScreen) {
   ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:ab"));
   // SIGSTOP cannot be caught; on SIGCONT raw mode returns and the screen is drawn again.
   session.signal(SIGSTOP);
-  session.wait_until([] { return false; }, ms(50));
+  session.pause(ms(50));
   mark = session.output().size();
   session.signal(SIGCONT);
   ASSERT_TRUE(session.wait_until([&] { return session.output().find(esc::erase_display, mark) != std::string::npos; }));

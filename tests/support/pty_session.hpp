@@ -35,6 +35,8 @@ class PtySession {
   // Waits until the program runs and catches its signals (SIGHUP among them):
   // from then on it is drawing the banner.
   bool wait_started(ms timeout = ms(5000));
+  // Lets the program run for a while, reading what it writes.
+  void pause(ms time) { wait_until([] { return false; }, time); }
   void hang_up();  // closes the terminal's master side, as a dropped line does
   void signal(int number);
   pid_t pid() const { return pid_; }
@@ -55,6 +57,12 @@ class PtySession {
   std::string output_;
   std::string binary_;
 };
+
+// The modes that matter for a terminal handed back: input, output and line discipline.
+inline bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
 
 // Runs the program with standard input from `input` and standard output and
 // error into files; returns its exit status (or -1 if it did not end in time)

@@ -10,15 +10,19 @@
 #include "support/fake_terminal.hpp"
 #include "support/temp_folder.hpp"
 
-// One whole run of the form on a scripted terminal, writing into a
-// temporary folder.
-struct ScriptedRun {
+// A scripted terminal, the screen model and keyboard on it, and a
+// temporary folder for the application file.
+struct FormRig {
   FakeTerminal terminal;
   TextConsole console;
   Screen screen{console, terminal};
   KeyboardInput keyboard{terminal, screen};
   TempFolder folder;
   PosixFileMedium medium{folder.fd()};
+};
+
+// One whole run of the form on the rig.
+struct ScriptedRun : FormRig {
   std::function<void(int)> before_check;
 
   int run() {
@@ -38,14 +42,8 @@ std::vector<std::string> short_answers(const std::string& handle = "abc");
 // The file a run with these answers writes.
 std::string expected_file(const std::vector<std::string>& answers);
 
-// The form's steps on a scripted terminal, for one phase at a time.
-struct StepsFixture {
-  FakeTerminal terminal;
-  TextConsole console;
-  Screen screen{console, terminal};
-  KeyboardInput keyboard{terminal, screen};
-  TempFolder folder;
-  PosixFileMedium medium{folder.fd()};
+// The form's steps on the rig, for one phase at a time.
+struct StepsFixture : FormRig {
   ApplicationFile file{medium};
   FormSteps steps{console, keyboard, file};
 };
