@@ -21,6 +21,7 @@ struct ArtRow {
   bool ends_line;
 };
 
+// clang-format off
 constexpr ArtRow art[] = {
     {"              ▄▄▄▀▀▀▀  ▄█·  ▄██▄  ██  ██ ██     ██████ .",
      "              4444444  33F  3333  33  33 33     333333 F",
@@ -59,6 +60,7 @@ constexpr ArtRow art[] = {
      "               4444444444444333911111111111113931111111113931111111111111193",
      "", true},
 };
+// clang-format on
 
 struct ArtCell {
   char ch;

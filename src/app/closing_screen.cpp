@@ -19,8 +19,7 @@ void show_message(FormSteps& steps, std::string_view file_stem) {
   steps.print_line(std::string(board_name) + " " + std::string(board_dial_number) +
                    " AS A PRIVATE FILE TO THE SYSOP!  After you");
   steps.set_color(3);
-  steps.print_line(
-      "have uploaded the application, call back in 24 hours to see if you have been");
+  steps.print_line("have uploaded the application, call back in 24 hours to see if you have been");
   steps.set_color(9);
   steps.print_line("accepted...");
 }

@@ -11,6 +11,7 @@ struct ErrorMessage {
 };
 
 // Every errno the file's calls can give, and what the caller is told.
+// clang-format off
 constexpr ErrorMessage error_messages[] = {
     {ENOENT, "Path not found", "Path not found"},
     {ENOTDIR, "Path not found", "Path not found"},
@@ -36,6 +37,7 @@ constexpr ErrorMessage error_messages[] = {
     {ENODEV, "Device unavailable", "Device unavailable"},
     {EIO, "Device I/O error", "Device I/O error"},
 };
+// clang-format on
 
 }  // namespace
 

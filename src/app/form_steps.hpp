@@ -17,7 +17,10 @@ class FormSteps {
   // Ctrl+Break at a chosen step.
   FormSteps(TextConsole& console, KeyboardInput& keyboard, ApplicationFile& file,
             std::function<void(int step)> before_check = {})
-      : console_(console), keyboard_(keyboard), file_(file), before_check_(std::move(before_check)) {}
+      : console_(console),
+        keyboard_(keyboard),
+        file_(file),
+        before_check_(std::move(before_check)) {}
 
   // Ends the run as interrupted when Ctrl+Break was pressed (or the caller hung up).
   void check_break();

@@ -16,6 +16,7 @@ struct LabelArt {
   std::string_view colors;
 };
 
+// clang-format off
 constexpr LabelArt label_art[] = {
     {"Enter Your Handle:",
      "FB391FFB39FFB39188"},
@@ -38,6 +39,7 @@ constexpr LabelArt label_art[] = {
     {"Pursuade Me!",
      "FB3918888FB3"},
 };
+// clang-format on
 
 // The label as runs of one colour each.
 PaintedLabel paint(const LabelArt& art) {
@@ -73,9 +75,15 @@ std::vector<QuestionGroup> build_table() {
       {paint(label_art[4]), false, true, one, {S::real_name}},
       {paint(label_art[5]), true, true, one, {S::phone_number}},
       {paint(label_art[6]), true, true, three, {S::reference_1, S::reference_2, S::reference_3}},
-      {paint(label_art[7]), true, true, three,
+      {paint(label_art[7]),
+       true,
+       true,
+       three,
        {S::newest_warez_1, S::newest_warez_2, S::newest_warez_3}},
-      {label_with_short_name(label_art[8]), true, true, three,
+      {label_with_short_name(label_art[8]),
+       true,
+       true,
+       three,
        {S::contribution_1, S::contribution_2, S::contribution_3}},
       {paint(label_art[9]), true, true, three, {S::comment_1, S::comment_2, S::comment_3}},
   };

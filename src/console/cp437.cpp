@@ -6,6 +6,7 @@ namespace cp437 {
 namespace {
 
 // One entry per byte, in byte order. 00 shows as a blank, FF as a no-break space.
+// clang-format off
 constexpr std::array<char32_t, 256> glyphs = {
     U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',  // 00-07 ☺☻♥♦♣♠•
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',  // 08-0F ◘○◙♂♀♪♫☼
@@ -40,6 +41,7 @@ constexpr std::array<char32_t, 256> glyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',  // F0-F7 ≡±≥≤⌠⌡÷≈
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',  // F8-FF °∙·√ⁿ²■ nbsp
 };
+// clang-format on
 
 }  // namespace
 
@@ -47,7 +49,8 @@ char32_t to_unicode(std::uint8_t code) { return glyphs[code]; }
 
 std::optional<std::uint8_t> from_unicode(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
-  if (ch == U'\u03B2') return 0xE1;  // Greek beta, often typed for the sharp s that shares its glyph
+  if (ch == U'\u03B2')
+    return 0xE1;  // Greek beta, often typed for the sharp s that shares its glyph
   for (int code = 1; code < 256; ++code) {
     if (code == 0x20) continue;
     if (glyphs[code] == ch) return static_cast<std::uint8_t>(code);
@@ -87,7 +90,10 @@ std::string from_utf8(std::string_view text) {
   while (i < text.size()) {
     auto lead = static_cast<unsigned char>(text[i]);
     int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    char32_t ch = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
+    char32_t ch = extra == 0   ? lead
+                  : extra == 1 ? (lead & 0x1F)
+                  : extra == 2 ? (lead & 0x0F)
+                               : (lead & 0x07);
     bool ok = extra >= 0 && i + extra < text.size();
     for (int k = 1; ok && k <= extra; ++k) {
       auto cont = static_cast<unsigned char>(text[i + k]);

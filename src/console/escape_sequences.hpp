@@ -50,8 +50,8 @@ inline constexpr const char* block_cursor = "\x1b[1 q";
 inline constexpr const char* default_cursor = "\x1b[0 q";
 inline constexpr const char* autowrap_on = "\x1b[?7h";
 inline constexpr const char* autowrap_off = "\x1b[?7l";
-inline constexpr const char* save_cursor = "\x1b" "7";
-inline constexpr const char* restore_cursor = "\x1b" "8";
+inline constexpr const char* save_cursor = "\0337";     // ESC 7
+inline constexpr const char* restore_cursor = "\0338";  // ESC 8
 inline constexpr const char* reset_attributes = "\x1b[0m";
 inline constexpr const char* bell = "\a";
 

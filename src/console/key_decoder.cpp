@@ -16,6 +16,7 @@ struct Sequence {
   Key key;
 };
 
+// clang-format off
 constexpr Sequence sequences[] = {
     {'[', 0, 'A', keys::up},          // everyone, normal cursor mode
     {'[', 0, 'B', keys::down},        //
@@ -65,6 +66,7 @@ constexpr Sequence sequences[] = {
     {'O', 0, 'c', keys::ctrl_right},  // rxvt
     {'O', 0, 'M', keys::enter},       // keypad Enter in application keypad mode
 };
+// clang-format on
 
 // Keys whose Ctrl form the PC keyboard reports with its own code.
 struct CtrlForm {
@@ -101,11 +103,15 @@ std::optional<Key> find_sequence(char introducer, int number, char final_byte) {
 // and the kitty keyboard protocol (CSI code;m u).
 std::optional<Key> character_code_key(int code, int modifier) {
   switch (code) {
-    case 13: return with_modifier(keys::enter, modifier);
-    case 9: return keys::tab;
-    case 27: return keys::escape;
+    case 13:
+      return with_modifier(keys::enter, modifier);
+    case 9:
+      return keys::tab;
+    case 27:
+      return keys::escape;
     case 127:
-    case 8: return keys::backspace;
+    case 8:
+      return keys::backspace;
     default:
       if (code >= 0x20 && code < 0x7F) return keys::character(static_cast<std::uint8_t>(code));
       return std::nullopt;
@@ -137,9 +143,12 @@ constexpr std::size_t max_parameter_bytes = 32;
 
 KeyDecoder::Wait KeyDecoder::waiting() const {
   switch (state_) {
-    case State::ground: return Wait::none;
-    case State::escape: return Wait::escape;
-    default: return Wait::sequence;
+    case State::ground:
+      return Wait::none;
+    case State::escape:
+      return Wait::escape;
+    default:
+      return Wait::sequence;
   }
 }
 
@@ -186,8 +195,10 @@ void KeyDecoder::feed_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
       if (state_ == State::csi && params_.empty() && byte == '[') {
         state_ = State::linux_function;  // the Linux console's F1-F5: CSI [ A to CSI [ E
       } else if (byte >= 0x20 && byte <= 0x3F) {
-        if (params_.size() < max_parameter_bytes) params_ += static_cast<char>(byte);
-        else params_[0] = '?';  // too long for any key: consumed and ignored
+        if (params_.size() < max_parameter_bytes)
+          params_ += static_cast<char>(byte);
+        else
+          params_[0] = '?';  // too long for any key: consumed and ignored
       } else if (byte >= 0x40 && byte <= 0x7E) {
         State was = state_;
         state_ = State::ground;
@@ -272,7 +283,9 @@ void KeyDecoder::finish_csi(std::uint8_t final_byte, std::vector<KeyEvent>& out)
   auto numbers = parse_parameters(params_);
   if (!numbers) return;
   auto& n = *numbers;
-  auto at = [&](std::size_t i, int fallback) { return i < n.size() && n[i] != 0 ? n[i] : fallback; };
+  auto at = [&](std::size_t i, int fallback) {
+    return i < n.size() && n[i] != 0 ? n[i] : fallback;
+  };
   std::optional<Key> key;
   int modifier = 1;
   char final_char = static_cast<char>(final_byte);

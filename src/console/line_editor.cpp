@@ -29,9 +29,12 @@ LineEditor::Outcome LineEditor::move_to(std::size_t index) {
 LineEditor::Outcome LineEditor::apply(Key key) {
   if (key.is_character()) {
     switch (key.ascii) {
-      case keys::enter.ascii: return Outcome::done;
-      case keys::ctrl_c.ascii: return Outcome::cancelled;
-      case keys::ctrl_enter.ascii: return Outcome::ignored;
+      case keys::enter.ascii:
+        return Outcome::done;
+      case keys::ctrl_c.ascii:
+        return Outcome::cancelled;
+      case keys::ctrl_enter.ascii:
+        return Outcome::ignored;
       case keys::backspace.ascii:
         if (cursor_ > 0) {
           text_.erase(--cursor_, 1);
@@ -47,7 +50,8 @@ LineEditor::Outcome LineEditor::apply(Key key) {
       case keys::escape.ascii:
         text_.clear();
         return move_to(0);
-      default: return type(key.ascii);
+      default:
+        return type(key.ascii);
     }
   }
   if (key == keys::insert) {

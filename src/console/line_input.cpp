@@ -23,8 +23,8 @@ struct LineView {
   // text or the cursor would run past its bottom row.
   void show(const LineEditor& editor) {
     int last = start + static_cast<int>(std::max(editor.text().size(), editor.cursor() + 1)) - 1;
-    int bottom = row_of(start) <= console.viewport_bottom() ? console.viewport_bottom()
-                                                            : TextConsole::rows;
+    int bottom =
+        row_of(start) <= console.viewport_bottom() ? console.viewport_bottom() : TextConsole::rows;
     for (int guard = 0; row_of(last) > bottom && guard < TextConsole::rows; ++guard) {
       console.scroll_viewport();
       start -= width;

@@ -126,17 +126,19 @@ PosixTerminal::PosixTerminal() {
 
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_modes) == 0) {
     raw_modes = saved_modes;
-    raw_modes.c_iflag &= ~(BRKINT |   // a break condition is no signal
-                           ICRNL |    // CR stays CR: Enter is decoded by us
-                           INLCR | IGNCR |
-                           ISTRIP |   // keep the eighth bit of UTF-8 and CP437
-                           IXON |     // Ctrl+S and Ctrl+Q are characters, no flow control
-                           PARMRK | INPCK);
-    raw_modes.c_oflag &= ~OPOST;      // bytes go out as sent
-    raw_modes.c_lflag &= ~(ECHO | ECHONL |
-                           ICANON |   // no line buffering
-                           ISIG |     // Ctrl+C, Ctrl+\ and Ctrl+Z are keys, not signals
-                           IEXTEN);   // Ctrl+V is a key
+    // clang-format off
+    raw_modes.c_iflag &= ~(BRKINT   // a break condition is no signal
+                         | ICRNL    // CR stays CR: Enter is decoded here
+                         | INLCR | IGNCR
+                         | ISTRIP   // keep the eighth bit of UTF-8 and CP437
+                         | IXON     // Ctrl+S and Ctrl+Q are characters, no flow control
+                         | PARMRK | INPCK);
+    raw_modes.c_oflag &= ~OPOST;    // bytes go out as sent
+    raw_modes.c_lflag &= ~(ECHO | ECHONL
+                         | ICANON   // no line buffering
+                         | ISIG     // Ctrl+C, Ctrl+\ and Ctrl+Z are keys, not signals
+                         | IEXTEN); // Ctrl+V is a key
+    // clang-format on
     raw_modes.c_cflag = (raw_modes.c_cflag & ~(CSIZE | PARENB)) | CS8;
     raw_modes.c_cc[VMIN] = 1;
     raw_modes.c_cc[VTIME] = 0;

@@ -34,9 +34,7 @@ bool ScreenRenderer::same_look(const Cell& a, const Cell& b) const {
 
 void ScreenRenderer::set_pen(std::string& out, Pen pen) {
   if (pen_known_ && pen_ == pen) return;
-  auto code = [&](int fg) {
-    return (fg < 8 || dialect_.cp437 ? 30 : 90) + ansi_color[fg & 7];
-  };
+  auto code = [&](int fg) { return (fg < 8 || dialect_.cp437 ? 30 : 90) + ansi_color[fg & 7]; };
   auto bold = [&](int fg) { return dialect_.cp437 && fg >= 8; };
   // Blink and bold can only be switched off by a reset.
   bool reset = !pen_known_ || (pen_.blink && !pen.blink) || (bold(pen_.fg) && !bold(pen.fg));

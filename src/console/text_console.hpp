@@ -49,9 +49,9 @@ class TextConsole {
   void write_text(std::string_view text);  // characters at the cursor, no fit rule
   void write_char(std::uint8_t ch);
   void line_end();
-  void scroll_viewport();                     // the viewport rows move up one
+  void scroll_viewport();                               // the viewport rows move up one
   void put_cell(int row, int column, std::uint8_t ch);  // in the colours in force
-  void move_cursor(int row, int column);      // row 1-25, column 1-81
+  void move_cursor(int row, int column);                // row 1-25, column 1-81
   void show_cursor(CursorShape shape);
   void hide_cursor();
 
