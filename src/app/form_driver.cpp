@@ -1,5 +1,6 @@
 #include "app/form_driver.hpp"
 
+#include <new>
 #include <optional>
 
 #include "app/application_file.hpp"
@@ -67,6 +68,10 @@ int run_form(FormIo& io) {
   } catch (const RunError& raised) {
     ending = RunEnding::failed;
     error = raised;
+  } catch (const std::bad_alloc&) {
+    // Ends like any failure, so that the lines already given reach the disk.
+    ending = RunEnding::failed;
+    error = RunError("Out of memory");
   }
   return end_run(io, file, ending, error);
 }

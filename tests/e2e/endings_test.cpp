@@ -40,6 +40,23 @@ TEST(Endings, CtrlBackslashGivesBreakAndTheFinalPromptThenAKeyEndsIt) {
   EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc", "grp"}));
 }
 
+TEST(Endings, SigintAndSigquitStandForCtrlBreak) {
+  for (int number : {SIGINT, SIGQUIT}) {
+    TempFolder folder;
+    PtySession session(folder.path());
+    ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
+    session.send("abc\rg");
+    ASSERT_TRUE(session.wait_for_text(16, "Group Affiliations:g"));
+    session.signal(number);
+    ASSERT_TRUE(session.wait_for_text(16, "Group Affiliations:g*Break*")) << number;
+    ASSERT_TRUE(session.wait_for_text(17, "Hit any key to return to system"));
+    session.pause(ms(400));
+    session.send("z");
+    ASSERT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+  }
+}
+
 TEST(Endings, CtrlBackslashDuringTheSignOffKeepsTheWholeFile) {
   TempFolder folder;
   PtySession session(folder.path());

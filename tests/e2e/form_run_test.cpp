@@ -130,3 +130,22 @@ TEST(FormRun, EditingKeysFromDifferentTerminalsOnTheRealBinary) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormRun, AWrappedAnswerIsFollowedByTheNextGroupsEmptyLine) {
+  TempFolder folder;
+  PtySession session(folder.path());
+  auto& screen = session.screen();
+  ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
+  session.send("abc\r" + std::string(100, 'g') + "\r");
+  ASSERT_TRUE(session.wait_for_text(19, "Do You Own A Console Copier?"));
+  EXPECT_EQ(screen.row_text(16), "Group Affiliations:" + std::string(61, 'g'));
+  EXPECT_EQ(screen.row_text(17), std::string(39, 'g'));
+  EXPECT_EQ(screen.row_text(18), "");
+  session.hang_up();
+  ASSERT_TRUE(session.wait_exit(std::chrono::milliseconds(1000)).has_value());
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc", std::string(100, 'g')}));
+}
+
+}  // namespace
