@@ -126,17 +126,23 @@ std::deque<Key> script() {
 // The fewest bytes a terminal needs to go from one screen to the next: the
 // glyphs of the changed cells, one colour sequence per change of colours
 // (five bytes for one attribute, three more for each further one), the
-// shortest cursor moves (one byte to column 1, a row down or a column back,
-// else three), a line feed per band scroll, and cursor visibility changes.
+// shortest cursor moves (one byte to column 1, a row down or a column back;
+// forward on the row the cheaper of three bytes and rewriting the cells
+// passed over; else three), a line feed per band scroll, an erase of the
+// band as three bytes, and cursor visibility changes.
 struct LowerBound {
+  struct State {
+    int row = 0, column = 0, fg = -1, bg = -1;
+    bool blink = false;
+  };
+  using Cells = std::array<Cell, 2000>;
   Snapshot have{};
-  int fg = -1, bg = -1;
-  bool blink = false;
-  int row = 0, column = 0;
+  State state;
   bool started = false;
 
   static int move_cost(int from_row, int from_col, int row, int col) {
     if (from_row == row && from_col == col) return 0;
+    if (from_row == row && col > from_col) return std::min(3, col - from_col);
     if ((from_row == row && (col == 1 || col == from_col - 1)) || (row == from_row + 1 && (col == 1 || col == from_col))) return 1;
     return 3;
   }
@@ -145,61 +151,78 @@ struct LowerBound {
     bool blank_a = a.ch == ' ' || a.ch == 0, blank_b = b.ch == ' ' || b.ch == 0;
     return (blank_a && blank_b) || (a.ch == b.ch && a.fg == b.fg);
   }
-  long diff_cost(const std::array<Cell, 2000>& from, const Snapshot& to, bool count_only) {
+  static void scroll_band(Cells& cells) {
+    std::copy(cells.begin() + 14 * 80, cells.begin() + 24 * 80, cells.begin() + 13 * 80);
+    std::fill(cells.begin() + 23 * 80, cells.begin() + 24 * 80, Cell{' ', 7, 0});
+  }
+  // Writes the cells of `to` that differ from `from`, starting in state `s`.
+  static long diff_cost(const Cells& from, const Cells& to, State& s) {
     long cost = 0;
-    int r = row, c = column, f = fg, b = bg;
-    bool k = blink;
     for (int i = 0; i < 2000; ++i) {
-      if (same_look(from[i], to.cells[i])) continue;
-      const Cell& cell = to.cells[i];
+      if (same_look(from[i], to[i])) continue;
+      const Cell& cell = to[i];
       int cr = i / 80 + 1, cc = i % 80 + 1;
-      cost += move_cost(r, c, cr, cc);
+      cost += move_cost(s.row, s.column, cr, cc);
       bool blank = cell.ch == ' ' || cell.ch == 0;
-      int changes = ((cell.bg & 7) != b) + (!blank && (cell.fg & 15) != f) + (!blank && (cell.fg >= 16) != k);
+      int changes = ((cell.bg & 7) != s.bg) + (!blank && (cell.fg & 15) != s.fg) + (!blank && (cell.fg >= 16) != s.blink);
       if (changes) cost += 5 + 3 * (changes - 1);
-      if (!blank) { f = cell.fg & 15; k = cell.fg >= 16; }
-      b = cell.bg & 7;
+      if (!blank) { s.fg = cell.fg & 15; s.blink = cell.fg >= 16; }
+      s.bg = cell.bg & 7;
       std::string glyph;
       cp437::append_utf8(glyph, cell.ch);
       cost += static_cast<long>(glyph.size());
-      r = cr;
-      c = std::min(cc + 1, 80);
+      s.row = cr;
+      s.column = std::min(cc + 1, 80);
     }
-    cost += move_cost(r, c, to.row, to.column);
-    if (!count_only) { row = to.row; column = to.column; fg = f; bg = b; blink = k; }
+    return cost;
+  }
+  long finish(long cost, State s, const Snapshot& to) {
+    cost += move_cost(s.row, s.column, to.row, to.column) + (to.visible != have.visible ? 6 : 0);
+    s.row = to.row;
+    s.column = to.column;
+    state = s;
+    have = to;
     return cost;
   }
   long next(const Snapshot& to) {
     if (!started) {
       started = true;
       have.cells.fill(Cell{' ', 7, 0});
-      long cost = 4 + diff_cost(have.cells, to, false) + (to.visible ? 6 : 0);  // one erase of the screen first
-      have = to;
-      return cost;
+      have.visible = false;
+      State s;
+      return finish(4 + diff_cost(have.cells, to.cells, s), s, to);  // one erase of the screen first
     }
-    // The change may be band scrolls and then cells: take the cheapest reading.
-    long best = diff_cost(have.cells, to, true);
-    int best_scrolls = 0;
-    auto shifted = have.cells;
+    // The change may be read as cells alone, band scrolls then cells, the
+    // bottom row written and then scrolled, or an erase of the band then
+    // cells: the cheapest reading counts.
+    State best_state = state;
+    long best = diff_cost(have.cells, to.cells, best_state);
+    auto consider = [&](long cost, const State& s) {
+      if (cost < best) { best = cost; best_state = s; }
+    };
+    Cells shifted = have.cells;
     for (int k = 1; k <= 4; ++k) {
-      std::copy(shifted.begin() + 14 * 80, shifted.begin() + 24 * 80, shifted.begin() + 13 * 80);
-      std::fill(shifted.begin() + 23 * 80, shifted.begin() + 24 * 80, Cell{' ', 7, 0});
-      long cost = k + diff_cost(shifted, to, true);
-      if (cost < best) { best = cost; best_scrolls = k; }
+      scroll_band(shifted);
+      State s = state;
+      consider(k + diff_cost(shifted, to.cells, s), s);
     }
-    // Or an erase of the band and row 25 (a move and CSI J), then the cells.
-    auto erased = have.cells;
-    std::fill(erased.begin() + 13 * 80, erased.end(), Cell{' ', 7, 0});
-    bool erase = 6 + diff_cost(erased, to, true) < best;
-    auto from = erase ? erased : have.cells;
-    if (erase) best_scrolls = 0;
-    for (int k = 0; k < best_scrolls; ++k) {
-      std::copy(from.begin() + 14 * 80, from.begin() + 24 * 80, from.begin() + 13 * 80);
-      std::fill(from.begin() + 23 * 80, from.begin() + 24 * 80, Cell{' ', 7, 0});
+    {
+      Cells before = have.cells;
+      std::copy(to.cells.begin() + 22 * 80, to.cells.begin() + 23 * 80, before.begin() + 23 * 80);
+      State s = state;
+      long cost = diff_cost(have.cells, before, s) + 1;
+      scroll_band(before);
+      s.row = 24;
+      s.column = 1;
+      consider(cost + diff_cost(before, to.cells, s), s);
     }
-    long cost = (erase ? 6 : best_scrolls) + diff_cost(from, to, false) + (to.visible != have.visible ? 6 : 0);
-    have = to;
-    return cost;
+    {
+      Cells erased = have.cells;
+      std::fill(erased.begin() + 13 * 80, erased.end(), Cell{' ', 7, 0});
+      State s = state;
+      consider(3 + diff_cost(erased, to.cells, s), s);
+    }
+    return finish(best, best_state, to);
   }
 };
 
@@ -303,6 +326,11 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < terminal.writes.size(); ++i) {
     const auto& w = terminal.writes[i];
     long lower = bound.next(w.screen);
+    if (getenv("BENCH_SHOW") && lower > static_cast<long>(w.bytes.size())) {
+      std::printf("%s: %zu bytes, bound %ld: ", w.phase.c_str(), w.bytes.size(), lower);
+      for (unsigned char ch : w.bytes) std::printf(ch < 32 ? "\\x%02X" : "%c", ch);
+      std::printf("\n");
+    }
     if (!rows.count(w.phase)) order.push_back(w.phase);
     Row& row = rows[w.phase];
     row.bytes += static_cast<long>(w.bytes.size());
@@ -316,6 +344,7 @@ int main(int argc, char** argv) {
       typed_bytes += static_cast<long>(w.bytes.size());
       ++typed_keys;
       max_typed = std::max<long>(max_typed, static_cast<long>(w.bytes.size()));
+      // BENCH_SHOW=1 prints the writes behind a figure: typed keys over 8 bytes, writes under the bound.
       if (getenv("BENCH_SHOW") && w.bytes.size() > 8) {
         for (unsigned char ch : w.bytes) std::printf(ch < 32 ? "\\x%02X" : "%c", ch);
         std::printf("\n");

@@ -143,17 +143,7 @@ void ScreenRenderer::apply_clear(std::string& out, const ConsoleEvent& event) {
 
 void ScreenRenderer::prepaint_before_scroll(std::string& out, const TextConsole& console,
                                             const ConsoleEvent& event) {
-  if (event.bottom <= event.top) return;
-  for (int column = 1; column <= screen_columns; ++column) {
-    const Cell& want = console.cell(event.bottom - 1, column);
-    Cell& have = front_[index(event.bottom, column)];
-    if (same_look(have, want)) continue;
-    move_to(out, event.bottom, column);
-    set_pen_for(out, want);
-    put_glyph(out, want.ch);
-    have = want;
-    column_ = std::min(column + 1, screen_columns);
-  }
+  if (event.bottom > event.top) paint_row(out, console, event.bottom - 1, event.bottom);
 }
 
 void ScreenRenderer::apply_scroll(std::string& out, const ConsoleEvent& event) {
@@ -182,9 +172,10 @@ void ScreenRenderer::apply_scroll(std::string& out, const ConsoleEvent& event) {
             Cell{' ', event.fg, event.bg});
 }
 
-bool ScreenRenderer::can_fill_gap(const TextConsole& console, int row, int from, int to) const {
+bool ScreenRenderer::can_fill_gap(const TextConsole& console, int source_row, int from,
+                                  int to) const {
   for (int column = from; column < to; ++column) {
-    const Cell& cell = console.cell(row, column);
+    const Cell& cell = console.cell(source_row, column);
     bool one_byte = dialect_.cp437 ? cell.ch >= 0x20 && cell.ch != 0x7F
                                    : (cell.ch >= 0x20 && cell.ch < 0x7F) || cell.ch == 0;
     if (!one_byte) return false;
@@ -196,15 +187,18 @@ bool ScreenRenderer::can_fill_gap(const TextConsole& console, int row, int from,
   return true;
 }
 
-void ScreenRenderer::paint_row(std::string& out, const TextConsole& console, int row) {
+// Brings terminal row `row` to what the model holds on `source_row` (the
+// same row, or the one a scroll is about to move it to).
+void ScreenRenderer::paint_row(std::string& out, const TextConsole& console, int source_row,
+                               int row) {
   for (int column = 1; column <= screen_columns; ++column) {
-    const Cell& want = console.cell(row, column);
+    const Cell& want = console.cell(source_row, column);
     Cell& have = front_[index(row, column)];
     if (same_look(have, want)) continue;
     // Rewriting a few unchanged cells in the pen in force is cheaper than a cursor move.
     if (cursor_known_ && pen_known_ && row_ == row && column_ < column && column - column_ <= 3 &&
-        can_fill_gap(console, row, column_, column)) {
-      for (int gap = column_; gap < column; ++gap) put_glyph(out, console.cell(row, gap).ch);
+        can_fill_gap(console, source_row, column_, column)) {
+      for (int gap = column_; gap < column; ++gap) put_glyph(out, console.cell(source_row, gap).ch);
       column_ = column;
     }
     move_to(out, row, column);
@@ -243,7 +237,7 @@ void ScreenRenderer::render(TextConsole& console, std::string& out) {
     region_bottom_ = console.viewport_bottom();
     cursor_known_ = false;
   }
-  for (int row = 1; row <= screen_rows; ++row) paint_row(out, console, row);
+  for (int row = 1; row <= screen_rows; ++row) paint_row(out, console, row, row);
 
   move_to(out, console.cursor_row(), std::min(console.cursor_column(), screen_columns));
   int visible = console.cursor_visible() ? 1 : 0;

@@ -38,8 +38,8 @@ class ScreenRenderer {
   void prepaint_before_scroll(std::string& out, const TextConsole& console,
                               const ConsoleEvent& event);
   void repaint_all(std::string& out);
-  void paint_row(std::string& out, const TextConsole& console, int row);
-  bool can_fill_gap(const TextConsole& console, int row, int from, int to) const;
+  void paint_row(std::string& out, const TextConsole& console, int source_row, int row);
+  bool can_fill_gap(const TextConsole& console, int source_row, int from, int to) const;
   static bool is_blank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 
   TerminalDialect dialect_;
