@@ -41,6 +41,7 @@ int end_run(FormIo& io, ApplicationFile& file, RunEnding ending,
   }
   if (ending != RunEnding::normal && io.device.is_console() && !io.keyboard.connection_lost()) {
     io.console.print_plain("\r\nHit any key to return to system");
+    io.console.show_cursor(CursorShape::underline);  // a prompt shows where the key goes
     io.keyboard.wait_any_press(final_prompt_moment);
     io.console.print_plain("\r\n");
   }

@@ -29,6 +29,8 @@ TEST(Endings, CtrlBackslashGivesBreakAndTheFinalPromptThenAKeyEndsIt) {
   ASSERT_TRUE(session.wait_for_text(18, "Do You Own A Console Copier?ye*Break*"));
   ASSERT_TRUE(session.wait_for_text(19, "Hit any key to return to system"));
   EXPECT_TRUE(session.running());
+  EXPECT_TRUE(session.screen().cursor_visible());
+  EXPECT_EQ(session.screen().cursor_column(), 32);
   session.pause(ms(400));  // the prompt's moment
   session.send("z");
   auto status = session.wait_exit();
