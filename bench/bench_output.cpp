@@ -48,7 +48,7 @@ Snapshot snapshot(const TextConsole& console) {
 }
 
 // One input key per read, each with the phase its output belongs to.
-struct Key {
+struct ScriptedKey {
   std::string bytes;
   std::string phase;
   bool typed_at_end = false;  // a character typed at the end of an answer
@@ -57,7 +57,7 @@ struct Key {
 // A terminal that counts what is written, and keeps the screen after each write.
 class CountingTerminal : public TerminalDevice {
  public:
-  CountingTerminal(std::deque<Key> keys, TextConsole& console) : keys_(std::move(keys)), console_(console) {}
+  CountingTerminal(std::deque<ScriptedKey> keys, TextConsole& console) : keys_(std::move(keys)), console_(console) {}
   void write(std::string_view bytes) override {
     writes.push_back({phase_, typed_at_end_, std::string(bytes), snapshot(console_)});
     if (phase_ == "closing message and first pass" || phase_ == "sign-off pass") {
@@ -74,7 +74,7 @@ class CountingTerminal : public TerminalDevice {
       now_ += timeout;  // the sign-off's pauses run out
       return {};
     }
-    Key key = keys_.front();
+    ScriptedKey key = keys_.front();
     keys_.pop_front();
     phase_ = key.phase == "closing" ? "closing message and first pass" : key.phase;
     typed_at_end_ = key.typed_at_end;
@@ -96,7 +96,7 @@ class CountingTerminal : public TerminalDevice {
   std::vector<Write> writes;
 
  private:
-  std::deque<Key> keys_;
+  std::deque<ScriptedKey> keys_;
   TextConsole& console_;
   Clock::time_point now_{};
   std::string phase_ = "banner and first label";
@@ -104,14 +104,14 @@ class CountingTerminal : public TerminalDevice {
   int sign_off_writes_ = 0;
 };
 
-std::deque<Key> script() {
+std::deque<ScriptedKey> script() {
   const std::vector<std::string> answers = {
       "Cobalt", "Night Owls", "Yes", "9", "Robin Vale", "555-0177",
       std::string("A long reference: ") + std::string(82, 'x'), "Midnight Exchange", "Parallax",
       "Starfall", "Ironwood", "Lantern", "Door games", "Art packs", "A fast line",
       "I call every night", "I upload a lot", "Please!"};
   const int group_of[] = {1, 2, 3, 4, 5, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10};
-  std::deque<Key> keys;
+  std::deque<ScriptedKey> keys;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     std::string group = "group " + std::to_string(group_of[i]);
     for (char c : answers[i]) keys.push_back({std::string(1, c), group, true});

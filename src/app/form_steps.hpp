@@ -47,8 +47,6 @@ class FormSteps {
     return compute_step();
   }
 
-  int steps_taken() const { return checks_; }
-
  private:
   template <class Step>
   auto step(const char* name, Step&& run);

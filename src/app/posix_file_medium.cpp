@@ -65,11 +65,7 @@ std::size_t PosixFileMedium::write(std::string_view bytes) {
 }
 
 void PosixFileMedium::sync() {
-  if (fsync(fd_) != 0) {
-    int error_number = errno;
-    fail(error_number == ENOSPC || error_number == EDQUOT ? ENOSPC : error_number,
-         FileOperation::write);
-  }
+  if (fsync(fd_) != 0) fail(errno, FileOperation::write);
 }
 
 void PosixFileMedium::close() {

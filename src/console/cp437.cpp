@@ -78,12 +78,6 @@ void append_utf8_char(std::string& out, char32_t ch) {
 
 void append_utf8(std::string& out, std::uint8_t code) { append_utf8_char(out, glyphs[code]); }
 
-std::string to_utf8(std::string_view text) {
-  std::string out;
-  for (char c : text) append_utf8(out, static_cast<std::uint8_t>(c));
-  return out;
-}
-
 std::string from_utf8(std::string_view text) {
   std::string out;
   std::size_t i = 0;

@@ -18,9 +18,6 @@ void append_utf8(std::string& out, std::uint8_t code);
 // Appends `ch` as UTF-8.
 void append_utf8_char(std::string& out, char32_t ch);
 
-// The UTF-8 form of a whole CP437 byte string.
-std::string to_utf8(std::string_view text);
-
 // The CP437 form of a UTF-8 string; characters the code page lacks become '?'.
 std::string from_utf8(std::string_view text);
 

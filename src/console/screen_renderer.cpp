@@ -141,11 +141,6 @@ void ScreenRenderer::apply_clear(std::string& out, const ConsoleEvent& event) {
   }
 }
 
-void ScreenRenderer::prepaint_before_scroll(std::string& out, const TextConsole& console,
-                                            const ConsoleEvent& event) {
-  if (event.bottom > event.top) paint_row(out, console, event.bottom - 1, event.bottom);
-}
-
 void ScreenRenderer::apply_scroll(std::string& out, const ConsoleEvent& event) {
   if (region_top_ != event.top || region_bottom_ != event.bottom) {
     out += esc::scroll_region(event.top, event.bottom);
@@ -226,7 +221,9 @@ void ScreenRenderer::render(TextConsole& console, std::string& out) {
         // What the model now shows just above the band's bottom row was
         // typed on that row before it scrolled: sending it first costs only
         // its glyphs, where the cursor already is.
-        if (i == last_scroll) prepaint_before_scroll(out, console, events[i]);
+        if (i == last_scroll && events[i].bottom > events[i].top) {
+          paint_row(out, console, events[i].bottom - 1, events[i].bottom);
+        }
         apply_scroll(out, events[i]);
       }
     }

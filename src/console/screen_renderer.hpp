@@ -35,8 +35,6 @@ class ScreenRenderer {
   void put_glyph(std::string& out, std::uint8_t ch);
   void apply_clear(std::string& out, const ConsoleEvent& event);
   void apply_scroll(std::string& out, const ConsoleEvent& event);
-  void prepaint_before_scroll(std::string& out, const TextConsole& console,
-                              const ConsoleEvent& event);
   void repaint_all(std::string& out);
   void paint_row(std::string& out, const TextConsole& console, int source_row, int row);
   bool can_fill_gap(const TextConsole& console, int source_row, int from, int to) const;
