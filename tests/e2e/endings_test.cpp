@@ -31,9 +31,7 @@ TEST(Endings, CtrlBackslashGivesBreakAndTheFinalPromptThenAKeyEndsIt) {
   EXPECT_TRUE(session.running());
   EXPECT_TRUE(session.screen().cursor_visible());
   EXPECT_EQ(session.screen().cursor_column(), 32);
-  session.pause(ms(400));  // the prompt's moment
-  session.send("z");
-  auto status = session.wait_exit();
+  auto status = session.answer_final_prompt("z");
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0);
   termios after{};
@@ -52,9 +50,7 @@ TEST(Endings, SigintAndSigquitStandForCtrlBreak) {
     session.signal(number);
     ASSERT_TRUE(session.wait_for_text(16, "Group Affiliations:g*Break*")) << number;
     ASSERT_TRUE(session.wait_for_text(17, "Hit any key to return to system"));
-    session.pause(ms(400));
-    session.send("z");
-    ASSERT_EQ(session.wait_exit(), 0);
+    ASSERT_EQ(session.answer_final_prompt("z"), 0);
     EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
   }
 }
@@ -71,9 +67,7 @@ TEST(Endings, CtrlBackslashDuringTheSignOffKeepsTheWholeFile) {
     for (int row = 20; row <= 25; ++row) all += session.screen().row_text(row);
     return all.find("*Break*") != std::string::npos && all.find("Hit any key to return to system") != std::string::npos;
   }));
-  session.pause(ms(400));
-  session.send("z");
-  ASSERT_EQ(session.wait_exit(), 0);
+  ASSERT_EQ(session.answer_final_prompt("z"), 0);
   EXPECT_EQ(folder.read("ABC.APP"), expected_file(short_answers()));
 }
 
@@ -132,9 +126,7 @@ TEST(Endings, AFailureIsReportedWithItsPlaceAndTheFinalPrompt) {
   ASSERT_TRUE(session.wait_for_text(16, "Bad file name in open_application_file"));
   ASSERT_TRUE(session.wait_for_text(18, "Hit any key to return to system"));
   EXPECT_EQ(session.screen().row_text(17), "");
-  session.pause(ms(400));
-  session.send("\r");
-  ASSERT_EQ(session.wait_exit(), 0);
+  ASSERT_EQ(session.answer_final_prompt("\r"), 0);
   EXPECT_FALSE(folder.exists("A.B.APP"));
 }
 

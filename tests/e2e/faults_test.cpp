@@ -132,8 +132,7 @@ DiskRun run_with(const TempFolder& folder, const std::vector<std::string>& answe
   session.wait_until([&] { return all_rows().find("Hit any key") != std::string::npos; });
   session.pause(ms(400));
   result.screen = all_rows();
-  session.send("k");
-  result.status = session.wait_exit(ms(2000));
+  result.status = session.answer_final_prompt();
   return result;
 }
 
@@ -218,9 +217,7 @@ TEST(Load, TwoCopiesWithTheSameStemAtOnce) {
   ASSERT_TRUE(first.wait_for_text(16, "Group Affiliations:"));  // its file is open now
   second.send("Same\r");
   ASSERT_TRUE(second.wait_for_text(16, "Permission denied in open_application_file"));
-  second.pause(ms(400));
-  second.send("k");
-  EXPECT_EQ(second.wait_exit(), 0);
+  EXPECT_EQ(second.answer_final_prompt(), 0);
   auto answers = short_answers("same");
   for (std::size_t i = 1; i < answers.size(); ++i) first.send(answers[i] + "\r");
   ASSERT_TRUE(first.wait_for_text(21, "Zül Vêrn"));

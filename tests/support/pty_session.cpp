@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/child_process.hpp"
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -27,14 +29,6 @@ using Clock = std::chrono::steady_clock;
   char* const envp[] = {nullptr};
   execve(binary, argv, envp);
   _exit(127);
-}
-
-std::optional<int> reap(pid_t pid, bool block) {
-  int status = 0;
-  pid_t done = waitpid(pid, &status, block ? 0 : WNOHANG);
-  if (done != pid) return std::nullopt;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -68,7 +62,7 @@ PtySession::PtySession(const std::string& folder, int rows, const std::function<
 PtySession::~PtySession() {
   if (!status_ && pid_ > 0) {
     kill(pid_, SIGKILL);
-    reap(pid_, true);
+    reap_child(pid_, true);
   }
   if (master_ >= 0) close(master_);
 }
@@ -108,7 +102,7 @@ bool PtySession::wait_for_text(int row, const std::string& text, ms timeout) {
 }
 
 bool PtySession::running() {
-  if (!status_) status_ = reap(pid_, false);
+  if (!status_) status_ = reap_child(pid_, false);
   return !status_;
 }
 
@@ -162,10 +156,10 @@ RedirectedRun run_redirected(const std::string& folder, const std::string& input
   }
   auto deadline = Clock::now() + timeout;
   std::optional<int> status;
-  while (!(status = reap(pid, false)) && Clock::now() < deadline) usleep(10000);
+  while (!(status = reap_child(pid, false)) && Clock::now() < deadline) usleep(10000);
   if (!status) {
     kill(pid, SIGKILL);
-    reap(pid, true);
+    reap_child(pid, true);
   }
   std::ifstream in(out_path, std::ios::binary);
   std::stringstream content;

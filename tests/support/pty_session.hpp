@@ -37,6 +37,13 @@ class PtySession {
   bool wait_started(ms timeout = ms(5000));
   // Lets the program run for a while, reading what it writes.
   void pause(ms time) { wait_until([] { return false; }, time); }
+  // Answers "Hit any key to return to system" once its moment has passed
+  // (keys typed during it are dropped) and returns the exit status.
+  std::optional<int> answer_final_prompt(const std::string& key = "k") {
+    pause(ms(400));
+    send(key);
+    return wait_exit();
+  }
   void hang_up();  // closes the terminal's master side, as a dropped line does
   void signal(int number);
   pid_t pid() const { return pid_; }

@@ -7,17 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/child_process.hpp"
+
 #include <stdexcept>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::optional<int> reap(pid_t pid, bool block) {
-  int status = 0;
-  if (waitpid(pid, &status, block ? 0 : WNOHANG) != pid) return std::nullopt;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 }  // namespace
 
@@ -51,7 +47,7 @@ SocketSession::SocketSession(const std::string& folder, const char* binary, bool
 SocketSession::~SocketSession() {
   if (!status_ && pid_ > 0) {
     kill(pid_, SIGKILL);
-    reap(pid_, true);
+    reap_child(pid_, true);
   }
   if (input_ >= 0 && input_ != socket_) close(input_);
   if (socket_ >= 0) close(socket_);
@@ -85,7 +81,7 @@ bool SocketSession::wait_for_prompt(ms timeout) { return wait_for_output("\x1b[?
 
 std::optional<int> SocketSession::wait_exit(ms timeout) {
   auto deadline = Clock::now() + timeout;
-  while (!status_ && !(status_ = reap(pid_, false))) {
+  while (!status_ && !(status_ = reap_child(pid_, false))) {
     if (Clock::now() >= deadline) return std::nullopt;
     pump(ms(10));
   }
