@@ -113,8 +113,8 @@ struct DiskRun {
   std::optional<int> status;
 };
 DiskRun run_with(const TempFolder& folder, const std::vector<std::string>& answers,
-                 const std::function<void()>& before_exec) {
-  PtySession session(folder.path(), 25, before_exec);
+                 const std::function<void()>& before_exec, const char* binary = BBSAPPLY_BINARY) {
+  PtySession session(folder.path(), 25, before_exec, binary);
   DiskRun result;
   if (!session.wait_for_text(14, "Enter Your Handle:")) return result;
   for (const auto& text : answers) session.send(text + "\r");
@@ -179,7 +179,13 @@ TEST(Faults, AReadOnlyFileAndAFolderInTheFilesPlace) {
   auto unprivileged = [] {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
   };
-  auto read_only = run_with(folder, {"abc"}, unprivileged);
+  // The build folder may be closed to other users (a clone in a private
+  // folder): the unprivileged run starts a copy of the program.
+  TempFolder programs;
+  std::string program = programs.file("bbsapply");
+  programs.write("bbsapply", TempFolder::read_file(BBSAPPLY_BINARY));
+  chmod(program.c_str(), 0755);
+  auto read_only = run_with(folder, {"abc"}, unprivileged, program.c_str());
   EXPECT_NE(read_only.screen.find("Path/File access error in open_application_file"), std::string::npos)
       << read_only.screen;
   EXPECT_EQ(read_only.status, 0);

@@ -29,8 +29,8 @@ TempFolder::~TempFolder() {
       16, FTW_DEPTH | FTW_PHYS);
 }
 
-std::string TempFolder::read(const std::string& name) const {
-  std::ifstream in(file(name), std::ios::binary);
+std::string TempFolder::read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
   return content.str();

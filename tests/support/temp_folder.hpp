@@ -13,7 +13,8 @@ class TempFolder {
   int fd() const { return fd_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   // The whole content of a file in the folder; empty when there is none.
-  std::string read(const std::string& name) const;
+  std::string read(const std::string& name) const { return read_file(file(name)); }
+  static std::string read_file(const std::string& path);
   bool exists(const std::string& name) const;
   void write(const std::string& name, const std::string& content) const;
 
