@@ -3,6 +3,7 @@
 BUILD ?= build
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ifeq ($(CP437),1)
 CMAKE_FLAGS += -DBBSAPPLY_CP437=ON
 else
@@ -24,14 +25,14 @@ test-deps:
 test: test-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The unit and end-to-end tests again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 test-sanitize: test-deps
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBBSAPPLY_TESTS=ON -DBBSAPPLY_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-sanitize -j
-	cd $(BUILD)-sanitize && ctest --output-on-failure
+	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
 # Each fuzzer for FUZZ_SECONDS (clang and its fuzzing runtime are installed where possible).
 FUZZ_SECONDS ?= 60

@@ -1,3 +1,9 @@
+#include <string>
+#include <vector>
+
 #include "app/form_driver.hpp"
 
-int main() { return run_form(); }
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return run_program(arguments);
+}

@@ -45,12 +45,20 @@ void ApplicationFile::write_answer_line(AnswerSlot slot, std::string_view answer
   append(label(slot));
   append(answer);
   append("\r\n");
+  line_ends_.push_back(handed_);
+}
+
+std::size_t ApplicationFile::lines_on_medium() const {
+  std::size_t lines = 0;
+  while (lines < line_ends_.size() && line_ends_[lines] <= on_medium_) ++lines;
+  return lines;
 }
 
 void ApplicationFile::append(std::string_view bytes) {
   for (char byte : bytes) {
     if (buffered_ == buffer_size) write_out();
     buffer_[buffered_++] = byte;
+    ++handed_;
   }
 }
 
@@ -61,8 +69,11 @@ void ApplicationFile::write_out() {
   }
   // The block leaves the buffer before it is written: a failed one is lost.
   std::size_t count = buffered_;
+  std::size_t first = handed_ - buffered_;
   buffered_ = 0;
-  if (medium_.write(std::string_view(buffer_.data(), count)) < count) {
+  std::size_t written = medium_.write(std::string_view(buffer_.data(), count));
+  if (first == on_medium_) on_medium_ += written;  // after a lost block, nothing later counts
+  if (written < count) {
     open_ = false;
     medium_.close_quietly();
     throw RunError("Disk full");

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <vector>
 #include <string_view>
 
 #include "app/answer_set.hpp"
@@ -21,6 +22,8 @@ class ApplicationFile {
   // Writes out what is buffered, syncs and closes; nothing when not open.
   void close();
   bool is_open() const { return open_; }
+  // How many whole lines have reached the medium so far.
+  std::size_t lines_on_medium() const;
 
   // The label of each slot's line.
   static std::string_view label(AnswerSlot slot);
@@ -32,6 +35,9 @@ class ApplicationFile {
   FileMedium& medium_;
   std::array<char, buffer_size> buffer_{};
   std::size_t buffered_ = 0;
+  std::size_t handed_ = 0;        // bytes handed to the file
+  std::size_t on_medium_ = 0;     // bytes that reached the medium
+  std::vector<std::size_t> line_ends_;  // where each line handed over ends
   bool cut_pending_ = false;
   bool open_ = false;
 };

@@ -35,7 +35,8 @@ constexpr ErrorMessage error_messages[] = {
     {ENOMEDIUM, "Disk not ready", "Disk not ready"},
     {EMEDIUMTYPE, "Disk-media error", "Disk-media error"},
     {ENODEV, "Device unavailable", "Device unavailable"},
-    {EIO, "Device I/O error", "Device I/O error"},
+    // The medium failing: in a write-out, "a write-out fails in any other way".
+    {EIO, "Device I/O error", "Path/File access error"},
 };
 // clang-format on
 
@@ -44,8 +45,8 @@ constexpr ErrorMessage error_messages[] = {
 std::string file_error_message(int error_number, FileOperation operation) {
   for (const auto& entry : error_messages) {
     if (entry.error_number == error_number) {
-      return operation == FileOperation::open ? entry.when_opening : entry.when_writing;
+      return operation == FileOperation::write ? entry.when_writing : entry.when_opening;
     }
   }
-  return "Device I/O error";
+  return operation == FileOperation::write ? "Path/File access error" : "Device I/O error";
 }

@@ -5,6 +5,7 @@
 
 #include "app/application_file.hpp"
 #include "app/closing_screen.hpp"
+#include "app/file_name_check.hpp"
 #include "app/form_steps.hpp"
 #include "app/questionnaire.hpp"
 #include "app/run_ending.hpp"
@@ -17,15 +18,38 @@ namespace {
 // How long the final prompt stands before the keys typed ahead are dropped.
 constexpr std::chrono::milliseconds final_prompt_moment{300};
 
+std::string failure_text(const RunError& error) {
+  return error.where().empty() ? error.message() : error.message() + " in " + error.where();
+}
+
 void report_failure(TextConsole& console, const RunError& error) {
-  std::string where = error.where().empty() ? "" : " in " + error.where();
-  console.print_plain("\r\n" + error.message() + where + "\r\n");
+  console.print_plain("\r\n" + failure_text(error) + "\r\n");
+}
+
+RunReport::Ending interruption(KeyboardInput::Cause cause) {
+  switch (cause) {
+    case KeyboardInput::Cause::break_key:
+      return RunReport::Ending::break_key;
+    case KeyboardInput::Cause::hang_up:
+      return RunReport::Ending::hang_up;
+    case KeyboardInput::Cause::time_limit:
+      return RunReport::Ending::time_limit;
+    case KeyboardInput::Cause::idle_limit:
+      return RunReport::Ending::idle_limit;
+  }
+  return RunReport::Ending::break_key;
 }
 
 // The common end of every run. Nothing here clears the screen, changes a
 // colour or moves the band; the texts are plain output at the cursor.
-int end_run(FormIo& io, ApplicationFile& file, RunEnding ending,
+int end_run(FormIo& io, const AnswerSet& answers, ApplicationFile& file, RunEnding ending,
             const std::optional<RunError>& error) {
+  RunReport report;
+  if (ending == RunEnding::interrupted) report.ending = interruption(io.keyboard.cause());
+  if (ending == RunEnding::failed) {
+    report.ending = RunReport::Ending::failed;
+    report.failure = failure_text(*error);
+  }
   if (ending == RunEnding::interrupted) {
     io.keyboard.discard_queued();
     io.console.print_plain("*Break*");
@@ -37,8 +61,15 @@ int end_run(FormIo& io, ApplicationFile& file, RunEnding ending,
   } catch (RunError& close_error) {
     if (close_error.where().empty()) close_error.set_where("close_application_file");
     report_failure(io.console, close_error);
+    if (ending != RunEnding::failed) {
+      report.ending = RunReport::Ending::failed;
+      report.failure = failure_text(close_error);
+    }
     ending = RunEnding::failed;
   }
+  report.answers_on_disk = file.lines_on_medium();
+  if (!answers.file_stem.empty()) report.file_name = display_file_name(answers.file_stem);
+  if (io.report) *io.report = report;
   if (ending != RunEnding::normal && io.device.is_console() && !io.keyboard.connection_lost()) {
     io.console.print_plain("\r\nHit any key to return to system");
     io.console.show_cursor(CursorShape::underline);  // a prompt shows where the key goes
@@ -74,5 +105,5 @@ int run_form(FormIo& io) {
     ending = RunEnding::failed;
     error = RunError("Out of memory");
   }
-  return end_run(io, file, ending, error);
+  return end_run(io, answers, file, ending, error);
 }

@@ -1,11 +1,23 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/file_medium.hpp"
+#include "app/form_steps.hpp"
 #include "console/display.hpp"
 #include "console/keyboard_input.hpp"
 #include "console/terminal_device.hpp"
 #include "console/text_console.hpp"
+
+// How a run ended, for the sysop's log.
+struct RunReport {
+  enum class Ending { normal, break_key, hang_up, time_limit, idle_limit, failed };
+  Ending ending = Ending::normal;
+  std::string failure;    // the message and where, for failed
+  std::string file_name;  // the display name, once the file was opened
+  std::size_t answers_on_disk = 0;
+};
 
 // What one run works with: the terminal, the screen model and its display,
 // the keyboard and where the application file goes.
@@ -15,12 +27,15 @@ struct FormIo {
   Display& display;
   KeyboardInput& keyboard;
   FileMedium& medium;
-  std::function<void(int step)> before_check = {};
+  FormSteps::CheckHook before_check = {};
+  RunReport* report = nullptr;
 };
 
-// The program's entry: one application from the banner to the sign-off on
-// the process's own terminal and current folder. Returns the exit status, 0.
-int run_form();
+// The program's entry: the command line, then one application from the
+// banner to the sign-off on the caller's connection and the current folder.
+// Returns the exit status: 0 for every run, 2 for a bad command line or
+// drop file.
+int run_program(const std::vector<std::string>& arguments);
 
 // The same run on the given terminal and medium.
 int run_form(FormIo& io);

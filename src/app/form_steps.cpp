@@ -4,15 +4,15 @@
 #include "console/run_error.hpp"
 #include "console/run_interrupted.hpp"
 
-void FormSteps::check_break() {
-  if (before_check_) before_check_(checks_);
+void FormSteps::check_break(std::string_view next_step) {
+  if (before_check_) before_check_(checks_, next_step);
   ++checks_;
   if (keyboard_.break_pressed()) throw RunInterrupted{};
 }
 
 template <class Step>
 auto FormSteps::step(const char* name, Step&& run) {
-  check_break();
+  check_break(name);
   try {
     return run();
   } catch (RunError& error) {

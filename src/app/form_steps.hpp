@@ -13,17 +13,20 @@
 // the step's name for the report.
 class FormSteps {
  public:
-  // `before_check` runs before every break check; tests use it to press
-  // Ctrl+Break at a chosen step.
+  // Runs before every break check with the check's number and the name of
+  // the step it precedes; tests use it to press Ctrl+Break at a chosen step.
+  using CheckHook = std::function<void(int check, std::string_view next_step)>;
+
   FormSteps(TextConsole& console, KeyboardInput& keyboard, ApplicationFile& file,
-            std::function<void(int step)> before_check = {})
+            CheckHook before_check = {})
       : console_(console),
         keyboard_(keyboard),
         file_(file),
         before_check_(std::move(before_check)) {}
 
-  // Ends the run as interrupted when Ctrl+Break was pressed (or the caller hung up).
-  void check_break();
+  // Ends the run as interrupted when Ctrl+Break was pressed (or the caller
+  // hung up); `next_step` names what follows it.
+  void check_break(std::string_view next_step = "end_run");
 
   void set_color(int fg);
   void set_color(int fg, int bg);
@@ -42,8 +45,8 @@ class FormSteps {
 
   // A computation that counts as a step of its own.
   template <class Compute>
-  auto compute(Compute&& compute_step) {
-    check_break();
+  auto compute(std::string_view name, Compute&& compute_step) {
+    check_break(name);
     return compute_step();
   }
 
@@ -54,6 +57,6 @@ class FormSteps {
   TextConsole& console_;
   KeyboardInput& keyboard_;
   ApplicationFile& file_;
-  std::function<void(int)> before_check_;
+  CheckHook before_check_;
   int checks_ = 0;
 };

@@ -263,7 +263,7 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
       after_cr_ = true;  // telnet clients follow it with LF or NUL
       return;
     case 0x0A:
-      if (!after_cr) emit(keys::enter);
+      if (!after_cr) emit(lf_is_enter_ ? keys::enter : keys::ctrl_enter);
       return;
     case 0x00:
       return;  // the NUL after a telnet CR, or Ctrl+Space: no key of ours

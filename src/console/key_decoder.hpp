@@ -20,7 +20,10 @@ struct KeyEvent {
 // time, `expire()` settles it (a lone ESC becomes Esc).
 class KeyDecoder {
  public:
-  explicit KeyDecoder(bool cp437_input = false) : cp437_input_(cp437_input) {}
+  // `lf_is_enter`: a pipe or socket may end lines with a lone LF; on a
+  // terminal Enter is CR and LF is Ctrl+J, the code of Ctrl+Enter.
+  explicit KeyDecoder(bool cp437_input = false, bool lf_is_enter = true)
+      : cp437_input_(cp437_input), lf_is_enter_(lf_is_enter) {}
 
   void feed(std::string_view bytes, std::vector<KeyEvent>& out);
   void expire(std::vector<KeyEvent>& out);
@@ -38,6 +41,7 @@ class KeyDecoder {
   void finish_ss3(std::uint8_t final_byte, std::vector<KeyEvent>& out);
 
   bool cp437_input_;
+  bool lf_is_enter_;
   State state_ = State::ground;
   bool after_cr_ = false;
   std::string params_;  // parameter and intermediate bytes of an open sequence

@@ -62,19 +62,70 @@ Key KeyboardInput::take_key() {
   return key;
 }
 
+void KeyboardInput::set_limits(std::optional<Clock::duration> time_left,
+                               std::optional<Clock::duration> idle) {
+  auto now = device_.now();
+  deadline_.reset();
+  if (time_left) deadline_ = now + *time_left;
+  idle_limit_ = idle;
+  last_input_ = now;
+}
+
+bool KeyboardInput::gone() {
+  if (device_.hung_up()) {
+    cause_ = Cause::hang_up;
+    return true;
+  }
+  if (!deadline_ && !idle_limit_) return false;
+  auto now = device_.now();
+  if (deadline_ && now >= *deadline_) {
+    cause_ = Cause::time_limit;
+    return true;
+  }
+  if (idle_limit_ && now - last_input_ >= *idle_limit_) {
+    cause_ = Cause::idle_limit;
+    return true;
+  }
+  return false;
+}
+
+milliseconds KeyboardInput::until_limit() {
+  if (!deadline_ && !idle_limit_) return milliseconds::max();
+  auto now = device_.now();
+  auto left = Clock::duration::max();
+  if (deadline_) left = std::min(left, *deadline_ - now);
+  if (idle_limit_) left = std::min(left, last_input_ + *idle_limit_ - now);
+  return std::max(std::chrono::duration_cast<milliseconds>(left) + milliseconds{1}, milliseconds{0});
+}
+
+bool KeyboardInput::connection_lost() {
+  if (device_.end_of_input()) {
+    cause_ = Cause::hang_up;
+    return true;
+  }
+  return gone();
+}
+
 void KeyboardInput::throw_if_interrupted(bool after_keys_before_it) {
   if (keys_before_break_ && (!after_keys_before_it || *keys_before_break_ == 0)) {
     keys_before_break_.reset();
+    cause_ = Cause::break_key;
     throw RunInterrupted{};
   }
-  if (device_.hung_up()) throw RunInterrupted{};
+  if (gone()) throw RunInterrupted{};
+}
+
+void KeyboardInput::throw_input_ended() {
+  cause_ = Cause::hang_up;
+  throw RunInterrupted{};
 }
 
 bool KeyboardInput::break_pressed() {
   pump(milliseconds{0});
-  if (device_.hung_up()) return true;
+  if (gone()) return true;
   bool pressed = keys_before_break_.has_value();
   keys_before_break_.reset();
+  if (pressed) cause_ = Cause::break_key;
   return pressed;
 }
 
@@ -84,8 +135,8 @@ Key KeyboardInput::wait_key() {
     throw_if_interrupted(true);
     auto left = settle_open_sequence();
     if (!queue_.empty()) return take_key();
-    if (device_.end_of_input()) throw RunInterrupted{};  // no key can come any more
-    pump(std::min(left, idle_wait));
+    if (device_.end_of_input()) throw_input_ended();  // no key can come any more
+    pump(std::min({left, idle_wait, until_limit()}));
   }
 }
 
@@ -109,11 +160,11 @@ void KeyboardInput::pause_seconds(int seconds) {
     settle_open_sequence();
     // With the input ended and nothing queued, the sign-off would wait for
     // a key that can no longer come.
-    if (device_.end_of_input() && queue_.empty()) throw RunInterrupted{};
+    if (device_.end_of_input() && queue_.empty()) throw_input_ended();
     auto now = device_.now();
     if (now >= deadline) return;
     auto left = std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds{1};
-    if (pump(std::min(left, idle_wait))) {
+    if (pump(std::min({left, idle_wait, until_limit()}))) {
       throw_if_interrupted(false);
       return;  // a key pressed during the pause ends it; the key stays queued
     }
@@ -130,12 +181,13 @@ void KeyboardInput::wait_any_press(milliseconds moment) {
   display_.flush();
   auto deadline = device_.now() + moment;
   while (!connection_lost() && device_.now() < deadline) {
-    pump(std::chrono::duration_cast<milliseconds>(deadline - device_.now()) + milliseconds{1});
+    pump(std::min(std::chrono::duration_cast<milliseconds>(deadline - device_.now()) + milliseconds{1},
+                  until_limit()));
   }
   queue_.clear();
   keys_before_break_.reset();
   while (!connection_lost() && queue_.empty() && !keys_before_break_) {
-    pump(idle_wait);
+    pump(std::min(idle_wait, until_limit()));
     settle_open_sequence();
   }
   queue_.clear();

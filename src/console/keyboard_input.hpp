@@ -12,13 +12,29 @@
 // the poll and the pause. The screen is flushed before every wait.
 class KeyboardInput {
  public:
-  KeyboardInput(TerminalDevice& device, Display& display, bool cp437_input = false)
-      : device_(device), display_(display), decoder_(cp437_input) {}
+  using Clock = TerminalDevice::Clock;
 
-  // True once after each Ctrl+Break, and from a hang-up on.
+  KeyboardInput(TerminalDevice& device, Display& display, bool cp437_input = false)
+      : device_(device),
+        display_(display),
+        decoder_(cp437_input, !device.input_is_terminal()),
+        last_input_(device.now()) {}
+
+  // Why the run was interrupted.
+  enum class Cause { break_key, hang_up, time_limit, idle_limit };
+
+  // A door's limits, measured on the device's clock from now: the run ends
+  // as a hang-up does once `time_left` has passed, or after `idle` with no
+  // key from the caller.
+  void set_limits(std::optional<Clock::duration> time_left, std::optional<Clock::duration> idle);
+
+  // True once after each Ctrl+Break, and from a hang-up or a limit on.
   bool break_pressed();
-  // The connection is gone, or input ended: no final prompt, no waiting.
-  bool connection_lost() const { return device_.hung_up() || device_.end_of_input(); }
+  // The connection is gone, input ended or a limit was reached: no final
+  // prompt, no waiting.
+  bool connection_lost();
+  // What ended the run, once a break, a hang-up or a limit has.
+  Cause cause() const { return cause_; }
 
   // Waits for the next key. A Ctrl+Break or a hang-up during the wait, or an
   // input that ended with no key left, raises RunInterrupted at once.
@@ -36,7 +52,6 @@ class KeyboardInput {
   void beep() { display_.bell(); }
 
  private:
-  using Clock = TerminalDevice::Clock;
   // Reads what arrives within `timeout` into the queue; true when any byte
   // or notice arrived.
   bool pump(std::chrono::milliseconds timeout);
@@ -48,6 +63,11 @@ class KeyboardInput {
   void throw_if_interrupted(bool after_keys_before_it);
   void note_break();
   Key take_key();
+  // A hang-up or a limit: the run is to end as a hang-up does.
+  bool gone();
+  [[noreturn]] void throw_input_ended();
+  // How long a wait may last before the next limit falls due.
+  std::chrono::milliseconds until_limit();
 
   TerminalDevice& device_;
   Display& display_;
@@ -55,4 +75,7 @@ class KeyboardInput {
   std::deque<Key> queue_;
   std::optional<std::size_t> keys_before_break_;
   Clock::time_point last_input_{};
+  std::optional<Clock::time_point> deadline_;
+  std::optional<Clock::duration> idle_limit_;
+  Cause cause_ = Cause::break_key;
 };

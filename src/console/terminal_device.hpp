@@ -28,4 +28,13 @@ class TerminalDevice {
   virtual bool take_redraw() = 0;
   // Standard input and standard output are both a terminal.
   virtual bool is_console() const = 0;
+  // The input is a terminal: Enter is CR there, and LF is Ctrl+J (Ctrl+Enter).
+  virtual bool input_is_terminal() const { return is_console(); }
+
+  // The window's size as the system reports it; 0 x 0 when unknown.
+  struct WindowSize {
+    int columns = 0;
+    int rows = 0;
+  };
+  virtual WindowSize window_size() { return {}; }
 };

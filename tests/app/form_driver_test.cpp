@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "app/board_texts.hpp"
+#include "app/file_errors.hpp"
+#include "console/run_error.hpp"
+#include "app/question_table.hpp"
+#include "app/title_banner.hpp"
 #include "support/scripted_run.hpp"
 
 namespace {
@@ -23,7 +27,12 @@ TEST(FormDriver, AFullRunWritesEighteenLinesAndEndsNormallyLeavingTheScreen) {
   run.answer(answers);
   run.terminal.type_after(milliseconds(300), "k");
   EXPECT_EQ(run.run(), 0);
-  EXPECT_EQ(run.folder.read("ABC.APP"), expected_file(answers));
+  EXPECT_EQ(run.folder.read("ABC.APP"),
+            "Handle: abc\r\nGroups: grp\r\nConsole Copier: y\r\nExperience: 5\r\n"
+            "Real Name: Real Name\r\nPhone Number: 555-0100\r\nReference #1: r1\r\n"
+            "Reference #2: r2\r\nReference #3: r3\r\nNewest Warez 1: w1\r\nNewest Warez 2: w2\r\n"
+            "Newest Warez 3: w3\r\n#1 Thing to contribute: c1\r\n#2 Thing to contribute: c2\r\n"
+            "#3 Thing to contribute: c3\r\nComment #1: m1\r\nComment #2: m2\r\nComment #3: m3\r\n");
   EXPECT_EQ(run.console.cursor_row(), 23);
   EXPECT_EQ(run.console.cursor_column(), 1);
   EXPECT_EQ(screen_text(run.console).find("*Break*"), std::string::npos);
@@ -37,7 +46,7 @@ TEST(FormDriver, TheBandAfterTheLastAnswerShowsGroups9And10) {
   run.terminal.type_after(milliseconds(10), "k");
   std::vector<std::string> band;
   std::vector<int> label_colors;
-  run.before_check = [&](int) {
+  run.before_check = [&](int, std::string_view) {
     // Caught at the step after the last answer's file line: the closing screen's clear.
     if (!band.empty() || run.console.row_text(23).substr(0, 5) != "3) m3") return;
     for (int row = 14; row <= 24; ++row) band.push_back(run.console.row_text(row).substr(0, 35));
@@ -70,6 +79,47 @@ TEST(FormDriver, LabelsOfTheFirstSixGroupsStandOnEveryOtherRow) {
   EXPECT_EQ(run.console.row_text(24).substr(0, 10), "555*Break*");
 }
 
+// The steps a whole run with one sign-off pass makes, from the form's own
+// tables: every console, keyboard and file call and the sign-off colour.
+std::vector<std::string> steps_of_a_whole_run() {
+  std::vector<std::string> steps{"clear_viewport"};
+  for (const BannerRun& run : banner_table()) {
+    steps.push_back("set_color");
+    steps.push_back(run.ends_line ? "print_line" : "print_text");
+  }
+  steps.push_back("set_viewport");
+  for (const QuestionGroup& group : question_table()) {
+    if (group.blank_line) steps.push_back("print_line");
+    for (std::size_t i = 0; i < group.label.size(); ++i) {
+      steps.push_back("set_color");
+      steps.push_back(group.label_ends_line && i + 1 == group.label.size() ? "print_line" : "print_text");
+    }
+    steps.push_back("set_color");
+    for (AnswerSlot slot : group.slots) {
+      steps.push_back("read_line");
+      if (slot == AnswerSlot::handle) steps.push_back("open_application_file");
+      steps.push_back("write_answer_line");
+    }
+  }
+  for (const char* step : {"clear_viewport", "set_color", "print_text", "set_color", "print_text", "set_color",
+                           "print_line", "set_color", "print_line", "set_color", "print_line", "set_color",
+                           "print_line", "sign_off_color", "set_color", "locate", "print_line", "set_color",
+                           "print_line", "set_color", "print_line", "pause_seconds", "poll_key", "end_run"}) {
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+TEST(FormDriver, ABreakCheckPrecedesEveryStepOfTheForm) {
+  ScriptedRun run;
+  run.answer(short_answers());
+  run.terminal.type_after(milliseconds(10), "k");  // during the first sign-off pause
+  std::vector<std::string> checked;
+  run.before_check = [&](int, std::string_view next_step) { checked.emplace_back(next_step); };
+  run.run();
+  EXPECT_EQ(checked, steps_of_a_whole_run());
+}
+
 TEST(FormDriver, ABreakBeforeEveryStepEndsTheRunThere) {
   // Count the steps of a whole run first.
   int steps = 0;
@@ -77,7 +127,7 @@ TEST(FormDriver, ABreakBeforeEveryStepEndsTheRunThere) {
     ScriptedRun run;
     run.answer(short_answers());
     run.terminal.type_after(milliseconds(10), "k");
-    run.before_check = [&](int step) { steps = step + 1; };
+    run.before_check = [&](int step, std::string_view) { steps = step + 1; };
     run.run();
   }
   ASSERT_GT(steps, 300);
@@ -87,7 +137,7 @@ TEST(FormDriver, ABreakBeforeEveryStepEndsTheRunThere) {
     run.terminal.type_after(milliseconds(10), "k");
     run.terminal.set_console(false);  // no final prompt, whose line ends would scroll the screen
     int cursor_row = 0, cursor_column = 0;
-    run.before_check = [&](int step) {
+    run.before_check = [&](int step, std::string_view) {
       if (step != k) return;
       run.terminal.press_break();
       cursor_row = run.console.cursor_row();
@@ -175,6 +225,59 @@ TEST(FormDriver, AFailureAtTheLastWriteOutIsReportedAfterTheSignOff) {
   EXPECT_EQ(run.console.row_text(23), std::string(80, ' '));
   EXPECT_EQ(run.console.row_text(24).substr(0, 31), "Hit any key to return to system");
   EXPECT_EQ(run.console.row_text(20).substr(0, 14), std::string(sign_off_bar));
+}
+
+}  // namespace
+
+namespace {
+
+// A medium in memory whose first write-out fails with an I/O error.
+struct FailingMedium : FileMedium {
+  std::string content;
+  bool failed = false, closed = false;
+  void open(const std::string&) override {}
+  void cut() override { content.clear(); }
+  std::size_t write(std::string_view bytes) override {
+    if (!failed) {
+      failed = true;
+      throw RunError(file_error_message(EIO, FileOperation::write));
+    }
+    content += bytes;
+    return bytes.size();
+  }
+  void sync() override {}
+  void close() override { closed = true; }
+  void close_quietly() override { closed = true; }
+};
+
+TEST(FormDriver, AFailedWriteOutLosesItsBlockAndTheFileIsStillClosed) {
+  ScriptedRun run;
+  auto answers = short_answers();
+  for (int i = 1; i <= 3; ++i) answers[i] = std::string(200, static_cast<char>('a' + i));
+  run.answer(answers);
+  run.terminal.type_after(milliseconds(500), "k");
+  FailingMedium medium;
+  FormIo io{run.terminal, run.console, run.screen, run.keyboard, medium};
+  EXPECT_EQ(run_form(io), 0);
+  EXPECT_NE(screen_text(run.console).find("Path/File access error in write_answer_line"), std::string::npos)
+      << screen_text(run.console);
+  // The 512 bytes of the failed write-out are lost; the line that asked for
+  // it was not handed over in full, and nothing came after it.
+  EXPECT_EQ(medium.content, "");
+  EXPECT_TRUE(medium.closed);
+}
+
+TEST(FormDriver, RunningOutOfMemoryAfterThreeAnswersKeepsThemOnDisk) {
+  ScriptedRun run;
+  run.answer(short_answers());
+  run.terminal.type_after(milliseconds(500), "k");
+  int reads = 0;
+  run.before_check = [&](int, std::string_view next_step) {
+    if (next_step == "read_line" && ++reads == 4) throw std::bad_alloc();
+  };
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_NE(screen_text(run.console).find("Out of memory"), std::string::npos);
+  EXPECT_EQ(run.folder.read("ABC.APP"), expected_file({"abc", "grp", "y"}));
 }
 
 }  // namespace

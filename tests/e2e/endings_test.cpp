@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "support/handed_back.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
 
@@ -76,14 +79,16 @@ TEST(Endings, AHangUpEndsTheRunWithinASecondInEveryWay) {
     const char* name;
     std::function<void(PtySession&)> hang_up;
   };
-  const Way ways[] = {
-      {"closing the terminal", [](PtySession& s) { s.hang_up(); }},
-      {"SIGHUP", [](PtySession& s) { s.signal(SIGHUP); }},
-      {"SIGTERM", [](PtySession& s) { s.signal(SIGTERM); }},
-  };
+  std::vector<Way> ways = {{"closing the terminal", [](PtySession& s) { s.hang_up(); }}};
+  // Every signal whose default would end the process ends the run as a hang-up.
+  for (int number : {SIGHUP, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                     SIGPWR, SIGSYS, SIGTRAP}) {
+    ways.push_back({strsignal(number), [number](PtySession& s) { s.signal(number); }});
+  }
   for (const auto& way : ways) {
     TempFolder folder;
     PtySession session(folder.path());
+    ASSERT_TRUE(session.wait_started());
     ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
     give_answers(session, 3);
     ASSERT_TRUE(session.wait_for_text(20, "Years Experience:")) << way.name;
@@ -96,6 +101,13 @@ TEST(Endings, AHangUpEndsTheRunWithinASecondInEveryWay) {
     EXPECT_EQ(*status, 0) << way.name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, ms(1000)) << way.name;
     EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc", "grp", "y"})) << way.name;
+    if (std::string(way.name) != "closing the terminal") {
+      // The terminal is still there: it gets its modes and its reset bytes back.
+      EXPECT_EQ(terminal_faults_after(session.output()), "") << way.name;
+      termios after{};
+      ASSERT_TRUE(session.modes(after));
+      EXPECT_TRUE(same_modes(after, session.initial_modes())) << way.name;
+    }
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/escape_sequences.hpp"
+#include "support/handed_back.hpp"
 #include "support/pty_session.hpp"
-#include "support/temp_folder.hpp"
+#include "support/scripted_run.hpp"
 
 namespace {
 
@@ -20,21 +20,56 @@ TEST(TerminalModes, AStopHandsTheTerminalBackAndContinuingRedrawsTheScreen) {
   // The test's child leads its own session, so the kernel does not really
   // stop it; what it does around the stop is the same.
   session.signal(SIGTSTP);
-  ASSERT_TRUE(session.wait_until([&] { return session.output().find(esc::restore_modes(), mark) != std::string::npos; }));
-  ASSERT_TRUE(session.wait_until([&] { return session.output().find(esc::erase_display, mark) != std::string::npos; }));
+  // The redraw after the stop starts from a known pen with autowrap off; what
+  // came before it is what a shell got while the program was stopped.
+  const std::string redraw = "\x1b[0;37;40m\x1b[?7l\x1b[2J";
+  ASSERT_TRUE(session.wait_until([&] { return session.output().find(redraw, mark) != std::string::npos; }));
+  EXPECT_EQ(terminal_faults_after(session.output().substr(0, session.output().find(redraw, mark))), "");
   ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:ab"));
   // SIGSTOP cannot be caught; on SIGCONT raw mode returns and the screen is drawn again.
   session.signal(SIGSTOP);
   session.pause(ms(50));
   mark = session.output().size();
   session.signal(SIGCONT);
-  ASSERT_TRUE(session.wait_until([&] { return session.output().find(esc::erase_display, mark) != std::string::npos; }));
+  ASSERT_TRUE(session.wait_until([&] { return session.output().find(redraw, mark) != std::string::npos; }));
   termios modes{};
   ASSERT_TRUE(session.modes(modes));
   EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
   session.send("c\r");
   ASSERT_TRUE(session.wait_for_text(16, "Group Affiliations:"));
   EXPECT_EQ(session.screen().row_text(14), "Enter Your Handle:abc");
+}
+
+TEST(TerminalModes, EveryEndingHandsBackAUsableTerminal) {
+  struct Ending {
+    const char* name;
+    std::function<void(PtySession&)> end;
+  };
+  const Ending endings[] = {
+      {"a normal end", [](PtySession& s) {
+         for (const auto& text : short_answers()) s.send(text + "\r");
+         ASSERT_TRUE(s.wait_for_text(21, "Z"));
+         s.send("x");
+       }},
+      {"Ctrl+\\ and the final prompt", [](PtySession& s) {
+         s.send("ab\x1c");
+         ASSERT_TRUE(s.wait_until([&] { return s.output().find("Hit any key") != std::string::npos; }));
+         s.answer_final_prompt();
+       }},
+      {"SIGTERM", [](PtySession& s) { s.signal(SIGTERM); }},
+  };
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    TempFolder folder;
+    PtySession session(folder.path());
+    ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
+    ending.end(session);
+    ASSERT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(terminal_faults_after(session.output()), "");
+    termios after{};
+    ASSERT_TRUE(session.modes(after));
+    EXPECT_TRUE(same_modes(after, session.initial_modes()));
+  }
 }
 
 TEST(TerminalModes, An80By24TerminalWorksToo) {

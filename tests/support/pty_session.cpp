@@ -9,6 +9,7 @@
 
 #include "support/child_process.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -117,13 +118,19 @@ std::optional<int> PtySession::wait_exit(ms timeout) {
 }
 
 bool PtySession::wait_started(ms timeout) {
+  // Every signal the program takes as a notice; it installs them all at once.
+  std::uint64_t all = 0;
+  for (int number : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                     SIGPROF, SIGPWR, SIGSYS, SIGTRAP, SIGTSTP, SIGCONT, SIGWINCH, SIGXFSZ}) {
+    all |= 1ull << (number - 1);
+  }
   auto deadline = Clock::now() + timeout;
   std::string status_path = "/proc/" + std::to_string(pid_) + "/status";
   for (;;) {
     std::ifstream status(status_path);
     std::string line;
     while (std::getline(status, line)) {
-      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGHUP - 1)))) {
+      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & all) == all) {
         return true;
       }
     }

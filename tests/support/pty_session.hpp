@@ -32,8 +32,8 @@ class PtySession {
   std::optional<int> wait_exit(ms timeout = ms(5000));
   bool running();
 
-  // Waits until the program runs and catches its signals (SIGHUP among them):
-  // from then on it is drawing the banner.
+  // Waits until the program runs and catches every signal it takes as a
+  // notice: from then on any of them may be sent.
   bool wait_started(ms timeout = ms(5000));
   // Lets the program run for a while, reading what it writes.
   void pause(ms time) { wait_until([] { return false; }, time); }

@@ -1,6 +1,18 @@
 #include "support/scripted_run.hpp"
 
-#include "app/application_file.hpp"
+namespace {
+
+// The file's labels, written out here once rather than taken from the code
+// under test.
+const char* const file_labels[] = {
+    "Handle: ",       "Groups: ",         "Console Copier: ",         "Experience: ",
+    "Real Name: ",    "Phone Number: ",   "Reference #1: ",           "Reference #2: ",
+    "Reference #3: ", "Newest Warez 1: ", "Newest Warez 2: ",         "Newest Warez 3: ",
+    "#1 Thing to contribute: ", "#2 Thing to contribute: ", "#3 Thing to contribute: ",
+    "Comment #1: ",   "Comment #2: ",     "Comment #3: ",
+};
+
+}  // namespace
 
 std::vector<std::string> short_answers(const std::string& handle) {
   return {handle, "grp", "y", "5", "Real Name", "555-0100", "r1", "r2", "r3",
@@ -10,7 +22,7 @@ std::vector<std::string> short_answers(const std::string& handle) {
 std::string expected_file(const std::vector<std::string>& answers) {
   std::string content;
   for (std::size_t i = 0; i < answers.size(); ++i) {
-    content += std::string(ApplicationFile::label(static_cast<AnswerSlot>(i))) + answers[i] + "\r\n";
+    content += std::string(file_labels[i]) + answers[i] + "\r\n";
   }
   return content;
 }

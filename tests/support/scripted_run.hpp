@@ -23,7 +23,7 @@ struct FormRig {
 
 // One whole run of the form on the rig.
 struct ScriptedRun : FormRig {
-  std::function<void(int)> before_check;
+  FormSteps::CheckHook before_check;
 
   int run() {
     FormIo io{terminal, console, screen, keyboard, medium, before_check};
