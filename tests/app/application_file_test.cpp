@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "app/file_errors.hpp"
 #include "app/posix_file_medium.hpp"
 #include "console/run_error.hpp"
 #include "support/temp_folder.hpp"
@@ -234,6 +235,35 @@ TEST_F(PosixFileTest, AFileSizeLimitIsAFullDiskAtTheFirstAndAtALaterWriteOut) {
     EXPECT_EQ(result, "Disk full") << limit;
     // What reached the medium stays: the blocks before, and the part of the failing one that fit.
     EXPECT_EQ(folder.read(name + ".APP").size(), limit) << limit;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileErrors, EachErrorGivesTheMessageOfTheFailureTable) {
+  struct Case {
+    int error_number;
+    FileOperation operation;
+    const char* message;
+  };
+  const Case cases[] = {
+      {ENOENT, FileOperation::open, "Path not found"},
+      {EACCES, FileOperation::open, "Path/File access error"},
+      {EWOULDBLOCK, FileOperation::open, "Permission denied"},
+      {EMFILE, FileOperation::open, "Too many files"},
+      {ENOSPC, FileOperation::open, "Too many files"},
+      {ENOSPC, FileOperation::write, "Disk full"},
+      {EIO, FileOperation::open, "Device I/O error"},
+      {EIO, FileOperation::close, "Device I/O error"},
+      // A write-out that fails in a way the table does not list.
+      {EIO, FileOperation::write, "Path/File access error"},
+      {EUCLEAN, FileOperation::write, "Path/File access error"},
+      {EUCLEAN, FileOperation::open, "Device I/O error"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(file_error_message(c.error_number, c.operation), c.message) << c.error_number;
   }
 }
 

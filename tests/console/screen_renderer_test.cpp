@@ -126,3 +126,61 @@ TEST(ScreenRenderer, Cp437DialectWritesRawBytesAndBrightAsBold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenRenderer, CursorMovesTakeTheShortestForm) {
+  struct Case {
+    int row, column;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {20, 29, "\b"},          // one back
+      {20, 27, "\b\b\b"},      // three back: cheaper than CSI 3 D
+      {20, 20, "\x1b[10D"},    // further back
+      {20, 1, "\r"},           // to column 1
+      {20, 34, "\x1b[4C"},     // forward
+      {21, 1, "\r\n"},         // the next row, which no line feed can scroll
+      {21, 6, "\r\n\x1b[5C"},  //
+      {24, 5, "\x1b[24;5H"},   // anywhere else
+  };
+  for (const auto& c : cases) {
+    TextConsole model;
+    ScreenRenderer renderer;
+    model.clear_viewport();
+    model.set_viewport(14, 24);
+    model.move_cursor(20, 30);
+    std::string bytes;
+    renderer.render(model, bytes);
+    bytes.clear();
+    model.move_cursor(c.row, c.column);
+    renderer.render(model, bytes);
+    EXPECT_EQ(bytes, c.bytes) << c.row << "," << c.column;
+  }
+}
+
+TEST(ScreenRenderer, TheBandIsTheTerminalsScrollRegion) {
+  TextConsole model;
+  ScreenRenderer renderer;
+  EmulatedTerminal term;
+  model.clear_viewport();
+  model.print_text("banner");
+  model.set_viewport(14, 24);
+  std::string bytes;
+  renderer.render(model, bytes);
+  EXPECT_NE(bytes.find("\x1b[14;24r"), std::string::npos) << bytes;
+  term.feed(bytes);
+  model.locate(14, 1);
+  model.print_text("first");
+  model.locate(24, 1);
+  model.print_line("last");  // scrolls rows 14 to 24 only
+  bytes.clear();
+  renderer.render(model, bytes);
+  term.feed(bytes);
+  EXPECT_EQ(term.row_text(1), "banner");
+  EXPECT_EQ(term.row_text(14), "");
+  EXPECT_EQ(term.row_text(23), "last");
+  EXPECT_EQ(term.row_text(25), "");
+}
+
+}  // namespace

@@ -25,6 +25,28 @@ TEST(TextConsole, FitRuleMovesATextThatDoesNotFitToTheNextRow) {
   EXPECT_EQ(console.cursor_column(), 15);
 }
 
+TEST(TextConsole, FitRuleMovesExactlyTheTextsLongerThanTheRestOfTheRow) {
+  struct Case {
+    int column;
+    std::size_t length;
+    bool moves;
+  };
+  const Case cases[] = {
+      {78, 3, false}, {78, 4, true}, {80, 1, false}, {80, 2, true},
+      {2, 79, false}, {2, 80, true}, {1, 100, false}, {40, 0, false},
+  };
+  for (const auto& c : cases) {
+    TextConsole console;
+    console.locate(5, c.column);
+    console.print_text(std::string(c.length, 'x'));
+    bool moved = console.cell(5, c.column).ch != 'x' && c.length > 0;
+    EXPECT_EQ(moved, c.moves) << c.column << " + " << c.length;
+    if (c.moves) {
+      EXPECT_EQ(console.cell(6, 1).ch, 'x');
+    }
+  }
+}
+
 TEST(TextConsole, FitRuleDoesNotApplyAtColumnOneNorToAnEmptyText) {
   TextConsole console;
   console.print_text(std::string(100, 'y'));  // longer than a row but at column 1: wraps
