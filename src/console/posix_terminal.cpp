@@ -58,7 +58,7 @@ PosixTerminal::PosixTerminal(Connection connection) : connection_(connection) {
                         &raw_modes_, reset.data(), reset.size(), saved_flags_, run_flags);
   if (modes_saved_) tcsetattr(connection_.in_fd, TCSANOW, &raw_modes_);
   fcntl(connection_.out_fd, F_SETFL, run_flags);
-  if (connection_.telnet) write(TelnetFilter::greeting());
+  if (connection_.telnet) send_without_blocking(TelnetFilter::greeting());
 }
 
 PosixTerminal::~PosixTerminal() {
