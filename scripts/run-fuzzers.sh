@@ -15,8 +15,11 @@ if ! command -v clang++ >/dev/null 2>&1 || ! ls /usr/lib/llvm-*/lib/clang/*/lib/
   fi
 fi
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBBSAPPLY_FUZZ=ON
-cmake --build "$build" -j --target fuzz_line_input fuzz_file_name
-for target in line_input file_name; do
+targets="line_input file_name telnet_filter drop_file"
+for target in $targets; do
+  cmake --build "$build" -j --target "fuzz_$target"
+done
+for target in $targets; do
   scratch=$(mktemp -d)
   echo "fuzz_$target: $seconds s"
   "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1024 \

@@ -281,3 +281,54 @@ TEST(FormDriver, RunningOutOfMemoryAfterThreeAnswersKeepsThemOnDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunAsAHangUpDoes) {
+  using std::chrono::minutes;
+  using std::chrono::seconds;
+  struct Case {
+    const char* name;
+    minutes time_left;
+    std::function<void(FakeTerminal&)> caller;
+    RunReport::Ending ending;
+    std::chrono::milliseconds ends_at;
+    std::vector<std::string> on_disk;
+  };
+  const Case cases[] = {
+      {"no key for five minutes in a question", minutes(30),
+       [](FakeTerminal& t) { t.type("abc\rgrp\ry\r"); }, RunReport::Ending::idle_limit, minutes(5), {"abc", "grp", "y"}},
+      {"the minutes left run out while typing", minutes(1),
+       [](FakeTerminal& t) {
+         t.type("abc\r");
+         for (int i = 0; i < 10; ++i) t.type_after(seconds(25), "grp\r");
+       },
+       RunReport::Ending::time_limit, minutes(1), {"abc", "grp", "grp"}},
+      {"no key for five minutes at the final prompt", minutes(30),
+       [](FakeTerminal& t) {
+         t.type("abc\r");
+         t.type_after(std::chrono::milliseconds(10), "\x1c");
+       },
+       RunReport::Ending::break_key, minutes(5) + std::chrono::milliseconds(10), {"abc"}},
+      {"no key for five minutes in the sign-off", minutes(30),
+       [](FakeTerminal& t) {
+         for (const auto& text : short_answers()) t.type(text + "\r");
+       },
+       RunReport::Ending::idle_limit, minutes(5), short_answers()},
+  };
+  for (const auto& c : cases) {
+    ScriptedRun run;
+    c.caller(run.terminal);
+    run.keyboard.set_limits(c.time_left, minutes(5));
+    RunReport report;
+    FormIo io{run.terminal, run.console, run.screen, run.keyboard, run.medium, {}, &report};
+    EXPECT_EQ(run_form(io), 0) << c.name;
+    EXPECT_EQ(report.ending, c.ending) << c.name;
+    EXPECT_NEAR(run.terminal.elapsed().count(), std::chrono::milliseconds(c.ends_at).count(), 600) << c.name;
+    EXPECT_EQ(run.folder.read("ABC.APP"), expected_file(c.on_disk)) << c.name;
+    EXPECT_EQ(report.answers_on_disk, c.on_disk.size()) << c.name;
+    EXPECT_EQ(report.file_name, "ABC.APP") << c.name;
+  }
+}
+
+}  // namespace
