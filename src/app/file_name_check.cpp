@@ -38,7 +38,7 @@ std::string disk_file_name(std::string_view checked_name) {
   std::string name;
   for (char c : checked_name) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80) {
+    if (byte >= 0x7F) {  // 7F is the house glyph, like the bytes above it
       cp437::append_utf8(name, byte);
     } else {
       name += c;

@@ -26,15 +26,20 @@ void PosixFileMedium::open(const std::string& disk_name) {
   int fd = ::openat(folder_fd_, disk_name.c_str(), flags);
   if (fd < 0 && errno == ENOENT) {
     int created = ::openat(folder_fd_, disk_name.c_str(), flags | O_CREAT | O_EXCL, 0666);
-    if (created < 0) fail(errno, FileOperation::open);
-    ::close(created);
+    // EEXIST: another copy created it at the same moment; its lock decides.
+    if (created < 0 && errno != EEXIST) fail(errno, FileOperation::open);
+    if (created >= 0) ::close(created);
     fd = ::openat(folder_fd_, disk_name.c_str(), flags);
   }
   if (fd < 0) fail(errno, FileOperation::open);
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+  // A folder, a FIFO or a device in the file's place; a file without any
+  // write permission (which root could otherwise still replace); a hard
+  // link, whose other names may lie anywhere.
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || status.st_nlink > 1) {
     ::close(fd);
-    fail(EACCES, FileOperation::open);  // a folder, a FIFO or a device in the file's place
+    fail(EACCES, FileOperation::open);
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int error_number = errno;

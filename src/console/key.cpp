@@ -17,6 +17,14 @@ Key alt_letter(char letter) {
   return extended(letter_scan[lower - 'a']);
 }
 
+Key alt_sign(char sign) {
+  if (sign >= '1' && sign <= '9') return extended(static_cast<std::uint8_t>(120 + sign - '1'));
+  if (sign == '0') return extended(129);
+  if (sign == '-') return extended(130);
+  if (sign == '=') return extended(131);
+  return unnamed;
+}
+
 bool is_alt_letter(Key key) {
   if (key.is_character()) return false;
   for (std::uint8_t scan : letter_scan) {

@@ -7,6 +7,9 @@
 struct Key {
   std::uint8_t ascii = 0;
   std::uint8_t scan = 0;
+  // A character that arrived as text (UTF-8): typed as it is, even where its
+  // CP437 code is that of a control key (♥ is 03, ♪ is 0D).
+  bool glyph = false;
   bool operator==(const Key&) const = default;
 
   bool is_character() const { return ascii != 0; }
@@ -20,6 +23,7 @@ struct Key {
 namespace keys {
 
 constexpr Key character(std::uint8_t ch) { return Key{ch, 0}; }
+constexpr Key glyph(std::uint8_t ch) { return Key{ch, 0, true}; }
 constexpr Key extended(std::uint8_t scan) { return Key{0, scan}; }
 
 constexpr Key ctrl_c = character(3);
@@ -45,6 +49,7 @@ constexpr Key del = extended(83);
 constexpr Key ctrl_left = extended(115);
 constexpr Key ctrl_right = extended(116);
 constexpr Key ctrl_end = extended(117);
+constexpr Key shift_tab = extended(15);
 
 constexpr Key function_key(int n) {
   return n <= 10 ? extended(static_cast<std::uint8_t>(58 + n)) : n == 11 ? f11 : f12;
@@ -52,9 +57,15 @@ constexpr Key function_key(int n) {
 
 // A typed character that code page 437 lacks: refused with a beep.
 constexpr Key refused = extended(0);
+// A complete key sequence that no entry of the table names: an extended key
+// that ends the sign-off and that the line input ignores.
+constexpr Key unnamed = extended(0xFF);
 
 // Alt with a letter: the scan code of the letter's key.
 Key alt_letter(char letter);
 bool is_alt_letter(Key key);
+// Alt with a digit, the minus or the equals sign: the PC's codes 120 to 131.
+// Alt with any other sign is unnamed.
+Key alt_sign(char sign);
 
 }  // namespace keys

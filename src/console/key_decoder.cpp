@@ -65,7 +65,35 @@ constexpr Sequence sequences[] = {
     {'O', 0, 'd', keys::ctrl_left},   // rxvt
     {'O', 0, 'c', keys::ctrl_right},  // rxvt
     {'O', 0, 'M', keys::enter},       // keypad Enter in application keypad mode
+    {'O', 0, 'j', keys::character('*')},  // the keypad in application keypad mode,
+    {'O', 0, 'k', keys::character('+')},  // left on by an earlier program
+    {'O', 0, 'm', keys::character('-')},
+    {'O', 0, 'n', keys::character('.')},
+    {'O', 0, 'o', keys::character('/')},
+    {'O', 0, 'p', keys::character('0')},
+    {'O', 0, 'q', keys::character('1')},
+    {'O', 0, 'r', keys::character('2')},
+    {'O', 0, 's', keys::character('3')},
+    {'O', 0, 't', keys::character('4')},
+    {'O', 0, 'u', keys::character('5')},
+    {'O', 0, 'v', keys::character('6')},
+    {'O', 0, 'w', keys::character('7')},
+    {'O', 0, 'x', keys::character('8')},
+    {'O', 0, 'y', keys::character('9')},
+    {'[', 0, 'Z', keys::shift_tab},   // everyone
 };
+
+// Finals of the reports a terminal sends about itself rather than for a
+// key: mouse (M, m), focus (I, O), device attributes (c), status (n) and
+// window reports (t). They are consumed and ignored.
+constexpr std::string_view report_finals = "MmIOcnt";
+// The bracketed-paste markers, CSI 200 ~ and CSI 201 ~: the paste between
+// them is typed.
+constexpr int paste_start = 200;
+constexpr int paste_end = 201;
+// A terminal string longer than this is given up, so that one that never
+// ends cannot swallow the keys after it.
+constexpr std::size_t max_string_bytes = 1024;
 // clang-format on
 
 // Keys whose Ctrl form the PC keyboard reports with its own code.
@@ -171,24 +199,7 @@ void KeyDecoder::feed_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
       ground_byte(byte, out);
       return;
     case State::escape:
-      if (byte == '[') {
-        state_ = State::csi;
-        params_.clear();
-      } else if (byte == 'O') {
-        state_ = State::ss3;
-        params_.clear();
-      } else if (byte == 0x1B) {
-        emit(keys::escape);
-      } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
-        state_ = State::ground;
-        emit(keys::alt_letter(static_cast<char>(byte)));
-      } else if (byte >= 0x20 && byte < 0x7F) {
-        state_ = State::ground;  // Alt with a digit or a sign: no key of ours
-      } else {
-        state_ = State::ground;
-        emit(keys::escape);
-        ground_byte(byte, out);
-      }
+      escape_byte(byte, out);
       return;
     case State::csi:
     case State::ss3:
@@ -215,11 +226,29 @@ void KeyDecoder::feed_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
     case State::linux_function:
       if (byte >= 0x40 && byte <= 0x7E) {
         state_ = State::ground;
-        if (byte >= 'A' && byte <= 'E') emit(keys::function_key(byte - 'A' + 1));
+        emit(byte >= 'A' && byte <= 'E' ? keys::function_key(byte - 'A' + 1) : keys::unnamed);
       } else if (byte < 0x20 || byte > 0x7E) {
         state_ = State::ground;
         ground_byte(byte, out);
       }
+      return;
+    case State::string:
+      if (byte == 0x07 || byte == 0x18 || byte == 0x1A || (!cp437_input_ && byte == 0x9C) ||
+          ++string_length_ > max_string_bytes) {
+        state_ = State::ground;  // BEL or ST ends it, CAN or SUB breaks it off
+      } else if (byte == 0x1B) {
+        state_ = State::string_escape;
+      }
+      return;
+    case State::string_escape:
+      if (byte == '\\') {
+        state_ = State::ground;
+      } else {
+        escape_byte(byte, out);  // the ESC broke the string off and starts something new
+      }
+      return;
+    case State::mouse:
+      if (--mouse_left_ == 0) state_ = State::ground;
       return;
     case State::utf8:
       if ((byte & 0xC0) != 0x80) {
@@ -232,9 +261,39 @@ void KeyDecoder::feed_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
       if (--utf8_left_ == 0) {
         state_ = State::ground;
         auto code = utf8_char_ >= 0x80 ? cp437::from_unicode(utf8_char_) : std::nullopt;
-        emit(code ? keys::character(*code) : keys::refused);
+        emit(code ? keys::glyph(*code) : keys::refused);
       }
       return;
+  }
+}
+
+void KeyDecoder::start_string() {
+  state_ = State::string;
+  string_length_ = 0;
+}
+
+void KeyDecoder::escape_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
+  auto emit = [&](Key key) { out.push_back({KeyEvent::Kind::key, key}); };
+  if (byte == '[') {
+    state_ = State::csi;
+    params_.clear();
+  } else if (byte == 'O') {
+    state_ = State::ss3;
+    params_.clear();
+  } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+    start_string();  // OSC, DCS, APC, PM, SOS
+  } else if (byte == 0x1B) {
+    emit(keys::escape);
+  } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
+    state_ = State::ground;
+    emit(keys::alt_letter(static_cast<char>(byte)));
+  } else if (byte >= 0x20 && byte < 0x7F) {
+    state_ = State::ground;
+    emit(keys::alt_sign(static_cast<char>(byte)));
+  } else {
+    state_ = State::ground;
+    emit(keys::escape);
+    ground_byte(byte, out);
   }
 }
 
@@ -245,6 +304,8 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
   if (byte >= 0x80) {
     if (cp437_input_) {
       emit(keys::character(byte));
+    } else if (byte == 0x90 || byte == 0x98 || byte == 0x9D || byte == 0x9E || byte == 0x9F) {
+      start_string();  // the 8-bit DCS, SOS, OSC, PM and APC
     } else if (byte >= 0xC2 && byte <= 0xF4) {
       state_ = State::utf8;
       utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
@@ -280,9 +341,17 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
 }
 
 void KeyDecoder::finish_csi(std::uint8_t final_byte, std::vector<KeyEvent>& out) {
+  if (final_byte == 'M' && params_.empty()) {
+    state_ = State::mouse;  // X10 mouse: CSI M and three bytes
+    mouse_left_ = 3;
+    return;
+  }
   auto numbers = parse_parameters(params_);
+  // Private parameters (SGR mouse, device reports) and intermediates are no key.
   if (!numbers) return;
   auto& n = *numbers;
+  if (report_finals.find(static_cast<char>(final_byte)) != std::string_view::npos) return;
+  if (final_byte == '~' && !n.empty() && (n[0] == paste_start || n[0] == paste_end)) return;
   auto at = [&](std::size_t i, int fallback) {
     return i < n.size() && n[i] != 0 ? n[i] : fallback;
   };
@@ -304,7 +373,7 @@ void KeyDecoder::finish_csi(std::uint8_t final_byte, std::vector<KeyEvent>& out)
     modifier = n.size() >= 2 ? at(1, 1) : at(0, 1);
     key = find_sequence('[', 0, final_char);
   }
-  if (key) out.push_back({KeyEvent::Kind::key, with_modifier(*key, modifier)});
+  out.push_back({KeyEvent::Kind::key, key ? with_modifier(*key, modifier) : keys::unnamed});
 }
 
 void KeyDecoder::finish_ss3(std::uint8_t final_byte, std::vector<KeyEvent>& out) {
@@ -312,5 +381,5 @@ void KeyDecoder::finish_ss3(std::uint8_t final_byte, std::vector<KeyEvent>& out)
   if (!numbers) return;
   int modifier = numbers->empty() ? 1 : numbers->back();
   auto key = find_sequence('O', 0, static_cast<char>(final_byte));
-  if (key) out.push_back({KeyEvent::Kind::key, with_modifier(*key, modifier)});
+  out.push_back({KeyEvent::Kind::key, key ? with_modifier(*key, modifier) : keys::unnamed});
 }

@@ -34,11 +34,23 @@ class KeyDecoder {
   Wait waiting() const;
 
  private:
-  enum class State { ground, escape, csi, ss3, linux_function, utf8 };
+  enum class State {
+    ground,
+    escape,
+    csi,
+    ss3,
+    linux_function,
+    utf8,
+    string,         // OSC, DCS, APC, PM or SOS: consumed up to BEL or ST
+    string_escape,  // an ESC inside one: ST when a backslash follows
+    mouse,          // the three bytes of an X10 mouse report
+  };
   void feed_byte(std::uint8_t byte, std::vector<KeyEvent>& out);
   void ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out);
   void finish_csi(std::uint8_t final_byte, std::vector<KeyEvent>& out);
   void finish_ss3(std::uint8_t final_byte, std::vector<KeyEvent>& out);
+  void escape_byte(std::uint8_t byte, std::vector<KeyEvent>& out);
+  void start_string();
 
   bool cp437_input_;
   bool lf_is_enter_;
@@ -47,4 +59,6 @@ class KeyDecoder {
   std::string params_;  // parameter and intermediate bytes of an open sequence
   char32_t utf8_char_ = 0;
   int utf8_left_ = 0;
+  std::size_t string_length_ = 0;  // bytes of an open string so far
+  int mouse_left_ = 0;
 };

@@ -36,7 +36,9 @@ bool KeyboardInput::pump(milliseconds timeout) {
       queue_.push_back(event.key);
     }
   }
-  return true;
+  // A report the terminal sent about itself (focus, mouse, a colour) is no
+  // key press; the start of a sequence that may be one counts as one.
+  return notice || !events.empty() || decoder_.waiting() != KeyDecoder::Wait::none;
 }
 
 milliseconds KeyboardInput::settle_open_sequence() {
@@ -130,7 +132,9 @@ bool KeyboardInput::break_pressed() {
 }
 
 Key KeyboardInput::wait_key() {
-  display_.flush();
+  // Keys read together are taken together: the screen is sent only when
+  // none is left to take, so a paste costs one write, not one per key.
+  if (queue_.empty()) display_.flush();
   for (;;) {
     throw_if_interrupted(true);
     auto left = settle_open_sequence();
@@ -142,7 +146,13 @@ Key KeyboardInput::wait_key() {
 
 std::string KeyboardInput::poll_key() {
   pump(milliseconds{0});
-  settle_open_sequence();
+  auto left = settle_open_sequence();
+  // A pause cut short by a lone ESC (or the start of a sequence): wait out
+  // what is left of its window, so that the key it is gets polled now.
+  while (queue_.empty() && left != milliseconds::max() && !gone()) {
+    pump(std::min(left, until_limit()));
+    left = settle_open_sequence();
+  }
   if (queue_.empty()) return {};
   return take_key().as_poll_result();
 }

@@ -52,8 +52,8 @@ class KeyboardInput {
   void beep() { display_.bell(); }
 
  private:
-  // Reads what arrives within `timeout` into the queue; true when any byte
-  // or notice arrived.
+  // Reads what arrives within `timeout` into the queue; true when a key,
+  // the start of one, or a notice arrived.
   bool pump(std::chrono::milliseconds timeout);
   // Settles a lone ESC or a broken-off sequence whose time is up; the time
   // left until then, or nothing when no sequence is open.

@@ -27,6 +27,18 @@ LineEditor::Outcome LineEditor::move_to(std::size_t index) {
 }
 
 LineEditor::Outcome LineEditor::apply(Key key) {
+  std::size_t size = text_.size(), cursor = cursor_;
+  bool insert_mode = insert_mode_;
+  Outcome outcome = apply_key(key);
+  if (outcome == Outcome::refused &&
+      (text_.size() != size || cursor_ != cursor || insert_mode_ != insert_mode)) {
+    return Outcome::edited_then_refused;
+  }
+  return outcome;
+}
+
+LineEditor::Outcome LineEditor::apply_key(Key key) {
+  if (key.glyph) return type(key.ascii);
   if (key.is_character()) {
     switch (key.ascii) {
       case keys::enter.ascii:

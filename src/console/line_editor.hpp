@@ -10,7 +10,10 @@ class LineEditor {
  public:
   static constexpr std::size_t max_length = 255;
 
-  enum class Outcome { edited, ignored, refused, done, cancelled };
+  // `edited_then_refused`: the key changed the text or the mode before it was
+  // refused (a Tab that filled the text up, Right at a full text in insert
+  // mode): it beeps, and the change is shown.
+  enum class Outcome { edited, ignored, refused, edited_then_refused, done, cancelled };
   Outcome apply(Key key);
 
   const std::string& text() const { return text_; }
@@ -18,6 +21,7 @@ class LineEditor {
   bool insert_mode() const { return insert_mode_; }
 
  private:
+  Outcome apply_key(Key key);
   Outcome type(std::uint8_t ch);
   Outcome move_to(std::size_t index);
 

@@ -19,17 +19,26 @@ struct LineView {
   static int row_of(int position) { return position / width + 1; }
   static int column_of(int position) { return position % width + 1; }
 
-  // Shows `editor`'s text and cursor, scrolling the viewport first when the
-  // text or the cursor would run past its bottom row.
-  void show(const LineEditor& editor) {
-    int last = start + static_cast<int>(std::max(editor.text().size(), editor.cursor() + 1)) - 1;
-    int bottom =
-        row_of(start) <= console.viewport_bottom() ? console.viewport_bottom() : TextConsole::rows;
-    for (int guard = 0; row_of(last) > bottom && guard < TextConsole::rows; ++guard) {
+  int bottom() const {
+    return row_of(start) <= console.viewport_bottom() ? console.viewport_bottom() : TextConsole::rows;
+  }
+
+  // Scrolls the viewport until position `start + index` lies on its rows:
+  // a cursor reaching column 81 moves at once to the next row.
+  void scroll_to_show(std::size_t index) {
+    int last = start + static_cast<int>(index);
+    for (int guard = 0; row_of(last) > bottom() && guard < TextConsole::rows; ++guard) {
       console.scroll_viewport();
       start -= width;
       last -= width;
     }
+  }
+
+  // Shows `editor`'s text and cursor, scrolling the viewport first when the
+  // text or the cursor would run past its bottom row.
+  void show(const LineEditor& editor) {
+    scroll_to_show(std::max(editor.text().size(), editor.cursor() + 1) - 1);
+    int bottom = this->bottom();
     const std::string& text = editor.text();
     for (std::size_t i = 0; i < std::max(text.size(), shown); ++i) {
       int position = start + static_cast<int>(i);
@@ -64,9 +73,16 @@ std::string read_line(TextConsole& console, KeyboardInput& keyboard, std::string
       case LineEditor::Outcome::refused:
         keyboard.beep();
         break;
+      case LineEditor::Outcome::edited_then_refused:
+        view.show(editor);
+        keyboard.beep();
+        break;
       case LineEditor::Outcome::ignored:
         break;
       case LineEditor::Outcome::cancelled:
+        // To the end of the text first, so that "*Break*" follows it; the
+        // end may lie past the band's last cell, on the next row.
+        view.scroll_to_show(editor.text().size());
         view.place_cursor(editor.text().size());
         console.hide_cursor();
         throw RunInterrupted{};

@@ -90,9 +90,12 @@ void PosixTerminal::send_without_blocking(std::string_view bytes) {
       write_failed_ = true;  // EPIPE, EIO: the caller hung up
       return;
     }
-    // A hang-up or termination signal while the caller's side takes nothing
-    // ends the run now; what is left to send is dropped.
-    if (notices::hang_up()) return;
+    // A hang-up, termination or break signal while the caller's side takes
+    // nothing ends the run now, as a hang-up; what is left to send is dropped.
+    if (notices::hang_up() || notices::break_pending()) {
+      write_failed_ = true;
+      return;
+    }
     if (n < 0 && errno == EINTR) continue;
     bool input_open = !end_of_input_ && !read_failed_;
     pollfd fds[3] = {{notices::wake_fd(), POLLIN, 0},

@@ -4,6 +4,8 @@
 
 void Screen::flush() {
   renderer_.render(console_, pending_);
+  if (bell_) pending_ += esc::bell;
+  bell_ = false;
   if (!pending_.empty()) device_.write(pending_);
   pending_.clear();
 }
@@ -13,7 +15,6 @@ void Screen::redraw() {
   flush();
 }
 
-void Screen::bell() {
-  renderer_.render(console_, pending_);
-  pending_ += esc::bell;
-}
+// One beep per flush, after the screen it goes with: a paste of a thousand
+// refused keys beeps once.
+void Screen::bell() { bell_ = true; }

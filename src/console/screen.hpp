@@ -22,4 +22,5 @@ class Screen : public Display {
   TerminalDevice& device_;
   ScreenRenderer renderer_;
   std::string pending_;
+  bool bell_ = false;
 };

@@ -157,6 +157,7 @@ void drain() {
 }
 
 bool take_break() { return break_notice.exchange(false); }
+bool break_pending() { return break_notice; }
 bool hang_up() { return hangup_notice; }
 bool take_redraw() { return redraw_notice.exchange(false); }
 bool take_window_change() { return window_notice.exchange(false); }

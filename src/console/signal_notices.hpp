@@ -33,6 +33,7 @@ int wake_fd();
 void drain();
 
 bool take_break();
+bool break_pending();
 bool hang_up();
 bool take_redraw();
 bool take_window_change();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "app/file_errors.hpp"
 #include "app/posix_file_medium.hpp"
@@ -189,6 +190,61 @@ TEST_F(PosixFileTest, WhatCannotBeOpenedGivesTheTableMessageAndNeverBlocks) {
   EXPECT_EQ(open("fifo"), "Path/File access error");
   EXPECT_EQ(open("link"), "Path/File access error");
   EXPECT_EQ(open("d:x"), "Device unavailable");
+  // A hard link to a file elsewhere: writing it would change that file.
+  folder.write("elsewhere", "not an application");
+  ASSERT_EQ(link(folder.file("elsewhere").c_str(), folder.file("HARD.APP").c_str()), 0);
+  EXPECT_EQ(open("hard"), "Path/File access error");
+  EXPECT_EQ(folder.read("elsewhere"), "not an application");
+}
+
+TEST_F(PosixFileTest, AReadOnlyFileIsNeverReplacedEvenByRoot) {
+  folder.write("RO.APP", "keep");
+  chmod(folder.file("RO.APP").c_str(), 0444);
+  EXPECT_EQ(open("ro"), "Path/File access error");  // whoever runs the tests
+  EXPECT_EQ(folder.read("RO.APP"), "keep");
+}
+
+TEST_F(PosixFileTest, CopiesRacingToCreateTheSameNameLeaveOneWinnerAndPermissionDenied) {
+  // Sixteen children start together; each holds the file until all have tried.
+  int go[2], done[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(done), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < 16; ++i) {
+    int result[2];
+    ASSERT_EQ(pipe(result), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(go[1]);
+      close(done[1]);
+      char byte;
+      [[maybe_unused]] auto n = ::read(go[0], &byte, 1);
+      std::string message = open("race");
+      [[maybe_unused]] auto w = ::write(result[1], message.data(), message.size());
+      close(result[1]);
+      [[maybe_unused]] auto m = ::read(done[0], &byte, 1);
+      _exit(0);
+    }
+    close(result[1]);
+    children.push_back(pid);
+    children.push_back(result[0]);
+  }
+  close(go[1]);  // everyone starts
+  std::map<std::string, int> messages;
+  for (std::size_t i = 0; i < children.size(); i += 2) {
+    std::string message;
+    char buffer[128];
+    ssize_t n;
+    while (message.empty() && (n = ::read(children[i + 1], buffer, sizeof buffer)) > 0) message.append(buffer, n);
+    ++messages[message];
+    close(children[i + 1]);
+  }
+  close(done[1]);
+  for (std::size_t i = 0; i < children.size(); i += 2) waitpid(children[i], nullptr, 0);
+  close(go[0]);
+  close(done[0]);
+  EXPECT_EQ(messages["no error"], 1);
+  EXPECT_EQ(messages["Permission denied"], 15);
 }
 
 TEST_F(PosixFileTest, AReadOnlyFileAndAnUnwritableFolderAsAnUnprivilegedUser) {

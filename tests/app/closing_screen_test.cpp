@@ -73,10 +73,25 @@ TEST_F(ClosingScreenTest, AKeyTypedAheadDoesNotShortenThePauseButEndsTheLoop) {
   EXPECT_LT(terminal.elapsed(), milliseconds(1000));
 }
 
-TEST_F(ClosingScreenTest, AnExtendedKeyEndsTheLoopLikeAnyOther) {
-  terminal.type_after(milliseconds(10), "\x1b[15~");
+TEST_F(ClosingScreenTest, AnyKeyAndAnyCompleteKeySequenceEndTheLoopAtOnce) {
+  const char* keys[] = {"\x1b[15~", "\x1b[Z", "\x1b" "5", "\x1b[99~", "\x1bOX", "\n", "\x1b"};
+  for (const char* key : keys) {
+    StepsFixture run;
+    run.console.clear_viewport();
+    run.console.set_viewport(14, 24);
+    run.terminal.type_after(milliseconds(10), key);
+    show_closing_screen(run.steps, "abc");
+    EXPECT_EQ(run.console.cell(20, 1).fg, 11) << "one pass only for " << key;
+    // A lone ESC is settled when its 100 ms are up, not a pass later.
+    EXPECT_LE(run.terminal.elapsed(), milliseconds(111)) << key;
+  }
+}
+
+TEST_F(ClosingScreenTest, ReportsFromTheTerminalDoNotEndTheLoop) {
+  terminal.type_after(milliseconds(10), "\x1b[I\x1b[<0;3;4M\x1b]11;rgb:0/0/0\x07");
+  terminal.type_after(milliseconds(1500), "k");
   show_closing_screen(steps, "abc");
-  EXPECT_EQ(color_at(20, 1), 11);
+  EXPECT_EQ(color_at(20, 1), 8);  // the second pass
 }
 
 TEST_F(ClosingScreenTest, CtrlBreakEndsTheRunThroughTheBreakCheckNotThePoll) {

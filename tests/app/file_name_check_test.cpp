@@ -61,6 +61,7 @@ TEST(FileNameCheck, HandlesAndTheirNames) {
 TEST(FileNameCheck, DiskNameIsUtf8AndDisplayNameIsCapitalsInCp437) {
   EXPECT_EQ(disk_file_name("\x81" "BER.APP"), "\xc3\xbc" "BER.APP");
   EXPECT_EQ(disk_file_name("\xff.APP"), "\xc2\xa0.APP");
+  EXPECT_EQ(disk_file_name("A\x7f" "B.APP"), "A\xe2\x8c\x82" "B.APP");  // ⌂, never a raw DEL
   EXPECT_EQ(display_file_name("abc"), "ABC.APP");
   EXPECT_EQ(display_file_name("\x81xY"), "\x81XY.APP");  // letters outside a to z as typed
   EXPECT_EQ(display_file_name(""), ".APP");

@@ -59,8 +59,9 @@ TEST(RenderedRun, TheTerminalShowsTheModelAfterEveryWriteOfAWholeRun) {
         all += text + "\r";
         continue;
       }
-      for (char c : text) terminal.type(std::string(1, c));
-      terminal.type("\r");
+      // Typed keys arrive one by one, a moment apart.
+      for (char c : text) terminal.type_after(std::chrono::milliseconds(1), std::string(1, c));
+      terminal.type_after(std::chrono::milliseconds(1), "\r");
     }
     if (variant == 2) terminal.type(all);
     terminal.type_after(std::chrono::milliseconds(2500), "x");

@@ -52,11 +52,22 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
       {"Backspace forms", "\x7f\x08", {keys::backspace, keys::backspace}},
       {"Tab and Ctrl+C", "\t\x03", {keys::tab, keys::ctrl_c}},
       {"other controls are characters", "\x01\x1f", {keys::character(1), keys::character(0x1f)}},
-      {"UTF-8 mapped to CP437", "\xc3\xbc\xe2\x96\x91\xe2\x98\xba", {keys::character(0x81), keys::character(0xb0), keys::character(1)}},
+      {"UTF-8 mapped to CP437", "\xc3\xbc\xe2\x96\x91\xe2\x98\xba", {keys::glyph(0x81), keys::glyph(0xb0), keys::glyph(1)}},
+      {"UTF-8 glyphs with control codes are typed", "\xe2\x99\xa5\xe2\x99\xaa\xe2\x97\x98\xe2\x97\x8b\xe2\x86\x90\xe2\x8c\x82",
+       {keys::glyph(3), keys::glyph(0x0d), keys::glyph(8), keys::glyph(9), keys::glyph(0x1b), keys::glyph(0x7f)}},
       {"UTF-8 CP437 lacks", "\xe2\x82\xac" "a", {keys::refused, keys::character('a')}},
       {"broken UTF-8", "\xc3" "a\x80", {keys::refused, keys::character('a'), keys::refused}},
-      {"unknown sequences consumed", "\x1b[99~\x1b[?1;2c\x1b[200~x\x1b[1;5Q\x1bOX", {keys::character('x'), keys::function_key(2)}},
-      {"Alt with a digit is no key", "\x1b" "1b", {keys::character('b')}},
+      {"unknown key sequences are unnamed keys", "\x1b[99~\x1b[1;5Q\x1bOX\x1b[[Z", {keys::unnamed, keys::function_key(2), keys::unnamed, keys::unnamed}},
+      {"reports are no keys", "\x1b[?1;2c\x1b[0n\x1b[I\x1b[O\x1b[8;25;80t\x1b[<0;12;5M\x1b[<0;12;5m\x1b[32;12;5Mq", {keys::character('q')}},
+      {"X10 mouse report", "\x1b[M !!z", {keys::character('z')}},
+      {"bracketed paste types its text", "\x1b[200~pa\x1b[201~", {keys::character('p'), keys::character('a')}},
+      {"OSC to BEL and to ST", "\x1b]11;rgb:0000/0000/0000\x07" "a\x1b]0;title\x1b\\b", {keys::character('a'), keys::character('b')}},
+      {"DCS APC PM SOS", "\x1bP1$r0m\x1b\\\x1b_apc\x1b\\\x1b^pm\x07\x1bXsos\x1b\\c", {keys::character('c')}},
+      {"8-bit OSC and DCS", "\x9d" "0;t\x9c" "d\x90q\x07" "e", {keys::character('d'), keys::character('e')}},
+      {"a string broken off by ESC", "\x1b]0;t\x1b[A", {keys::up}},
+      {"Shift+Tab", "\x1b[Z", {keys::shift_tab}},
+      {"Alt with a digit or a sign", "\x1b" "1\x1b" "0\x1b=\x1b,b", {keys::extended(120), keys::extended(129), keys::extended(131), keys::unnamed, keys::character('b')}},
+      {"application keypad", "\x1bOq\x1bOk\x1bOM", {keys::character('1'), keys::character('+'), keys::enter}},
       {"ESC then a control", "\x1b\r", {keys::escape, keys::enter}},
       {"lone ESC at the end", "q\x1b", {keys::character('q'), keys::escape}},
       {"double ESC", "\x1b\x1b[A", {keys::escape, keys::up}},
@@ -75,7 +86,7 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
     std::vector<KeyEvent> events;
     decoder.feed(std::string_view(whole).substr(0, cut), events);
     decoder.feed(std::string_view(whole).substr(cut), events);
-    EXPECT_EQ(events, keys_of({keys::ctrl_left, keys::character(0xb2), keys::f1, keys::enter}))
+    EXPECT_EQ(events, keys_of({keys::ctrl_left, keys::glyph(0xb2), keys::f1, keys::enter}))
         << "cut at " << cut;
   }
 }
@@ -111,6 +122,21 @@ TEST(KeyDecoder, Cp437InputTakesHighBytesAsCharacters) {
 TEST(KeyDecoder, AnOverlongSequenceIsConsumedWhole) {
   std::string bytes = "\x1b[" + std::string(500, '1') + "~z";
   EXPECT_EQ(decode(bytes), keys_of({keys::character('z')}));
+}
+
+TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAfterItsCap) {
+  std::string bytes = "\x1b]" + std::string(1100, 'x') + "k";
+  auto events = decode(bytes, false);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), (KeyEvent{KeyEvent::Kind::key, keys::character('k')}));
+  EXPECT_LT(events.size(), 100u);
+}
+
+TEST(KeyDecoder, OnATerminalLfIsCtrlEnterAndCrIsEnter) {
+  KeyDecoder decoder(false, false);
+  std::vector<KeyEvent> events;
+  decoder.feed("\r\n\n", events);
+  EXPECT_EQ(events, keys_of({keys::enter, keys::ctrl_enter}));
 }
 
 }  // namespace

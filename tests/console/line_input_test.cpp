@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "console/run_interrupted.hpp"
 #include "console/screen.hpp"
 #include "support/fake_terminal.hpp"
@@ -118,6 +120,53 @@ TEST_F(LineInputTest, ASequenceSplitByTheNetworkIsStillOneKey) {
   terminal.type_after(std::chrono::milliseconds(30), "[D");
   terminal.type_after(std::chrono::milliseconds(30), "X\r");
   EXPECT_EQ(read(""), "abX");
+}
+
+TEST_F(LineInputTest, AnEditThatIsRefusedHalfWayStillShowsWhatItChanged) {
+  // 252 characters, Home, Ins, Tab: three blanks fit, the fourth beeps.
+  terminal.type(std::string(252, 'x') + "\x1b[H\x1b[2~\t");
+  terminal.type_after(std::chrono::milliseconds(10), "");
+  terminal.end_input();
+  EXPECT_THROW(read(""), RunInterrupted);
+  EXPECT_EQ(console.row_text(14).substr(0, 5), "   xx");
+  EXPECT_EQ(console.cursor_column(), 4);
+  EXPECT_NE(terminal.output.find('\a'), std::string::npos);
+}
+
+TEST_F(LineInputTest, RightAtAFullTextInInsertModeShowsTheUnderlineCursorAgain) {
+  terminal.type(std::string(255, 'x') + "\x1b[2~\x1b[C");
+  terminal.end_input();
+  EXPECT_THROW(read(""), RunInterrupted);
+  EXPECT_EQ(console.cursor_shape(), CursorShape::underline);
+}
+
+TEST_F(LineInputTest, GlyphsTypedAsTextAreCharactersNeverKeys) {
+  terminal.type("a\xe2\x99\xa5\xe2\x99\xaa\xe2\x97\x98\xe2\x86\x90" "b\r");  // a♥♪◘←b
+  EXPECT_EQ(read(""), "a\x03\x0d\x08\x1b" "b");
+  EXPECT_EQ(console.cell(14, 2).ch, 0x03);
+  EXPECT_EQ(console.cursor_row(), 15);
+}
+
+TEST_F(LineInputTest, OnATerminalCtrlJIsCtrlEnterAndIgnored) {
+  terminal.type("ab\ncd\r");
+  EXPECT_EQ(read(""), "abcd");
+}
+
+TEST_F(LineInputTest, APasteOfRefusedKeysBeepsOnceAndWritesOnce) {
+  terminal.type(std::string(2000, 'p'));
+  terminal.type_after(std::chrono::milliseconds(10), "\r");
+  EXPECT_EQ(read(""), std::string(255, 'p'));
+  EXPECT_EQ(std::count(terminal.output.begin(), terminal.output.end(), '\a'), 1);
+  EXPECT_LE(terminal.writes(), 3);
+}
+
+TEST_F(LineInputTest, CtrlCWithTheTextEndingInTheBandsLastCellScrollsTheBand) {
+  console.locate(24, 1);
+  terminal.type(std::string(79, 'p') + "\x1b[D\x1b[2~a\x03");
+  EXPECT_THROW(read(""), RunInterrupted);
+  EXPECT_EQ(console.row_text(23), std::string(78, 'p') + "ap");
+  EXPECT_EQ(console.cursor_row(), 24);
+  EXPECT_EQ(console.cursor_column(), 1);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
+#include "support/child_process.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
 #include "support/socket_session.hpp"
@@ -230,6 +233,103 @@ TEST(Load, TwoCopiesWithTheSameStemAtOnce) {
   first.send("x");
   EXPECT_EQ(first.wait_exit(), 0);
   EXPECT_EQ(folder.read("SAME.APP"), expected_file(answers));
+}
+
+}  // namespace
+
+namespace {
+
+// Starts the program on two pipes; `out_size` is the capacity of the one it writes to.
+pid_t start_on_pipes(const std::string& folder, int& to_program, int& from_program, int out_size,
+                     bool close_input = false) {
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return -1;
+  fcntl(out[1], F_SETPIPE_SZ, out_size);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (close_input) {
+      close(0);
+    } else {
+      dup2(in[0], 0);
+    }
+    dup2(out[1], 1);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    char* const argv[] = {const_cast<char*>(BBSAPPLY_BINARY), nullptr};
+    char* const envp[] = {nullptr};
+    execve(BBSAPPLY_BINARY, argv, envp);
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  to_program = in[1];
+  from_program = out[0];
+  return pid;
+}
+
+std::optional<int> wait_for(pid_t pid, ms timeout) {
+  auto deadline = Clock::now() + timeout;
+  std::optional<int> status;
+  while (!(status = reap_child(pid, false)) && Clock::now() < deadline) usleep(5000);
+  return status;
+}
+
+TEST(Faults, ACallerWhoStopsReadingStillLetsATerminationSignalEndTheRunAtOnce) {
+  for (int number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(number));
+    TempFolder folder;
+    int to_program = -1, from_program = -1;
+    pid_t pid = start_on_pipes(folder.path(), to_program, from_program, 4096);
+    ASSERT_GT(pid, 0);
+    signal(SIGPIPE, SIG_IGN);
+    auto send = [&](const std::string& bytes) { [[maybe_unused]] auto n = ::write(to_program, bytes.data(), bytes.size()); };
+    send("abc\rgrp\r");
+    // A long answer typed over and over from its start, a moment apart, until
+    // the output pipe is full.
+    for (int i = 0; i < 100; ++i) {
+      send("\x1b[H" + std::string(200, static_cast<char>('a' + i % 26)));
+      usleep(2000);
+    }
+    usleep(300000);  // the program now waits to write, the caller's side reads nothing
+    ASSERT_FALSE(reap_child(pid, false).has_value());
+    auto start = Clock::now();
+    kill(pid, number);
+    auto status = wait_for(pid, ms(1000));
+    if (!status) {
+      kill(pid, SIGKILL);
+      reap_child(pid, true);
+    }
+    // The program was stuck in a write: its output never got as far as the
+    // last answer typed.
+    std::string written;
+    char buffer[4096];
+    fcntl(from_program, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(from_program, buffer, sizeof buffer)) > 0;) written.append(buffer, n);
+    EXPECT_EQ(written.find(std::string(20, 'v')), std::string::npos) << "the output never stalled";
+    close(to_program);
+    close(from_program);
+    // SIGINT is the break key: the run ends as interrupted, the same way out.
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    EXPECT_LT(Clock::now() - start, ms(1000));
+    EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc", "grp"}));
+  }
+}
+
+TEST(Faults, AClosedStandardInputEndsTheRunAtOnce) {
+  TempFolder folder;
+  int to_program = -1, from_program = -1;
+  pid_t pid = start_on_pipes(folder.path(), to_program, from_program, 65536, true);
+  ASSERT_GT(pid, 0);
+  auto status = wait_for(pid, ms(2000));
+  if (!status) {
+    kill(pid, SIGKILL);
+    reap_child(pid, true);
+  }
+  close(to_program);
+  close(from_program);
+  ASSERT_TRUE(status.has_value()) << "the program waited for keys that can never come";
+  EXPECT_EQ(*status, 0);
+  EXPECT_FALSE(folder.exists("ABC.APP"));
 }
 
 }  // namespace

@@ -19,7 +19,11 @@ class FakeTerminal : public TerminalDevice {
   void hang_up() { hung_up_ = true; }
   void set_console(bool console) { console_ = console; }
 
-  void write(std::string_view bytes) override { output += bytes; }
+  void write(std::string_view bytes) override {
+    output += bytes;
+    ++writes_;
+  }
+  int writes() const { return writes_; }
   std::string read(std::chrono::milliseconds timeout) override;
   Clock::time_point now() override { return now_; }
   bool end_of_input() const override { return end_of_input_; }
@@ -45,4 +49,5 @@ class FakeTerminal : public TerminalDevice {
   bool end_of_input_ = false;
   bool hung_up_ = false;
   bool console_ = true;
+  int writes_ = 0;
 };
