@@ -26,7 +26,9 @@ void report_failure(TextConsole& console, const RunError& error) {
   console.print_plain("\r\n" + failure_text(error) + "\r\n");
 }
 
-RunReport::Ending interruption(KeyboardInput::Cause cause) {
+}  // namespace
+
+RunReport::Ending ending_for(KeyboardInput::Cause cause) {
   switch (cause) {
     case KeyboardInput::Cause::break_key:
       return RunReport::Ending::break_key;
@@ -40,12 +42,14 @@ RunReport::Ending interruption(KeyboardInput::Cause cause) {
   return RunReport::Ending::break_key;
 }
 
+namespace {
+
 // The common end of every run. Nothing here clears the screen, changes a
 // colour or moves the band; the texts are plain output at the cursor.
 int end_run(FormIo& io, const AnswerSet& answers, ApplicationFile& file, RunEnding ending,
             const std::optional<RunError>& error) {
   RunReport report;
-  if (ending == RunEnding::interrupted) report.ending = interruption(io.keyboard.cause());
+  if (ending == RunEnding::interrupted) report.ending = ending_for(io.keyboard.cause());
   if (ending == RunEnding::failed) {
     report.ending = RunReport::Ending::failed;
     report.failure = failure_text(*error);

@@ -19,6 +19,9 @@ struct RunReport {
   std::size_t answers_on_disk = 0;
 };
 
+// How a break, a hang-up or a limit is reported.
+RunReport::Ending ending_for(KeyboardInput::Cause cause);
+
 // What one run works with: the terminal, the screen model and its display,
 // the keyboard and where the application file goes.
 struct FormIo {

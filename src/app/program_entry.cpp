@@ -14,6 +14,7 @@
 #include "app/drop_file.hpp"
 #include "app/form_driver.hpp"
 #include "app/posix_file_medium.hpp"
+#include "app/window_check.hpp"
 #include "console/posix_terminal.hpp"
 #include "console/screen.hpp"
 #include "console/signal_notices.hpp"
@@ -62,7 +63,11 @@ int run_on(Connection connection, const Door* door) {
   if (door) {
     keyboard.set_limits(std::chrono::minutes(door->drop.minutes_left), door_idle_limit);
   }
-  run_form(io);
+  if (wait_for_large_enough_window(terminal, keyboard)) {
+    run_form(io);
+  } else {
+    report.ending = ending_for(keyboard.cause());
+  }
   if (door) send_to_system_log(door_log_line(door->drop.node, report));
   return 0;
 }

@@ -24,7 +24,10 @@ bool KeyboardInput::pump(milliseconds timeout) {
   std::string bytes = device_.read(timeout);
   bool notice = device_.take_break();
   if (notice) note_break();
-  if (device_.take_redraw()) display_.redraw();
+  if (device_.take_redraw()) {
+    display_.redraw();
+    notice = true;
+  }
   if (bytes.empty()) return notice;
   last_input_ = device_.now();
   std::vector<KeyEvent> events;

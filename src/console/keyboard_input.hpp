@@ -46,6 +46,8 @@ class KeyboardInput {
   // Input arriving during the pause ends it; keys queued before do not.
   void pause_seconds(int seconds);
   void discard_queued();
+  // Waits up to `timeout` for input or a notice; true when any came.
+  bool wait_input(std::chrono::milliseconds timeout) { return pump(timeout); }
   // The final prompt's wait: a moment, the queue emptied, then one key
   // press, not echoed. Returns at once when the connection is gone.
   void wait_any_press(std::chrono::milliseconds moment);

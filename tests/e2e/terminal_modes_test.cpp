@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/ioctl.h>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,63 @@ TEST(TerminalModes, EveryEndingHandsBackAUsableTerminal) {
     ASSERT_TRUE(session.modes(after));
     EXPECT_TRUE(same_modes(after, session.initial_modes()));
   }
+}
+
+TEST(TerminalModes, ASmallWindowIsToldSoAndTheFormStartsWhenItIsLargeEnough) {
+  TempFolder folder;
+  auto small = [] {
+    winsize size{20, 60, 0, 0};
+    ioctl(0, TIOCSWINSZ, &size);
+  };
+  PtySession session(folder.path(), 25, small);
+  const std::string message = "This form needs a window of at least 80 x 24 (this one is 60 x 20)";
+  ASSERT_TRUE(session.wait_until([&] { return session.output().find(message) != std::string::npos; }));
+  session.send("abc\r");  // typed while waiting: answers nothing
+  session.resize(22, 100);
+  ASSERT_TRUE(session.wait_until([&] { return session.output().find("(this one is 100 x 22)") != std::string::npos; }));
+  EXPECT_TRUE(session.running());
+  session.resize(25, 80);
+  ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
+  EXPECT_EQ(session.screen().row_text(1).find("This form"), std::string::npos);
+  session.send("xyz\r");
+  ASSERT_TRUE(session.wait_for_text(16, "Group Affiliations:"));
+  EXPECT_EQ(session.screen().row_text(14), "Enter Your Handle:xyz");
+  session.hang_up();
+  ASSERT_TRUE(session.wait_exit().has_value());
+  EXPECT_FALSE(folder.exists("ABC.APP"));
+}
+
+TEST(TerminalModes, CtrlBackslashLeavesTheWaitForALargerWindow) {
+  TempFolder folder;
+  PtySession session(folder.path(), 25, [] {
+    winsize size{24, 79, 0, 0};
+    ioctl(0, TIOCSWINSZ, &size);
+  });
+  ASSERT_TRUE(session.wait_until([&] { return session.output().find("(this one is 79 x 24)") != std::string::npos; }));
+  session.send("\x1c");
+  ASSERT_EQ(session.wait_exit(ms(1000)), 0);
+  EXPECT_EQ(terminal_faults_after(session.output()), "");
+  termios after{};
+  ASSERT_TRUE(session.modes(after));
+  EXPECT_TRUE(same_modes(after, session.initial_modes()));
+}
+
+TEST(TerminalModes, AWindowChangeDrawsTheWholeScreenAgain) {
+  TempFolder folder;
+  PtySession session(folder.path());
+  ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
+  session.send("abc\rgr");
+  ASSERT_TRUE(session.wait_for_text(16, "Group Affiliations:gr"));
+  // What a terminal may do to its screen when the window shrinks and grows.
+  session.screen().feed("\x1b[2J\x1b[5;5Hjunk");
+  session.resize(25, 80);
+  session.resize(25, 100);
+  ASSERT_TRUE(session.wait_for_text(16, "Group Affiliations:gr"));
+  EXPECT_EQ(session.screen().row_text(14), "Enter Your Handle:abc");
+  EXPECT_NE(session.screen().row_text(1).find("▄▄▄▀▀▀▀"), std::string::npos);
+  EXPECT_EQ(session.screen().row_text(5).find("junk"), std::string::npos);
+  session.send("p\r");
+  ASSERT_TRUE(session.wait_for_text(18, "Do You Own A Console Copier?"));
 }
 
 TEST(TerminalModes, An80By24TerminalWorksToo) {

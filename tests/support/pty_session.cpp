@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,6 +146,11 @@ void PtySession::hang_up() {
 }
 
 void PtySession::signal(int number) { kill(pid_, number); }
+
+void PtySession::resize(int rows, int columns) {
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  ioctl(master_, TIOCSWINSZ, &size);
+}
 
 bool PtySession::modes(termios& out) const { return master_ >= 0 && tcgetattr(master_, &out) == 0; }
 

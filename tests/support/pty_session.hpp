@@ -45,6 +45,8 @@ class PtySession {
     return wait_exit();
   }
   void hang_up();  // closes the terminal's master side, as a dropped line does
+  // Gives the terminal a new size; the kernel sends the program SIGWINCH.
+  void resize(int rows, int columns);
   void signal(int number);
   pid_t pid() const { return pid_; }
   const termios& initial_modes() const { return initial_modes_; }
