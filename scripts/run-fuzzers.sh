@@ -15,7 +15,7 @@ if ! command -v clang++ >/dev/null 2>&1 || ! ls /usr/lib/llvm-*/lib/clang/*/lib/
   fi
 fi
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBBSAPPLY_FUZZ=ON
-targets="line_input file_name telnet_filter drop_file"
+targets="line_input key_decoder file_name telnet_filter drop_file"
 for target in $targets; do
   cmake --build "$build" -j --target "fuzz_$target"
 done

@@ -1,6 +1,7 @@
 #include "console/line_input.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/line_editor.hpp"
 #include "console/run_interrupted.hpp"
@@ -14,7 +15,7 @@ constexpr int width = TextConsole::columns;
 struct LineView {
   TextConsole& console;
   int start;  // position of the first character of the text
-  std::size_t shown = 0;
+  std::string shown;  // what the screen shows of the text
 
   static int row_of(int position) { return position / width + 1; }
   static int column_of(int position) { return position % width + 1; }
@@ -40,13 +41,21 @@ struct LineView {
     scroll_to_show(std::max(editor.text().size(), editor.cursor() + 1) - 1);
     int bottom = this->bottom();
     const std::string& text = editor.text();
-    for (std::size_t i = 0; i < std::max(text.size(), shown); ++i) {
+    // Only from the first character that changed: typing at the end costs one cell.
+    std::size_t common = std::min(text.size(), shown.size());
+    std::size_t first = 0;
+    constexpr std::size_t block = 16;
+    while (first + block <= common && std::memcmp(text.data() + first, shown.data() + first, block) == 0) {
+      first += block;
+    }
+    for (std::size_t i = first; i < std::max(text.size(), shown.size()); ++i) {
       int position = start + static_cast<int>(i);
       int row = row_of(position);
       if (position < 0 || row < console.viewport_top() || row > bottom) continue;
+      if (i < text.size() && i < shown.size() && text[i] == shown[i]) continue;
       console.put_cell(row, column_of(position), i < text.size() ? text[i] : ' ');
     }
-    shown = text.size();
+    shown = text;
     place_cursor(editor.cursor());
     console.show_cursor(editor.insert_mode() ? CursorShape::block : CursorShape::underline);
   }
@@ -61,7 +70,7 @@ struct LineView {
 
 std::string read_line(TextConsole& console, KeyboardInput& keyboard, std::string_view prompt) {
   console.write_text(prompt);
-  LineView view{console, (console.cursor_row() - 1) * width + console.cursor_column() - 1};
+  LineView view{console, (console.cursor_row() - 1) * width + console.cursor_column() - 1, {}};
   LineEditor editor;
   view.show(editor);
   for (;;) {

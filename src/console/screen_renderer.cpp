@@ -1,6 +1,7 @@
 #include "console/screen_renderer.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/cp437.hpp"
 #include "console/escape_sequences.hpp"
@@ -186,6 +187,11 @@ bool ScreenRenderer::can_fill_gap(const TextConsole& console, int source_row, in
 // same row, or the one a scroll is about to move it to).
 void ScreenRenderer::paint_row(std::string& out, const TextConsole& console, int source_row,
                                int row) {
+  // Most rows are as the terminal shows them: one comparison of the whole row.
+  static_assert(sizeof(Cell) == 3, "cells compare as bytes");
+  if (std::memcmp(&console.cell(source_row, 1), &front_[index(row, 1)], sizeof(Cell) * screen_columns) == 0) {
+    return;
+  }
   for (int column = 1; column <= screen_columns; ++column) {
     const Cell& want = console.cell(source_row, column);
     Cell& have = front_[index(row, column)];

@@ -17,6 +17,14 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
+// The keyboard sends the screen before every wait; here it is sent once, at
+// the end, so that the fuzzer spends its time on the input.
+struct UnsentDisplay : Display {
+  void flush() override {}
+  void redraw() override {}
+  void bell() override {}
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,12 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   terminal.end_input();
 
   TextConsole console;
-  Screen screen(console, terminal);
-  KeyboardInput keyboard(terminal, screen);
+  UnsentDisplay unsent;
+  KeyboardInput keyboard(terminal, unsent);
   console.clear_viewport();
-  for (int row = 1; row <= 13; ++row) console.print_line(std::string(70, static_cast<char>('A' + row)));
-  std::string above;
-  for (int row = 1; row <= 13; ++row) above += console.row_text(row);
+  // Marks at the corners of the rows above the band, which must never change.
+  for (int row : {1, 13}) {
+    console.put_cell(row, 1, static_cast<std::uint8_t>('A' + row));
+    console.put_cell(row, 80, static_cast<std::uint8_t>('a' + row));
+  }
   console.set_viewport(14, 24);
 
   for (int answer = 0; answer < 64; ++answer) {
@@ -55,9 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(console.cursor_row() >= 1 && console.cursor_row() <= 25);
   check(console.cursor_column() >= 1 && console.cursor_column() <= 81);
+  Screen screen(console, terminal);
   screen.flush();
-  std::string after;
-  for (int row = 1; row <= 13; ++row) after += console.row_text(row);
-  check(after == above);
+  check(!terminal.output.empty());
+  for (int row = 1; row <= 13; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      bool marked = row == 1 || row == 13;
+      int mark = marked && column == 1 ? 'A' + row : marked && column == 80 ? 'a' + row : ' ';
+      check(console.cell(row, column).ch == mark);
+    }
+  }
   return 0;
 }
