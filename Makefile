@@ -1,20 +1,25 @@
 # Thin wrapper around CMake. `make run` builds and starts the program;
 # `make test` installs the test packages where it can, builds and runs every test.
+#
+# CP437=1 (or CP437=0) chooses the build callers on CP437 terminals need; the
+# choice is kept in the build folder's CMake cache, so that every later target
+# (install, test, bench, screenshots) keeps it until it is given again.
 BUILD ?= build
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ifeq ($(CP437),1)
 CMAKE_FLAGS += -DBBSAPPLY_CP437=ON
-else
+else ifneq ($(CP437),)
 CMAKE_FLAGS += -DBBSAPPLY_CP437=OFF
 endif
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 .PHONY: all run test test-sanitize test-deps install screenshots fuzz bench clean
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target bbsapply
 
 run: all
 	./$(BUILD)/bbsapply
@@ -23,15 +28,15 @@ test-deps:
 	@scripts/test-deps.sh
 
 test: test-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j
+	$(CONFIGURE) -DBBSAPPLY_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The unit and end-to-end tests again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 test-sanitize: test-deps
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBBSAPPLY_TESTS=ON -DBBSAPPLY_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD)-sanitize -j
+	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS)
 
 # Each fuzzer for FUZZ_SECONDS (clang and its fuzzing runtime are installed where possible).
@@ -41,19 +46,20 @@ fuzz:
 
 # The output benchmark: a table, not a test. ncurses is its peer only.
 bench:
-	@[ -f /usr/include/ncurses.h ] || { [ "$$(id -u)" = 0 ] && apt-get install -y -qq libncurses-dev; } || { echo "sudo apt-get install libncurses-dev" >&2; exit 1; }
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j --target bench_output bbsapply
-	./$(BUILD)/bench_output ./$(BUILD)/bbsapply
+	@scripts/bench-deps.sh
+	$(CONFIGURE) -DBBSAPPLY_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target bench_output bbsapply_utf8 bbsapply_cp437
+	./$(BUILD)/bench_output ./$(BUILD)/bbsapply_utf8 ./$(BUILD)/bbsapply_cp437
 
+# Installs exactly the program the last build made, in the setting it was made with.
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The README's pictures, from a real run of the program.
 screenshots: test-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j --target screenshot
+	$(CONFIGURE) -DBBSAPPLY_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target screenshot
 	./$(BUILD)/screenshot docs
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz

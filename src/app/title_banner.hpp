@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/form_steps.hpp"
@@ -16,6 +17,9 @@ struct BannerRun {
 
 // The board's banner, rows 1 to 12, as the renderer draws it front to back.
 const std::vector<BannerRun>& banner_table();
+
+// The text of banner row 1 to 12 as the art writes it, in UTF-8.
+std::string_view banner_art_row(int row);
 
 // Draws the banner; the cursor ends at row 13, column 1.
 void draw_title_banner(FormSteps& steps);

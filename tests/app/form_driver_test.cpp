@@ -10,6 +10,7 @@
 #include "app/question_table.hpp"
 #include "app/title_banner.hpp"
 #include "support/scripted_run.hpp"
+#include "support/board_look.hpp"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(FormDriver, TheBandAfterTheLastAnswerShowsGroups9And10) {
   };
   run.run();
   auto pad = [](std::string s) { return s + std::string(35 - s.size(), ' '); };
-  EXPECT_EQ(band, (std::vector<std::string>{pad(""), pad("What Would You Contribute To VX?"), pad("1) c1"),
+  EXPECT_EQ(band, (std::vector<std::string>{pad(""), pad(label_9()), pad("1) c1"),
                                             pad("2) c2"), pad("3) c3"), pad(""), pad("Pursuade Me!"), pad("1) m1"),
                                             pad("2) m2"), pad("3) m3"), pad("")}));
   EXPECT_EQ(label_colors, (std::vector<int>{15, 11, 3, 9, 1, 8, 8, 8, 8, 15, 11, 3}));

@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "support/board_look.hpp"
+
 namespace {
 
 // The colour of every character by the labels' rule: in each word the
@@ -40,7 +42,7 @@ TEST(QuestionTable, EveryLabelCharacterIsPaintedByTheRuleAndItsDeviations) {
   const char* expected_labels[] = {
       "Enter Your Handle:", "Group Affiliations:", "Do You Own A Console Copier?", "Years Experience:",
       "Real Name:", "Phone Number (If Applying As Distro. Site, Enter Board Number)",
-      "Name Some References", "Newest Warez:", "What Would You Contribute To VX?", "Pursuade Me!"};
+      "Name Some References", "Newest Warez:", nullptr, "Pursuade Me!"};
   for (std::size_t g = 0; g < table.size(); ++g) {
     std::string text;
     std::vector<int> colors;
@@ -48,12 +50,12 @@ TEST(QuestionTable, EveryLabelCharacterIsPaintedByTheRuleAndItsDeviations) {
       text += run.text;
       colors.insert(colors.end(), run.text.size(), run.color);
     }
-    EXPECT_EQ(text, expected_labels[g]);
+    EXPECT_EQ(text, expected_labels[g] ? std::string(expected_labels[g]) : label_9());
     EXPECT_EQ(colors, colors_by_rule(text, static_cast<int>(g) + 1)) << "label " << g + 1;
     EXPECT_EQ(table[g].label.front().color, 15);
   }
   // Label 9's spaces, as the deviation names them.
-  std::string label9 = expected_labels[8];
+  std::string label9 = "What Would You Contribute To VX?";  // the board VX, as the rule names it
   std::vector<int> space_colors;
   auto colors9 = colors_by_rule(label9, 9);
   for (std::size_t i = 0; i < label9.size(); ++i) if (label9[i] == ' ') space_colors.push_back(colors9[i]);
@@ -77,3 +79,4 @@ TEST(QuestionTable, LayoutPromptsAndSlots) {
 }
 
 }  // namespace
+#include "support/board_look.hpp"

@@ -4,7 +4,9 @@
 
 #include <set>
 
+#include "console/cp437.hpp"
 #include "support/scripted_run.hpp"
+#include "support/board_look.hpp"
 
 namespace {
 
@@ -65,7 +67,8 @@ TEST_F(TitleBannerTest, TheSmallWordIsBandedFromCyanToBlueWithWhiteDots) {
   }
   EXPECT_EQ(console.cell(2, 56), (Cell{0xFA, 15, 0}));
   EXPECT_EQ(console.cell(2, 64), (Cell{0xFA, 15, 0}));
-  EXPECT_EQ(console.row_text(5).substr(63, 3), "of ");
+  // The joining word, as the art writes it.
+  EXPECT_EQ(console.row_text(5).substr(63, 3), cp437::from_utf8(banner_art_row(5)).substr(63, 3));
   for (int column = 64; column <= 65; ++column) EXPECT_EQ(console.cell(5, column).fg, 11);
 }
 

@@ -3,6 +3,7 @@
 #include "support/scripted_run.hpp"
 #include "support/socket_session.hpp"
 #include "support/vterm_screen.hpp"
+#include "support/board_look.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST(Door, ACallerOnASocketAnswersWithTelnetLineEndsAndBackspaces) {
   door.send(std::string("grpp\x7f\r\0", 7));
   auto answers = short_answers();
   for (std::size_t i = 2; i < answers.size(); ++i) door.send(answers[i] + (i % 2 ? "\r\n" : "\r"));
-  ASSERT_TRUE(door.wait_for_output("Z\xc3\xbcl V\xc3\xaarn"));
+  ASSERT_TRUE(door.wait_for_output(sign_off_name()));
   door.send("x");
   ASSERT_EQ(door.wait_exit(), 0);
   EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));

@@ -7,6 +7,7 @@
 #include "support/handed_back.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
+#include "support/board_look.hpp"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(Endings, CtrlBackslashDuringTheSignOffKeepsTheWholeFile) {
   PtySession session(folder.path());
   ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
   give_answers(session, 18);
-  ASSERT_TRUE(session.wait_for_text(21, "Zül Vêrn"));
+  ASSERT_TRUE(session.wait_for_text(21, sign_off_name()));
   session.send("\x1c");
   ASSERT_TRUE(session.wait_until([&] {
     std::string all;

@@ -13,6 +13,7 @@
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
 #include "support/socket_session.hpp"
+#include "support/board_look.hpp"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(Faults, AHangUpInEveryPhaseEndsWithinASecondWithEveryLineOnDisk) {
         SocketSession piped(folder.path(), BBSAPPLY_BINARY, true);
         piped.send(keys);
         if (phase.answered == 18) {
-          ASSERT_TRUE(piped.wait_for_output("Z\xc3\xbcl"));
+          ASSERT_TRUE(piped.wait_for_output(sign_off_name()));
         } else if (phase.answered > 0 || !phase.typing.empty()) {
           ASSERT_TRUE(piped.wait_for_output(phase.typing.empty() ? "\x1b[?25h" : phase.typing));
         }
@@ -79,7 +80,7 @@ TEST(Faults, AHangUpInEveryPhaseEndsWithinASecondWithEveryLineOnDisk) {
             session.send("\x1c");
             ASSERT_TRUE(session.wait_until([&] { return session.output().find("Hit any key") != std::string::npos; }));
           } else if (phase.answered == 18) {
-            ASSERT_TRUE(session.wait_for_text(21, "Zül Vêrn"));
+            ASSERT_TRUE(session.wait_for_text(21, sign_off_name()));
           } else {
             ASSERT_TRUE(session.wait_until([&] {
               for (int row = 14; row <= 24; ++row) {
@@ -129,7 +130,7 @@ DiskRun run_with(const TempFolder& folder, const std::vector<std::string>& answe
   // Either the sign-off shows (then a key ends it) or the run failed earlier.
   session.wait_until([&] {
     std::string text = all_rows();
-    return text.find("Zül Vêrn") != std::string::npos || text.find("Hit any key") != std::string::npos;
+    return text.find(sign_off_name()) != std::string::npos || text.find("Hit any key") != std::string::npos;
   });
   if (all_rows().find("Hit any key") == std::string::npos) session.send("k");
   session.wait_until([&] { return all_rows().find("Hit any key") != std::string::npos; });
@@ -207,7 +208,7 @@ TEST(Load, ThirtyTwoCopiesAtOnceInOneFolderWriteThirtyTwoExactFiles) {
     for (const auto& text : short_answers("caller" + std::to_string(i))) sessions[i]->send(text + "\r");
   }
   for (int i = 0; i < 32; ++i) {
-    ASSERT_TRUE(sessions[i]->wait_for_text(21, "Zül Vêrn", ms(15000))) << i;
+    ASSERT_TRUE(sessions[i]->wait_for_text(21, sign_off_name(), ms(15000))) << i;
     sessions[i]->send("x");
   }
   for (int i = 0; i < 32; ++i) {
@@ -229,7 +230,7 @@ TEST(Load, TwoCopiesWithTheSameStemAtOnce) {
   EXPECT_EQ(second.answer_final_prompt(), 0);
   auto answers = short_answers("same");
   for (std::size_t i = 1; i < answers.size(); ++i) first.send(answers[i] + "\r");
-  ASSERT_TRUE(first.wait_for_text(21, "Zül Vêrn"));
+  ASSERT_TRUE(first.wait_for_text(21, sign_off_name()));
   first.send("x");
   EXPECT_EQ(first.wait_exit(), 0);
   EXPECT_EQ(folder.read("SAME.APP"), expected_file(answers));

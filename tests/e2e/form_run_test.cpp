@@ -3,6 +3,7 @@
 #include "app/board_texts.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
+#include "support/board_look.hpp"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(FormRun, AFullRunOnARealTerminal) {
   session.send("m3");
   ASSERT_TRUE(session.wait_for_text(24, "3) m3"));
   // The band before the last Enter: groups 9 and 10 with their answers.
-  const char* band[] = {"3) w3", "", "What Would You Contribute To VX?", "1) c1", "2) c2", "3) c3", "",
+  const std::string band[] = {"3) w3", "", utf8_of(label_9()), "1) c1", "2) c2", "3) c3", "",
                         "Pursuade Me!", "1) m1", "2) m2", "3) m3"};
   for (int row = 14; row <= 24; ++row) EXPECT_EQ(screen.row_text(row), band[row - 14]) << row;
   const int label10[] = {15, 11, 3, 9, 1, 8, 8, 8, 8, 15, 11, 3};
@@ -79,17 +80,17 @@ TEST(FormRun, AFullRunOnARealTerminal) {
     if (column == 9) continue;  // the blank shows no foreground
     EXPECT_EQ(screen.cell(21, column).fg, palette(label10[column - 1])) << column;
   }
-  EXPECT_EQ(screen.cell(16, 31).fg, palette(11));  // the X of VX
+  EXPECT_EQ(screen.cell(16, 30).fg, palette(15));  // the first letter of the short name
   EXPECT_EQ(screen.cell(24, 4).fg, palette(7));
 
   session.send("\r");
   ASSERT_TRUE(session.wait_for_text(14, "Ok, I have now made a file called ABC.APP...  You must U/L this file to"));
   EXPECT_EQ(screen.cell(14, 35).fg, palette(10));
-  EXPECT_EQ(screen.row_text(15), std::string(board_name) + " " + std::string(board_dial_number) +
+  EXPECT_EQ(screen.row_text(15), utf8_of(board_name) + " " + utf8_of(board_dial_number) +
                                      " AS A PRIVATE FILE TO THE SYSOP!  After you");
   ASSERT_TRUE(session.wait_until([&] { return screen.cell(20, 1).fg == palette(11); }));
-  EXPECT_EQ(screen.row_text(20), "░░▒▒▓▓██▓▓▒▒░░");
-  EXPECT_EQ(screen.row_text(21), "   Zül Vêrn");
+  EXPECT_EQ(screen.row_text(20), utf8_of(sign_off_bar));
+  EXPECT_EQ(screen.row_text(21), "   " + sign_off_name());
   EXPECT_EQ(screen.cell(22, 7).fg, palette(11));
   EXPECT_EQ(screen.cell(21, 4).fg, palette(15));
   ASSERT_TRUE(session.wait_until([&] { return screen.cell(20, 1).fg == palette(8); }, ms(3000)));

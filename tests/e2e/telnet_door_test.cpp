@@ -7,6 +7,7 @@
 #include "support/child_process.hpp"
 #include "support/scripted_run.hpp"
 #include "support/telnet_board.hpp"
+#include "support/board_look.hpp"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(TelnetDoor, AWholeApplicationOverTcpWithTelnetCommandsBetweenTheKeys) {
   auto answers = short_answers();
   board.send(iac + "\xFA\x18" + std::string(1, '\0') + "xterm" + iac + "\xF0" + answers[1] + "\r\n");
   for (std::size_t i = 2; i < answers.size(); ++i) board.send(answers[i] + (i % 2 ? "\r\n" : std::string("\r\0", 2)));
-  ASSERT_TRUE(board.wait_for_text(21, "Zül Vêrn"));
+  ASSERT_TRUE(board.wait_for_text(21, sign_off_name()));
   board.send("x");
   ASSERT_EQ(board.wait_exit(), 0);
   EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));
@@ -81,7 +82,7 @@ TEST(TelnetDoor, TwoCallersWithTheSameStemInTurnKeepBothApplications) {
     TelnetBoard board(folder.path(), BBSAPPLY_BINARY);
     ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
     for (const auto& text : short_answers(handle)) board.send(text + "\r");
-    ASSERT_TRUE(board.wait_for_text(21, "Zül Vêrn"));
+    ASSERT_TRUE(board.wait_for_text(21, sign_off_name()));
     board.send("x");
     ASSERT_EQ(board.wait_exit(), 0);
   }
@@ -97,7 +98,7 @@ TEST(TelnetDoor, TheSocketUnitWayTakesTheAcceptedSocketAsStandardInputAndOutput)
   EXPECT_EQ(board.raw().substr(0, 6), "\xFF\xFB\x01\xFF\xFB\x03");
   board.send(iac + "\xFD\x01" + naws_80x25);
   for (const auto& text : short_answers()) board.send(text + "\r\n");
-  ASSERT_TRUE(board.wait_for_text(21, "Zül Vêrn"));
+  ASSERT_TRUE(board.wait_for_text(21, sign_off_name()));
   board.send("x");
   ASSERT_EQ(board.wait_exit(), 0);
   EXPECT_EQ(folder.read("ABC.APP"), expected_file(short_answers()));

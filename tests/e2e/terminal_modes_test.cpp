@@ -6,6 +6,7 @@
 #include "support/handed_back.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
+#include "support/board_look.hpp"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(TerminalModes, EveryEndingHandsBackAUsableTerminal) {
   const Ending endings[] = {
       {"a normal end", [](PtySession& s) {
          for (const auto& text : short_answers()) s.send(text + "\r");
-         ASSERT_TRUE(s.wait_for_text(21, "Z"));
+         ASSERT_TRUE(s.wait_for_text(21, sign_off_name()));
          s.send("x");
        }},
       {"Ctrl+\\ and the final prompt", [](PtySession& s) {
@@ -124,7 +125,7 @@ TEST(TerminalModes, AWindowChangeDrawsTheWholeScreenAgain) {
   session.resize(25, 100);
   ASSERT_TRUE(session.wait_for_text(16, "Group Affiliations:gr"));
   EXPECT_EQ(session.screen().row_text(14), "Enter Your Handle:abc");
-  EXPECT_NE(session.screen().row_text(1).find("▄▄▄▀▀▀▀"), std::string::npos);
+  EXPECT_NE(session.screen().row_text(1).find(banner_mark()), std::string::npos);
   EXPECT_EQ(session.screen().row_text(5).find("junk"), std::string::npos);
   session.send("p\r");
   ASSERT_TRUE(session.wait_for_text(18, "Do You Own A Console Copier?"));
@@ -138,7 +139,7 @@ TEST(TerminalModes, An80By24TerminalWorksToo) {
   ASSERT_TRUE(session.wait_until([&] { return session.screen().row_text(24) == "1)"; }));
   EXPECT_EQ(session.screen().row_text(23), "Name Some References");
   EXPECT_EQ(session.screen().row_text(21), "555");
-  EXPECT_NE(session.screen().row_text(1).find("▄▄▄▀▀▀▀"), std::string::npos);
+  EXPECT_NE(session.screen().row_text(1).find(banner_mark()), std::string::npos);
   session.hang_up();
   ASSERT_TRUE(session.wait_exit(ms(1000)).has_value());
   EXPECT_NE(folder.read("ABC.APP").find("Phone Number: 555\r\n"), std::string::npos);

@@ -8,6 +8,7 @@
 
 #include "support/pty_session.hpp"
 #include "support/temp_folder.hpp"
+#include "support/board_look.hpp"
 
 namespace {
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   const char* rest[] = {"Starfall", "Ironwood", "Lantern", "Door games", "Art packs", "A fast line",
                         "I call every night", "I upload a lot", "Please!"};
   for (const char* text : rest) session.send(std::string(text) + "\r");
-  if (!type(session, "", [&] { return screen.row_text(21).find("Zül Vêrn") != std::string::npos; })) return 1;
+  if (!type(session, "", [&] { return screen.row_text(21).find(sign_off_name()) != std::string::npos; })) return 1;
   write_svg(screen, out + "/screen-closing.svg");
   session.send("x");
   return session.wait_exit().value_or(1);

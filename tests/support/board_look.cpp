@@ -1,0 +1,26 @@
+#include "support/board_look.hpp"
+
+#include "app/board_texts.hpp"
+#include "app/title_banner.hpp"
+#include "console/cp437.hpp"
+
+std::string utf8_of(std::string_view cp437_text) {
+  std::string out;
+  for (char c : cp437_text) cp437::append_utf8(out, static_cast<std::uint8_t>(c));
+  return out;
+}
+
+std::string label_9() { return "What Would You Contribute To " + std::string(board_short_name) + "?"; }
+
+std::string sign_off_name() {
+  std::string_view line = sign_off_name_line;
+  line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+  line = line.substr(0, line.find_last_not_of(' ') + 1);
+  return utf8_of(line);
+}
+
+std::string banner_mark() {
+  std::string_view row = banner_art_row(1);
+  row.remove_prefix(std::min(row.find_first_not_of(' '), row.size()));
+  return std::string(row.substr(0, row.find(' ')));
+}
