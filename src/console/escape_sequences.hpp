@@ -9,7 +9,7 @@
 //   CSI n C       CUF      cursor forward
 //   CSI n D       CUB      cursor backward
 //   CR, CR LF              column 1; next row at column 1 (LF is never sent alone)
-//   CSI ... m     SGR      0 reset, 1 bold (bright in the ANSI-BBS convention),
+//   CSI ... m     SGR      0 reset, 1 bold (bright in the ANSI-BBS convention), 22 not bold,
 //                          5 blink, 30-37 and 90-97 foreground, 40-47 background
 //   CSI 2 J       ED       erase the whole screen
 //   CSI J         ED       erase from the cursor to the end of the screen

@@ -37,14 +37,16 @@ void ScreenRenderer::set_pen(std::string& out, Pen pen) {
   if (pen_known_ && pen_ == pen) return;
   auto code = [&](int fg) { return (fg < 8 || dialect_.cp437 ? 30 : 90) + ansi_color[fg & 7]; };
   auto bold = [&](int fg) { return dialect_.cp437 && fg >= 8; };
-  // Blink and bold can only be switched off by a reset.
-  bool reset = !pen_known_ || (pen_.blink && !pen.blink) || (bold(pen_.fg) && !bold(pen.fg));
+  // Blink is switched off by a reset; bold by SGR 22 (normal intensity),
+  // which the Linux console, xterm, VTE, tmux, PuTTY and SyncTERM all know.
+  bool reset = !pen_known_ || (pen_.blink && !pen.blink);
   std::string params;
   auto add = [&](int value) {
     if (!params.empty()) params += ';';
     params += std::to_string(value);
   };
   if (reset) add(0);
+  if (!reset && bold(pen_.fg) && !bold(pen.fg)) add(22);
   if (bold(pen.fg) && (reset || !bold(pen_.fg))) add(1);
   if (pen.blink && (reset || !pen_.blink)) add(5);
   if (reset || code(pen.fg) != code(pen_.fg)) add(code(pen.fg));
@@ -183,6 +185,19 @@ bool ScreenRenderer::can_fill_gap(const TextConsole& console, int source_row, in
   return true;
 }
 
+// Rewriting a few cells in the pen in force (a blank, or glyphs the
+// terminal already shows) is cheaper than a cursor move over them.
+void ScreenRenderer::advance_by_rewriting(std::string& out, const TextConsole& console, int source_row,
+                                          int row, int column) {
+  if (!cursor_known_ || !pen_known_ || row_ != row || column_ >= column || column - column_ > 3) return;
+  if (!can_fill_gap(console, source_row, column_, column)) return;
+  for (int gap = column_; gap < column; ++gap) {
+    put_glyph(out, console.cell(source_row, gap).ch);
+    front_[index(row, gap)] = console.cell(source_row, gap);
+  }
+  column_ = column;
+}
+
 // Brings terminal row `row` to what the model holds on `source_row` (the
 // same row, or the one a scroll is about to move it to).
 void ScreenRenderer::paint_row(std::string& out, const TextConsole& console, int source_row,
@@ -196,12 +211,7 @@ void ScreenRenderer::paint_row(std::string& out, const TextConsole& console, int
     const Cell& want = console.cell(source_row, column);
     Cell& have = front_[index(row, column)];
     if (same_look(have, want)) continue;
-    // Rewriting a few unchanged cells in the pen in force is cheaper than a cursor move.
-    if (cursor_known_ && pen_known_ && row_ == row && column_ < column && column - column_ <= 3 &&
-        can_fill_gap(console, source_row, column_, column)) {
-      for (int gap = column_; gap < column; ++gap) put_glyph(out, console.cell(source_row, gap).ch);
-      column_ = column;
-    }
+    advance_by_rewriting(out, console, source_row, row, column);
     move_to(out, row, column);
     set_pen_for(out, want);
     put_glyph(out, want.ch);
@@ -216,11 +226,22 @@ void ScreenRenderer::render(TextConsole& console, std::string& out) {
   if (!screen_known_ || overflowed) {
     repaint_all(out);
   } else {
-    std::size_t last_scroll = events.size();
+    // Row operations that a later clear wipes out are not sent: a band that
+    // scrolls and is then cleared (the closing screen) is only cleared.
+    std::size_t first = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
+      if (events[i].kind != ConsoleEvent::Kind::clear) continue;
+      bool covers_all_before = true;
+      for (std::size_t j = first; j < i; ++j) {
+        covers_all_before &= events[j].top >= events[i].top && events[j].bottom <= events[i].bottom;
+      }
+      if (covers_all_before) first = i;
+    }
+    std::size_t last_scroll = events.size();
+    for (std::size_t i = first; i < events.size(); ++i) {
       if (events[i].kind == ConsoleEvent::Kind::scroll) last_scroll = i;
     }
-    for (std::size_t i = 0; i < events.size(); ++i) {
+    for (std::size_t i = first; i < events.size(); ++i) {
       if (events[i].kind == ConsoleEvent::Kind::clear) {
         apply_clear(out, events[i]);
       } else {
@@ -242,7 +263,9 @@ void ScreenRenderer::render(TextConsole& console, std::string& out) {
   }
   for (int row = 1; row <= screen_rows; ++row) paint_row(out, console, row, row);
 
-  move_to(out, console.cursor_row(), std::min(console.cursor_column(), screen_columns));
+  int cursor_column = std::min(console.cursor_column(), screen_columns);
+  advance_by_rewriting(out, console, console.cursor_row(), console.cursor_row(), cursor_column);
+  move_to(out, console.cursor_row(), cursor_column);
   int visible = console.cursor_visible() ? 1 : 0;
   if (visible && cursor_shape_ != static_cast<int>(console.cursor_shape())) {
     out += console.cursor_shape() == CursorShape::block ? esc::block_cursor : esc::underline_cursor;

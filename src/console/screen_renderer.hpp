@@ -38,6 +38,8 @@ class ScreenRenderer {
   void repaint_all(std::string& out);
   void paint_row(std::string& out, const TextConsole& console, int source_row, int row);
   bool can_fill_gap(const TextConsole& console, int source_row, int from, int to) const;
+  void advance_by_rewriting(std::string& out, const TextConsole& console, int source_row, int row,
+                            int column);
   static bool is_blank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 
   TerminalDialect dialect_;

@@ -121,7 +121,7 @@ TEST(ScreenRenderer, Cp437DialectWritesRawBytesAndBrightAsBold) {
   std::string bytes;
   renderer.render(model, bytes);
   EXPECT_NE(bytes.find("\x1b[1;36m\xB0\x81"), std::string::npos) << bytes;
-  EXPECT_NE(bytes.find("\x1b[0;36;40m\xFE"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\x1b[22m\xFE"), std::string::npos) << bytes;  // leaving bold is SGR 22, not a reset
   EXPECT_EQ(bytes.find("\xe2"), std::string::npos) << bytes;
 }
 
@@ -181,6 +181,59 @@ TEST(ScreenRenderer, TheBandIsTheTerminalsScrollRegion) {
   EXPECT_EQ(term.row_text(14), "");
   EXPECT_EQ(term.row_text(23), "last");
   EXPECT_EQ(term.row_text(25), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenRenderer, ABlankIsSentAsABlankWhereItIsCheaperThanAMove) {
+  TextConsole model;
+  ScreenRenderer renderer;
+  model.clear_viewport();
+  model.set_viewport(14, 24);
+  model.set_color(7);
+  model.locate(24, 1);
+  std::string bytes;
+  renderer.render(model, bytes);
+  struct Step {
+    const char* typed;
+    std::string bytes;
+  };
+  // A prompt, then an answer key by key, as the line input shows them.
+  const Step steps[] = {{"1) ", "1) "}, {"a", "a"}, {" ", " "}, {" ", " "}, {"b", "b"}};
+  for (const auto& step : steps) {
+    for (const char* c = step.typed; *c; ++c) model.write_char(static_cast<std::uint8_t>(*c));
+    bytes.clear();
+    renderer.render(model, bytes);
+    EXPECT_EQ(bytes, step.bytes) << "typing '" << step.typed << "'";
+  }
+}
+
+TEST(ScreenRenderer, ABandThatScrollsAndIsThenClearedIsOnlyCleared) {
+  TextConsole model;
+  ScreenRenderer renderer;
+  EmulatedTerminal term;
+  model.clear_viewport();
+  model.set_viewport(14, 24);
+  for (int row = 14; row <= 24; ++row) {
+    model.locate(row, 1);
+    model.print_text("an answer on row " + std::to_string(row));
+  }
+  std::string bytes;
+  renderer.render(model, bytes);
+  term.feed(bytes);
+  model.line_end();  // the last answer's Enter scrolls the band
+  model.clear_viewport();
+  model.set_color(15);
+  model.print_text("Ok");
+  bytes.clear();
+  renderer.render(model, bytes);
+  term.feed(bytes);
+  EXPECT_EQ(bytes.find('\n'), std::string::npos) << bytes;
+  EXPECT_LE(bytes.size(), 20u) << bytes;
+  EXPECT_EQ(term.row_text(14), "Ok");
+  for (int row = 15; row <= 25; ++row) EXPECT_EQ(term.row_text(row), "") << row;
 }
 
 }  // namespace
