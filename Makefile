@@ -48,8 +48,8 @@ fuzz:
 bench:
 	@scripts/bench-deps.sh
 	$(CONFIGURE) -DBBSAPPLY_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS) --target bench_output bbsapply_utf8 bbsapply_cp437
-	./$(BUILD)/bench_output ./$(BUILD)/bbsapply_utf8 ./$(BUILD)/bbsapply_cp437
+	cmake --build $(BUILD) -j $(JOBS) --target bench_output
+	./$(BUILD)/bench_output ./$(BUILD)/bbsapply_utf8 ./$(BUILD)/bbsapply_cp437 ./$(BUILD)/bench_echo_peer
 
 # Installs exactly the program the last build made, in the setting it was made with.
 install: all

@@ -1,11 +1,21 @@
 // The output benchmark: one scripted full run (18 answers, one of them 100
 // characters, three sign-off passes) through the real screen model and
-// renderer into a byte-counting terminal. For each phase it prints the bytes
-// written, a lower bound computed from the screen change itself, and what
-// ncurses writes for the same sequence of screens; then CPU time per key and
-// the peak memory of a full run of the real program.
+// renderer into a byte-counting terminal, in both builds (UTF-8 and CP437).
+// For each phase it prints the bytes written, a lower bound in the
+// renderer's own vocabulary, and what a fairly configured ncurses writes for
+// the same screens; then a vocabulary-free floor for the first screen, the
+// bytes per typed key and per band scroll, the program's own CPU per key and
+// the whole process's CPU per key on a pseudo-terminal beside a trivial echo
+// program, and the peak memory of the real binaries. A missed goal gives a
+// non-zero exit status; it is a measurement, not a test.
+//
+//   bench_output UTF8_BINARY CP437_BINARY ECHO_PEER
 #include <curses.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,16 +25,20 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/form_driver.hpp"
-#include "app/posix_file_medium.hpp"
 #include "console/cp437.hpp"
 #include "console/screen.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -54,12 +68,34 @@ struct ScriptedKey {
   bool typed_at_end = false;  // a character typed at the end of an answer
 };
 
-// A terminal that counts what is written, and keeps the screen after each write.
-class CountingTerminal : public TerminalDevice {
+std::deque<ScriptedKey> script() {
+  const std::vector<std::string> answers = {
+      "Cobalt", "Night Owls", "Yes", "9", "Robin Vale", "555-0177",
+      std::string("A long reference: ") + std::string(82, 'x'), "Midnight Exchange", "Parallax",
+      "Starfall", "Ironwood", "Lantern", "Door games", "Art packs", "A fast line",
+      "I call every night", "I upload a lot", "Please!"};
+  const int group_of[] = {1, 2, 3, 4, 5, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10};
+  std::deque<ScriptedKey> keys;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    std::string group = "group " + std::to_string(group_of[i]);
+    for (char c : answers[i]) keys.push_back({std::string(1, c), group, true});
+    bool last_of_group = i + 1 == answers.size() || group_of[i + 1] != group_of[i];
+    std::string next = i + 1 == answers.size() ? "closing" : "group " + std::to_string(group_of[i + 1]);
+    keys.push_back({"\r", last_of_group ? next : group, false});
+  }
+  keys.push_back({"x", "end", false});
+  return keys;
+}
+
+// A terminal that hands over the script a key per wait and counts what is
+// written; with `keep_screens` it also keeps the screen after each write.
+class ScriptTerminal : public TerminalDevice {
  public:
-  CountingTerminal(std::deque<ScriptedKey> keys, TextConsole& console) : keys_(std::move(keys)), console_(console) {}
+  ScriptTerminal(std::deque<ScriptedKey> keys, TextConsole& console, bool keep_screens)
+      : keys_(std::move(keys)), console_(console), keep_screens_(keep_screens) {}
   void write(std::string_view bytes) override {
-    writes.push_back({phase_, typed_at_end_, std::string(bytes), snapshot(console_)});
+    total_bytes += bytes.size();
+    if (keep_screens_) writes.push_back({phase_, typed_at_end_, std::string(bytes), snapshot(console_)});
     if (phase_ == "closing message and first pass" || phase_ == "sign-off pass") {
       ++sign_off_writes_;
       phase_ = "sign-off pass";
@@ -94,48 +130,83 @@ class CountingTerminal : public TerminalDevice {
     Snapshot screen;
   };
   std::vector<Write> writes;
+  std::size_t total_bytes = 0;
 
  private:
   std::deque<ScriptedKey> keys_;
   TextConsole& console_;
+  bool keep_screens_;
   Clock::time_point now_{};
   std::string phase_ = "banner and first label";
   bool typed_at_end_ = false;
   int sign_off_writes_ = 0;
 };
 
-std::deque<ScriptedKey> script() {
-  const std::vector<std::string> answers = {
-      "Cobalt", "Night Owls", "Yes", "9", "Robin Vale", "555-0177",
-      std::string("A long reference: ") + std::string(82, 'x'), "Midnight Exchange", "Parallax",
-      "Starfall", "Ironwood", "Lantern", "Door games", "Art packs", "A fast line",
-      "I call every night", "I upload a lot", "Please!"};
-  const int group_of[] = {1, 2, 3, 4, 5, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10};
-  std::deque<ScriptedKey> keys;
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    std::string group = "group " + std::to_string(group_of[i]);
-    for (char c : answers[i]) keys.push_back({std::string(1, c), group, true});
-    bool last_of_group = i + 1 == answers.size() || group_of[i + 1] != group_of[i];
-    std::string next = i + 1 == answers.size() ? "closing" : "group " + std::to_string(group_of[i + 1]);
-    keys.push_back({"\r", last_of_group ? next : group, false});
+// The application file in memory: the medium is the system's work, not the program's.
+struct MemoryMedium : FileMedium {
+  std::string content;
+  void open(const std::string&) override {}
+  void cut() override { content.clear(); }
+  std::size_t write(std::string_view bytes) override {
+    content += bytes;
+    return bytes.size();
   }
-  keys.push_back({"x", "end", false});
-  return keys;
+  void sync() override {}
+  void close() override {}
+  void close_quietly() override {}
+};
+
+std::vector<ScriptTerminal::Write> scripted_run(TerminalDialect dialect) {
+  TextConsole console;
+  ScriptTerminal terminal(script(), console, true);
+  Screen screen(console, terminal, dialect);
+  KeyboardInput keyboard(terminal, screen, dialect.cp437);
+  MemoryMedium medium;
+  FormIo io{terminal, console, screen, keyboard, medium};
+  run_form(io);
+  return terminal.writes;
 }
 
-// The fewest bytes a terminal needs to go from one screen to the next: the
-// glyphs of the changed cells, one colour sequence per change of colours
-// (five bytes for one attribute, three more for each further one), the
-// shortest cursor moves (one byte to column 1, a row down or a column back;
-// forward on the row the cheaper of three bytes and rewriting the cells
-// passed over; else three), a line feed per band scroll, an erase of the
-// band as three bytes, and cursor visibility changes.
+// The program's own CPU per key: the same run without keeping screens, many times.
+double own_cpu_per_key_us(TerminalDialect dialect) {
+  constexpr int runs = 40;
+  std::clock_t start = std::clock();
+  for (int i = 0; i < runs; ++i) {
+    TextConsole console;
+    ScriptTerminal terminal(script(), console, false);
+    Screen screen(console, terminal, dialect);
+    KeyboardInput keyboard(terminal, screen, dialect.cp437);
+    MemoryMedium medium;
+    FormIo io{terminal, console, screen, keyboard, medium};
+    run_form(io);
+  }
+  double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  return seconds * 1e6 / (runs * static_cast<double>(script().size()));
+}
+
+std::size_t glyph_bytes(std::uint8_t ch, bool cp437) {
+  if (cp437) return 1;
+  std::string glyph;
+  cp437::append_utf8(glyph, ch);
+  return glyph.size();
+}
+
+bool is_blank(const Cell& c) { return c.ch == ' ' || c.ch == 0; }
+
+// The fewest bytes the renderer's own vocabulary needs to go from one screen
+// to the next, as a cost model: the glyphs of the changed cells, one colour
+// sequence per change of colours (five bytes for one attribute, three more
+// for each further one), the shortest cursor moves (one byte to column 1, a
+// row down or a column back; forward on the row the cheaper of three bytes
+// and rewriting the cells passed over; else three), a line feed per band
+// scroll, an erase of the band as three bytes, and cursor visibility changes.
 struct LowerBound {
   struct State {
     int row = 0, column = 0, fg = -1, bg = -1;
     bool blink = false;
   };
   using Cells = std::array<Cell, 2000>;
+  bool cp437 = false;
   Snapshot have{};
   State state;
   bool started = false;
@@ -148,29 +219,55 @@ struct LowerBound {
   }
   static bool same_look(const Cell& a, const Cell& b) {
     if ((a.bg & 7) != (b.bg & 7)) return false;
-    bool blank_a = a.ch == ' ' || a.ch == 0, blank_b = b.ch == ' ' || b.ch == 0;
-    return (blank_a && blank_b) || (a.ch == b.ch && a.fg == b.fg);
+    return (is_blank(a) && is_blank(b)) || (a.ch == b.ch && a.fg == b.fg);
   }
   static void scroll_band(Cells& cells) {
     std::copy(cells.begin() + 14 * 80, cells.begin() + 24 * 80, cells.begin() + 13 * 80);
     std::fill(cells.begin() + 23 * 80, cells.begin() + 24 * 80, Cell{' ', 7, 0});
   }
-  // Writes the cells of `to` that differ from `from`, starting in state `s`.
-  static long diff_cost(const Cells& from, const Cells& to, State& s) {
+  // A colour sequence costs ESC [, its parameters, the semicolons between
+  // them and the final m: five bytes for one two-digit parameter, three more
+  // for each further one. The CP437 build's bright colours are bold (1) with
+  // 30-37, left with 22, so intensity is a parameter of its own there; and a
+  // reset (0), which leaves light grey on black in the ANSI-BBS convention,
+  // may be the cheaper way.
+  int colour_cost(const State& s, const Cell& cell, bool blank) const {
+    int fg = blank ? s.fg : cell.fg & 15;
+    bool blink = blank ? s.blink : cell.fg >= 16;
+    int bg = cell.bg & 7;
+    if (fg == s.fg && bg == s.bg && blink == s.blink) return 0;
+    auto sequence = [](std::initializer_list<int> digits) {
+      int cost = 2, count = 0;
+      for (int d : digits) {
+        if (d) cost += d + (count++ ? 1 : 0);
+      }
+      return cost + 1;
+    };
+    if (!cp437) {
+      return sequence({bg != s.bg ? 2 : 0, fg != s.fg ? 2 : 0, blink != s.blink ? 2 : 0});
+    }
+    bool bold = fg >= 8, was_bold = s.fg >= 8;
+    int from_reset = sequence({1, bold ? 1 : 0, blink ? 1 : 0, (fg & 7) != 7 ? 2 : 0, bg != 0 ? 2 : 0});
+    if (s.fg < 0 || (s.blink && !blink)) return from_reset;
+    int incremental = sequence({bold != was_bold ? (bold ? 1 : 2) : 0, blink && !s.blink ? 1 : 0,
+                                (fg & 7) != (s.fg & 7) ? 2 : 0, bg != s.bg ? 2 : 0});
+    return std::min(from_reset, incremental);
+  }
+  long diff_cost(const Cells& from, const Cells& to, State& s) const {
     long cost = 0;
     for (int i = 0; i < 2000; ++i) {
       if (same_look(from[i], to[i])) continue;
       const Cell& cell = to[i];
       int cr = i / 80 + 1, cc = i % 80 + 1;
       cost += move_cost(s.row, s.column, cr, cc);
-      bool blank = cell.ch == ' ' || cell.ch == 0;
-      int changes = ((cell.bg & 7) != s.bg) + (!blank && (cell.fg & 15) != s.fg) + (!blank && (cell.fg >= 16) != s.blink);
-      if (changes) cost += 5 + 3 * (changes - 1);
-      if (!blank) { s.fg = cell.fg & 15; s.blink = cell.fg >= 16; }
+      bool blank = is_blank(cell);
+      cost += colour_cost(s, cell, blank);
+      if (!blank) {
+        s.fg = cell.fg & 15;
+        s.blink = cell.fg >= 16;
+      }
       s.bg = cell.bg & 7;
-      std::string glyph;
-      cp437::append_utf8(glyph, cell.ch);
-      cost += static_cast<long>(glyph.size());
+      cost += static_cast<long>(glyph_bytes(cell.ch, cp437));
       s.row = cr;
       s.column = std::min(cc + 1, 80);
     }
@@ -198,7 +295,10 @@ struct LowerBound {
     State best_state = state;
     long best = diff_cost(have.cells, to.cells, best_state);
     auto consider = [&](long cost, const State& s) {
-      if (cost < best) { best = cost; best_state = s; }
+      if (cost < best) {
+        best = cost;
+        best_state = s;
+      }
     };
     Cells shifted = have.cells;
     for (int k = 1; k <= 4; ++k) {
@@ -226,8 +326,48 @@ struct LowerBound {
   }
 };
 
-// ncurses on a file, fed each screen in turn; returns the bytes of each refresh.
-std::vector<long> ncurses_bytes(const std::vector<CountingTerminal::Write>& writes) {
+// A floor for the first screen that owes nothing to any vocabulary: one
+// erase, then the cells to paint in order with no cursor moves at all, the
+// glyph bytes, the shortest colour sequence (four bytes) at each change of
+// colours, and a run of one glyph as that glyph and a REP (ESC [ n b) where
+// that is shorter.
+long first_screen_floor(const Snapshot& screen, bool cp437) {
+  long cost = 4;
+  int fg = -1, bg = 0;
+  bool blink = false;
+  auto digits = [](long n) { return n < 10 ? 1 : n < 100 ? 2 : 3; };
+  for (int i = 0; i < 2000;) {
+    const Cell& cell = screen.cells[i];
+    bool blank = is_blank(cell);
+    if (blank && (cell.bg & 7) == 0) {
+      ++i;
+      continue;
+    }
+    bool changes = (cell.bg & 7) != bg || (!blank && ((cell.fg & 15) != fg || (cell.fg >= 16) != blink));
+    if (changes) cost += 4;
+    bg = cell.bg & 7;
+    if (!blank) {
+      fg = cell.fg & 15;
+      blink = cell.fg >= 16;
+    }
+    int run = 1;
+    while (i + run < 2000 && (i + run) % 80 != 0 && screen.cells[i + run] == cell) ++run;
+    long glyph = static_cast<long>(glyph_bytes(cell.ch, cp437));
+    cost += std::min(run * glyph, glyph + 3 + digits(run - 1));
+    i += run;
+  }
+  return cost;
+}
+
+// ncurses on a file, fed each screen in turn; returns the bytes of each
+// refresh, as UTF-8 and as a CP437 terminal would get them (each glyph one
+// byte). Light grey on black is pair 0, the terminal's default pair, as a C
+// programmer would have it; every other optimisation of xterm-256color
+// (csr, dl, ech, rep, bce) stays.
+struct CursesBytes {
+  std::vector<long> utf8, cp437;
+};
+CursesBytes ncurses_bytes(const std::vector<ScriptTerminal::Write>& writes) {
   setenv("TERM", "xterm-256color", 1);
   setenv("LINES", "25", 1);
   setenv("COLUMNS", "80", 1);
@@ -240,28 +380,45 @@ std::vector<long> ncurses_bytes(const std::vector<CountingTerminal::Write>& writ
   set_term(screen);
   start_color();
   constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  for (int fg = 0; fg < 16; ++fg)
-    for (int bg = 0; bg < 8; ++bg) init_pair(static_cast<short>(1 + fg * 8 + bg), static_cast<short>(ansi[fg & 7] + (fg & 8)), static_cast<short>(ansi[bg]));
-  std::vector<long> sizes;
-  long before = 0;
+  auto pair_of = [](const Cell& cell) {
+    int fg = cell.fg & 15, bg = cell.bg & 7;
+    return fg == 7 && bg == 0 ? 0 : 1 + fg * 8 + bg;
+  };
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      if (fg == 7 && bg == 0) continue;
+      init_pair(static_cast<short>(1 + fg * 8 + bg), static_cast<short>(ansi[fg & 7] + (fg & 8)),
+                static_cast<short>(ansi[bg]));
+    }
+  }
+  CursesBytes sizes;
+  std::size_t before = 0;
   for (const auto& w : writes) {
     for (int r = 0; r < 25; ++r) {
       for (int c = 0; c < 80; ++c) {
         const Cell& cell = w.screen.cells[r * 80 + c];
         wchar_t glyph[2] = {static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437::to_unicode(cell.ch)), 0};
         cchar_t cc;
-        setcchar(&cc, glyph, cell.fg >= 16 ? A_BLINK : A_NORMAL, static_cast<short>(1 + (cell.fg & 15) * 8 + (cell.bg & 7)), nullptr);
-        if (r == 24 && c == 79) mvins_wch(r, c, &cc); else mvadd_wch(r, c, &cc);
+        setcchar(&cc, glyph, cell.fg >= 16 ? A_BLINK : A_NORMAL, static_cast<short>(pair_of(cell)), nullptr);
+        if (r == 24 && c == 79) {
+          mvins_wch(r, c, &cc);
+        } else {
+          mvadd_wch(r, c, &cc);
+        }
       }
     }
     curs_set(w.screen.visible ? 1 : 0);
     move(w.screen.row - 1, w.screen.column - 1);
     refresh();
     fflush(out);
-    struct stat st {};
-    fstat(fd, &st);
-    sizes.push_back(st.st_size - before);
-    before = st.st_size;
+    std::ifstream file(path, std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string_view part = std::string_view(all).substr(before);
+    before = all.size();
+    long continuation = 0;
+    for (char ch : part) continuation += (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
+    sizes.utf8.push_back(static_cast<long>(part.size()));
+    sizes.cp437.push_back(static_cast<long>(part.size()) - continuation);
   }
   endwin();
   delscreen(screen);
@@ -271,126 +428,264 @@ std::vector<long> ncurses_bytes(const std::vector<CountingTerminal::Write>& writ
   return sizes;
 }
 
-long peak_memory_of_real_run(const char* binary) {
+std::string all_keys() {
   std::string keys;
   for (const auto& k : script()) keys += k.bytes;
+  return keys;
+}
+
+// Reads what `fd` has within `timeout` into `out`; false when nothing came.
+bool read_some(int fd, std::string& out, int timeout_ms) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, timeout_ms) <= 0) return false;
+  char buffer[8192];
+  ssize_t n = ::read(fd, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  out.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+// The peak resident memory of the real binary, read from its own VmHWM once
+// the closing screen shows (the whole run but the last key), so that nothing
+// of the benchmark's own size is in it. Started with posix_spawn on pipes.
+long peak_memory_kib(const char* binary) {
   char folder[] = "/tmp/bbsapply-bench-run-XXXXXX";
   if (!mkdtemp(folder)) return -1;
-  std::string input = std::string(folder) + "/keys";
-  FILE* f = fopen(input.c_str(), "w");
-  fwrite(keys.data(), 1, keys.size(), f);
-  fclose(f);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder) != 0) _exit(1);
-    int in = open("keys", O_RDONLY), out = open("/dev/null", O_WRONLY);
-    dup2(in, 0);
-    dup2(out, 1);
-    execl(binary, binary, nullptr);
-    _exit(127);
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, in[1]);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addchdir_np(&actions, folder);
+  char* argv[] = {const_cast<char*>(binary), nullptr};
+  char* envp[] = {nullptr};
+  pid_t pid = -1;
+  int spawned = posix_spawn(&pid, binary, &actions, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  long peak = -1;
+  if (spawned == 0) {
+    std::string keys = all_keys();
+    keys.pop_back();  // the key that ends the sign-off
+    if (::write(in[1], keys.data(), keys.size()) == static_cast<ssize_t>(keys.size())) {
+      std::string shown;
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (shown.find("accepted...") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        read_some(out[0], shown, 100);
+      }
+      std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+      }
+    }
+    [[maybe_unused]] auto n = ::write(in[1], "x", 1);
+    close(in[1]);
+    std::string rest;
+    while (read_some(out[0], rest, 1000)) {
+    }
+    waitpid(pid, nullptr, 0);
   }
-  int status;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  close(out[0]);
   std::string cleanup = std::string("rm -rf ") + folder;
   if (system(cleanup.c_str()) != 0) return -1;
-  return usage.ru_maxrss;  // KiB
+  return peak;
 }
+
+// The whole process's CPU time per key on a real pseudo-terminal: each key
+// is sent once the answer to the one before has arrived.
+double pty_cpu_per_key_us(const char* binary) {
+  char folder[] = "/tmp/bbsapply-bench-pty-XXXXXX";
+  if (!mkdtemp(folder)) return -1;
+  winsize size{25, 80, 0, 0};
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    if (chdir(folder) != 0) _exit(126);
+    char* argv[] = {const_cast<char*>(binary), nullptr};
+    char* envp[] = {nullptr};
+    execve(binary, argv, envp);
+    _exit(127);
+  }
+  std::string shown;
+  read_some(master, shown, 2000);  // the first screen
+  while (read_some(master, shown, 50)) {
+  }
+  std::string keys = all_keys();
+  for (char key : keys) {
+    if (::write(master, &key, 1) != 1) break;
+    read_some(master, shown, 2000);
+    while (read_some(master, shown, 1)) {
+    }
+  }
+  int status = 0;
+  rusage usage{};
+  for (int i = 0; i < 200 && wait4(pid, &status, WNOHANG, &usage) == 0; ++i) {
+    read_some(master, shown, 10);
+  }
+  if (usage.ru_utime.tv_sec == 0 && usage.ru_utime.tv_usec == 0 && usage.ru_stime.tv_usec == 0) {
+    kill(pid, SIGKILL);
+    wait4(pid, &status, 0, &usage);
+  }
+  close(master);
+  std::string cleanup = std::string("rm -rf ") + folder;
+  if (system(cleanup.c_str()) != 0) return -1;
+  double us = usage.ru_utime.tv_sec * 1e6 + usage.ru_utime.tv_usec + usage.ru_stime.tv_sec * 1e6 +
+              usage.ru_stime.tv_usec;
+  return us / static_cast<double>(keys.size());
+}
+
+// A band scroll on its own: typing on row 24, then a line end.
+long band_scroll_bytes(TerminalDialect dialect) {
+  TextConsole model;
+  ScreenRenderer renderer(dialect);
+  std::string out;
+  model.clear_viewport();
+  model.set_viewport(14, 24);
+  model.locate(24, 1);
+  model.print_text("1) answer");
+  renderer.render(model, out);
+  out.clear();
+  model.line_end();
+  renderer.render(model, out);
+  return static_cast<long>(out.size());
+}
+
+struct BuildFigures {
+  struct Row {
+    long bytes = 0, bound = 0, curses = 0;
+    int writes = 0;
+  };
+  std::map<std::string, Row> rows;
+  std::vector<std::string> order;
+  Row total;
+  long typed_bytes = 0, typed_keys = 0, typed_most = 0;
+  long first_bytes = 0, first_bound = 0, first_floor = 0, first_curses = 0;
+  long scroll_bytes = 0;
+  double own_cpu_us = 0;
+};
+
+BuildFigures measure(TerminalDialect dialect) {
+  BuildFigures f;
+  auto writes = scripted_run(dialect);
+  auto curses = ncurses_bytes(writes);
+  LowerBound bound;
+  bound.cp437 = dialect.cp437;
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    const auto& w = writes[i];
+    long lower = bound.next(w.screen);
+    long peer = dialect.cp437 ? curses.cp437[i] : curses.utf8[i];
+    auto bytes = static_cast<long>(w.bytes.size());
+    if (getenv("BENCH_SHOW") && (lower > bytes || (w.typed_at_end && bytes > 8))) {
+      std::printf("%s: %ld bytes, bound %ld: ", w.phase.c_str(), bytes, lower);
+      for (unsigned char ch : w.bytes) std::printf(ch < 32 || ch > 126 ? "\\x%02X" : "%c", ch);
+      std::printf("\n");
+    }
+    if (i == 0) {
+      f.first_bytes = bytes;
+      f.first_bound = lower;
+      f.first_floor = first_screen_floor(w.screen, dialect.cp437);
+      f.first_curses = peer;
+    }
+    if (!f.rows.count(w.phase)) f.order.push_back(w.phase);
+    for (BuildFigures::Row* row : {&f.rows[w.phase], &f.total}) {
+      row->bytes += bytes;
+      row->bound += lower;
+      row->curses += peer;
+      row->writes += 1;
+    }
+    if (w.typed_at_end) {
+      f.typed_bytes += bytes;
+      ++f.typed_keys;
+      f.typed_most = std::max(f.typed_most, bytes);
+    }
+  }
+  f.scroll_bytes = band_scroll_bytes(dialect);
+  f.own_cpu_us = own_cpu_per_key_us(dialect);
+  return f;
+}
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  TextConsole console;
-  CountingTerminal terminal(script(), console);
-  Screen screen(console, terminal);
-  KeyboardInput keyboard(terminal, screen);
-  char folder[] = "/tmp/bbsapply-bench-files-XXXXXX";
-  if (!mkdtemp(folder)) return 1;
-  int folder_fd = open(folder, O_RDONLY | O_DIRECTORY);
-  PosixFileMedium medium(folder_fd);
-  FormIo io{terminal, console, screen, keyboard, medium};
-  std::clock_t cpu_start = std::clock();
-  run_form(io);
-  double cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
-  close(folder_fd);
-  std::string cleanup = std::string("rm -rf ") + folder;
-  if (system(cleanup.c_str()) != 0) return 1;
-
-  auto curses = ncurses_bytes(terminal.writes);
-  LowerBound bound;
-  struct Row { long bytes = 0, lower = 0, curses = 0; int writes = 0; };
-  std::map<std::string, Row> rows;
-  std::vector<std::string> order;
-  long typed_bytes = 0, typed_keys = 0, max_typed = 0;
-  Row total;
-  for (std::size_t i = 0; i < terminal.writes.size(); ++i) {
-    const auto& w = terminal.writes[i];
-    long lower = bound.next(w.screen);
-    if (getenv("BENCH_SHOW") && lower > static_cast<long>(w.bytes.size())) {
-      std::printf("%s: %zu bytes, bound %ld: ", w.phase.c_str(), w.bytes.size(), lower);
-      for (unsigned char ch : w.bytes) std::printf(ch < 32 ? "\\x%02X" : "%c", ch);
-      std::printf("\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: bench_output UTF8_BINARY CP437_BINARY ECHO_PEER\n");
+    return 2;
+  }
+  // The programs start in folders of their own: their paths must not be relative.
+  std::string binaries[3];
+  for (int i = 0; i < 3; ++i) {
+    char* full = realpath(argv[i + 1], nullptr);
+    if (!full) {
+      std::fprintf(stderr, "bench_output: %s: not found\n", argv[i + 1]);
+      return 2;
     }
-    if (!rows.count(w.phase)) order.push_back(w.phase);
-    Row& row = rows[w.phase];
-    row.bytes += static_cast<long>(w.bytes.size());
-    row.lower += lower;
-    row.curses += curses[i];
-    row.writes += 1;
-    total.bytes += static_cast<long>(w.bytes.size());
-    total.lower += lower;
-    total.curses += curses[i];
-    if (w.typed_at_end) {
-      typed_bytes += static_cast<long>(w.bytes.size());
-      ++typed_keys;
-      max_typed = std::max<long>(max_typed, static_cast<long>(w.bytes.size()));
-      // BENCH_SHOW=1 prints the writes behind a figure: typed keys over 8 bytes, writes under the bound.
-      if (getenv("BENCH_SHOW") && w.bytes.size() > 8) {
-        for (unsigned char ch : w.bytes) std::printf(ch < 32 ? "\\x%02X" : "%c", ch);
-        std::printf("\n");
-      }
-    }
+    binaries[i] = full;
+    free(full);
+  }
+  BuildFigures utf8 = measure(TerminalDialect{false});
+  BuildFigures cp437 = measure(TerminalDialect{true});
+
+  std::printf("Bytes per phase. \"bound\" is a cost model in the renderer's own vocabulary\n"
+              "(CUP, CUF, CR, LF, SGR, ED, EL, DECSTBM); ncurses is xterm-256color with pair 0\n"
+              "for the default colours and its own optimisations (csr, dl, ech, rep, bce).\n\n");
+  std::printf("%-34s %21s   %21s\n", "", "UTF-8 build", "CP437 build");
+  std::printf("%-34s %7s %6s %7s   %7s %6s %7s\n", "phase", "bytes", "bound", "ncurses", "bytes", "bound",
+              "ncurses");
+  for (const auto& name : utf8.order) {
+    const auto& u = utf8.rows[name];
+    const auto& c = cp437.rows[name];
+    std::string label = name + (u.writes > 1 ? " (" + std::to_string(u.writes) + " writes)" : "");
+    std::printf("%-34s %7ld %6ld %7ld   %7ld %6ld %7ld\n", label.c_str(), u.bytes, u.bound, u.curses, c.bytes,
+                c.bound, c.curses);
+  }
+  std::printf("%-34s %7ld %6ld %7ld   %7ld %6ld %7ld\n", "whole run", utf8.total.bytes, utf8.total.bound,
+              utf8.total.curses, cp437.total.bytes, cp437.total.bound, cp437.total.curses);
+  double ratio_utf8 = static_cast<double>(utf8.total.bytes) / static_cast<double>(utf8.total.bound);
+  double ratio_cp437 = static_cast<double>(cp437.total.bytes) / static_cast<double>(cp437.total.bound);
+  std::printf("%-34s %14.2f %17.2f\n", "whole run / bound", ratio_utf8, ratio_cp437);
+
+  std::printf("\nfirst screen: bytes, renderer-vocabulary bound, vocabulary-free floor, ncurses\n");
+  std::printf("  UTF-8 build: %ld, %ld, %ld, %ld\n", utf8.first_bytes, utf8.first_bound, utf8.first_floor,
+              utf8.first_curses);
+  std::printf("  CP437 build: %ld, %ld, %ld, %ld\n", cp437.first_bytes, cp437.first_bound, cp437.first_floor,
+              cp437.first_curses);
+  for (const BuildFigures* f : {&utf8, &cp437}) {
+    std::printf("%s typed key at the end of an answer: %.2f bytes on average, %ld at most (%ld keys); "
+                "band scroll: %ld bytes\n",
+                f == &utf8 ? "UTF-8" : "CP437", static_cast<double>(f->typed_bytes) / f->typed_keys, f->typed_most,
+                f->typed_keys, f->scroll_bytes);
   }
 
-  // A band scroll on its own: typing on row 24, then a line end and one character.
-  long scroll_bytes = 0;
-  {
-    TextConsole model;
-    ScreenRenderer renderer;
-    std::string out;
-    model.clear_viewport();
-    model.set_viewport(14, 24);
-    model.locate(24, 1);
-    model.print_text("1) answer");
-    renderer.render(model, out);
-    out.clear();
-    model.line_end();
-    renderer.render(model, out);
-    scroll_bytes = static_cast<long>(out.size());
-  }
+  double pty_program = pty_cpu_per_key_us(binaries[0].c_str());
+  double pty_echo = pty_cpu_per_key_us(binaries[2].c_str());
+  std::printf("\nCPU per key, the program's own work (screen model, renderer, keys; no files): "
+              "UTF-8 %.2f us, CP437 %.2f us\n",
+              utf8.own_cpu_us, cp437.own_cpu_us);
+  std::printf("CPU per key of the whole process on a pseudo-terminal: bbsapply %.1f us, a trivial echo "
+              "program %.1f us (%.1f times)\n",
+              pty_program, pty_echo, pty_echo > 0 ? pty_program / pty_echo : 0.0);
+  long peak_utf8 = peak_memory_kib(binaries[0].c_str());
+  long peak_cp437 = peak_memory_kib(binaries[1].c_str());
+  std::printf("peak resident memory of the real program (its own VmHWM): UTF-8 %ld KiB, CP437 %ld KiB\n",
+              peak_utf8, peak_cp437);
 
-  std::printf("%-32s %7s %7s %7s %9s\n", "phase", "bytes", "lower", "ncurses", "bytes/lb");
-  for (const auto& name : order) {
-    const Row& r = rows[name];
-    std::printf("%-32s %7ld %7ld %7ld %9.2f\n", (name + (r.writes > 1 ? " (" + std::to_string(r.writes) + " writes)" : "")).c_str(),
-                r.bytes, r.lower, r.curses, r.lower ? static_cast<double>(r.bytes) / r.lower : 0.0);
-  }
-  std::printf("%-32s %7ld %7ld %7ld %9.2f\n", "whole run", total.bytes, total.lower, total.curses,
-              static_cast<double>(total.bytes) / total.lower);
-  std::printf("\nper typed key at the end of an answer: %.2f bytes on average, %ld at most (%ld keys)\n",
-              static_cast<double>(typed_bytes) / typed_keys, max_typed, typed_keys);
-  std::printf("per band scroll (line end on row 24): %ld bytes\n", scroll_bytes);
-  std::printf("CPU time of the scripted run: %.0f us in all, %.2f us per key\n", cpu_seconds * 1e6,
-              cpu_seconds * 1e6 / static_cast<double>(script().size()));
-  long peak = argc > 1 ? peak_memory_of_real_run(argv[1]) : -1;
-  std::printf("peak resident memory of a full run of the real program: %ld KiB\n", peak);
-
-  bool ok = total.bytes <= 1.15 * total.lower && total.bytes < total.curses && max_typed <= 8 &&
-            scroll_bytes <= 16 && peak >= 0 && peak < 4096;
-  std::printf("\ngoals: whole run <= 1.15 x lower bound %s, below ncurses %s, <= 8 bytes per typed key %s, "
-              "<= 16 bytes per band scroll %s, peak memory < 4 MiB %s\n",
-              total.bytes <= 1.15 * total.lower ? "met" : "MISSED", total.bytes < total.curses ? "met" : "MISSED",
-              max_typed <= 8 ? "met" : "MISSED", scroll_bytes <= 16 ? "met" : "MISSED",
-              peak >= 0 && peak < 4096 ? "met" : "MISSED");
-  return ok ? 0 : 0;  // a table to read, not a test
+  bool bound_ok = ratio_utf8 <= 1.10 && ratio_cp437 <= 1.10;
+  bool curses_ok = utf8.total.bytes < utf8.total.curses && cp437.total.bytes < cp437.total.curses;
+  bool typed_ok = utf8.typed_most <= 8 && cp437.typed_most <= 8 &&
+                  utf8.typed_bytes <= 2 * utf8.typed_keys && cp437.typed_bytes <= 2 * cp437.typed_keys;
+  bool scroll_ok = utf8.scroll_bytes <= 16 && cp437.scroll_bytes <= 16;
+  bool memory_ok = peak_utf8 > 0 && peak_utf8 < 4096 && peak_cp437 > 0 && peak_cp437 < 4096;
+  bool cpu_ok = utf8.own_cpu_us < 20 && cp437.own_cpu_us < 20;
+  std::printf("\ngoals (both builds): whole run <= 1.10 x bound %s; below ncurses %s; typed key <= 8 bytes "
+              "and <= 2 on average %s; band scroll <= 16 bytes %s; peak memory < 4 MiB %s; own CPU per "
+              "key < 20 us %s\n",
+              verdict(bound_ok), verdict(curses_ok), verdict(typed_ok), verdict(scroll_ok), verdict(memory_ok),
+              verdict(cpu_ok));
+  return bound_ok && curses_ok && typed_ok && scroll_ok && memory_ok && cpu_ok ? 0 : 1;
 }

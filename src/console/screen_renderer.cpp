@@ -37,20 +37,31 @@ void ScreenRenderer::set_pen(std::string& out, Pen pen) {
   if (pen_known_ && pen_ == pen) return;
   auto code = [&](int fg) { return (fg < 8 || dialect_.cp437 ? 30 : 90) + ansi_color[fg & 7]; };
   auto bold = [&](int fg) { return dialect_.cp437 && fg >= 8; };
-  // Blink is switched off by a reset; bold by SGR 22 (normal intensity),
-  // which the Linux console, xterm, VTE, tmux, PuTTY and SyncTERM all know.
-  bool reset = !pen_known_ || (pen_.blink && !pen.blink);
-  std::string params;
-  auto add = [&](int value) {
+  auto add = [](std::string& params, int value) {
     if (!params.empty()) params += ';';
     params += std::to_string(value);
   };
-  if (reset) add(0);
-  if (!reset && bold(pen_.fg) && !bold(pen.fg)) add(22);
-  if (bold(pen.fg) && (reset || !bold(pen_.fg))) add(1);
-  if (pen.blink && (reset || !pen_.blink)) add(5);
-  if (reset || code(pen.fg) != code(pen_.fg)) add(code(pen.fg));
-  if (reset || pen.bg != pen_.bg) add(40 + ansi_color[pen.bg]);
+  // From a reset: SGR 0 and what differs from the pen it leaves. The
+  // ANSI-BBS convention of the CP437 build makes that light grey on black;
+  // elsewhere the terminal's default colours are unknown, so both are given.
+  std::string from_reset = "0";
+  if (bold(pen.fg)) add(from_reset, 1);
+  if (pen.blink) add(from_reset, 5);
+  if (!dialect_.cp437 || code(pen.fg) != 37) add(from_reset, code(pen.fg));
+  if (!dialect_.cp437 || pen.bg != 0) add(from_reset, 40 + ansi_color[pen.bg]);
+  // From the pen in force: blink can only be left by a reset; bold by SGR 22
+  // (normal intensity), which the Linux console, xterm, VTE, tmux, PuTTY and
+  // SyncTERM all know.
+  std::string params = from_reset;
+  if (pen_known_ && !(pen_.blink && !pen.blink)) {
+    std::string changes;
+    if (bold(pen_.fg) && !bold(pen.fg)) add(changes, 22);
+    if (bold(pen.fg) && !bold(pen_.fg)) add(changes, 1);
+    if (pen.blink && !pen_.blink) add(changes, 5);
+    if (code(pen.fg) != code(pen_.fg)) add(changes, code(pen.fg));
+    if (pen.bg != pen_.bg) add(changes, 40 + ansi_color[pen.bg]);
+    if (changes.size() <= from_reset.size()) params = changes;
+  }
   out += esc::select_graphic_rendition(params);
   pen_ = pen;
   pen_known_ = true;

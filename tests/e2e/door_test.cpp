@@ -51,11 +51,13 @@ TEST(Cp437Build, WritesRawCp437BytesWithBoldForBrightAndReadsCp437Input) {
   EXPECT_EQ(out.find('\xe2'), std::string::npos);  // no UTF-8 glyphs
   // The arc of row 1 in red (ANSI 31) on black, as raw CP437 bytes.
   EXPECT_NE(out.find("\x1b[31m\xdc\xdc\xdc\xdf\xdf\xdf\xdf"), std::string::npos);
-  // The label starts in bright white: bold with 37; light cyan is bold with 36.
-  EXPECT_NE(out.find("\x1b[1;37mE\x1b[36mn\x1b[22mt"), std::string::npos);
+  // The label starts in bright white: a reset (light grey on black in the
+  // ANSI-BBS convention) and bold; light cyan is bold with 36; cyan leaves bold.
+  EXPECT_NE(out.find("\x1b[0;1mE\x1b[36mn\x1b[22mt"), std::string::npos);
   door.send("\x81" "ber\r");
   ASSERT_TRUE(door.wait_for_output("iations:"));
-  EXPECT_NE(out.find("\x1b[22;37m\x81" "ber"), std::string::npos) << "the typed byte is echoed raw";
+  // Light grey on black after bold grey: a reset is the cheapest way there.
+  EXPECT_NE(out.find("\x1b[0m\x81" "ber"), std::string::npos) << "the typed byte is echoed raw";
   door.hang_up();
   ASSERT_EQ(door.wait_exit(ms(1000)), 0);
   EXPECT_EQ(folder.read("\xc3\xbc" "BER.APP"), "Handle: \x81" "ber\r\n");
