@@ -101,7 +101,7 @@ void PosixTerminal::send_without_blocking(std::string_view bytes) {
     pollfd fds[3] = {{notices::wake_fd(), POLLIN, 0},
                      {connection_.out_fd, POLLOUT, 0},
                      {connection_.in_fd, POLLIN, 0}};
-    int ms = milliseconds_until(stalled_since + stall_limit);
+    int ms = milliseconds_until(stalled_since + connection_.stall_limit);
     if (ms == 0) {
       write_failed_ = true;
       return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <termios.h>
 
+#include <chrono>
 #include <string>
 
 #include "console/telnet_filter.hpp"
@@ -12,6 +13,9 @@ struct Connection {
   int out_fd = 1;
   bool telnet = false;    // telnet commands are taken out of the input, FF doubled on output
   bool close_at_end = false;  // a descriptor of our own (a door's socket): closed, never shut down
+  // Output that cannot drain for this long while the caller sends nothing
+  // means the caller is gone.
+  std::chrono::milliseconds stall_limit = std::chrono::seconds(60);
 };
 
 // The caller's connection as the terminal. It is the one owner of the
@@ -35,10 +39,6 @@ class PosixTerminal : public TerminalDevice {
   bool is_console() const override { return console_; }
   bool input_is_terminal() const override { return input_terminal_; }
   WindowSize window_size() override;
-
-  // Output that cannot drain for this long while the caller sends nothing
-  // means the caller is gone.
-  static constexpr std::chrono::seconds stall_limit{60};
 
  private:
   // Reads what the connection has now into `pending_`, through the telnet
