@@ -11,12 +11,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-}  // namespace
-
 SocketSession::SocketSession(const std::string& folder, const char* binary, bool pipes) {
   int pair[2], in[2] = {-1, -1};
   if (pipes) {
@@ -69,24 +63,13 @@ void SocketSession::pump(ms timeout) {
 }
 
 bool SocketSession::wait_for_output(const std::string& text, ms timeout) {
-  auto deadline = Clock::now() + timeout;
-  while (output_.find(text) == std::string::npos) {
-    if (Clock::now() >= deadline) return false;
-    pump(ms(20));
-  }
-  return true;
+  return pump_until([&] { return output_.find(text) != std::string::npos; }, timeout, [&] { pump(ms(20)); });
 }
 
 bool SocketSession::wait_for_prompt(ms timeout) { return wait_for_output("\x1b[?25h", timeout); }
 
 std::optional<int> SocketSession::wait_exit(ms timeout) {
-  auto deadline = Clock::now() + timeout;
-  while (!status_ && !(status_ = reap_child(pid_, false))) {
-    if (Clock::now() >= deadline) return std::nullopt;
-    pump(ms(10));
-  }
-  pump(ms(10));
-  return status_;
+  return pump_until_exit(pid_, status_, timeout, [&] { pump(ms(10)); });
 }
 
 void SocketSession::hang_up() {

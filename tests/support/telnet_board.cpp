@@ -115,31 +115,16 @@ void TelnetBoard::pump(ms timeout) {
 }
 
 bool TelnetBoard::wait_for_text(int row, const std::string& text, ms timeout) {
-  auto deadline = Clock::now() + timeout;
-  while (screen_.row_text(row).find(text) == std::string::npos) {
-    if (Clock::now() >= deadline) return false;
-    pump(ms(20));
-  }
-  return true;
+  return pump_until([&] { return screen_.row_text(row).find(text) != std::string::npos; }, timeout,
+                    [&] { pump(ms(20)); });
 }
 
 bool TelnetBoard::wait_for_raw(const std::string& bytes, ms timeout) {
-  auto deadline = Clock::now() + timeout;
-  while (raw_.find(bytes) == std::string::npos) {
-    if (Clock::now() >= deadline) return false;
-    pump(ms(20));
-  }
-  return true;
+  return pump_until([&] { return raw_.find(bytes) != std::string::npos; }, timeout, [&] { pump(ms(20)); });
 }
 
 std::optional<int> TelnetBoard::wait_exit(ms timeout) {
-  auto deadline = Clock::now() + timeout;
-  while (!status_ && !(status_ = reap_child(pid_, false))) {
-    if (Clock::now() >= deadline) return std::nullopt;
-    pump(ms(10));
-  }
-  pump(ms(10));
-  return status_;
+  return pump_until_exit(pid_, status_, timeout, [&] { pump(ms(10)); });
 }
 
 void TelnetBoard::hang_up() {
