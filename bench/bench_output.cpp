@@ -156,9 +156,10 @@ struct MemoryMedium : FileMedium {
   void close_quietly() override {}
 };
 
-std::vector<ScriptTerminal::Write> scripted_run(TerminalDialect dialect) {
+// One run of the script; with `keep_screens` every write and the screen after it.
+std::vector<ScriptTerminal::Write> scripted_run(TerminalDialect dialect, bool keep_screens = true) {
   TextConsole console;
-  ScriptTerminal terminal(script(), console, true);
+  ScriptTerminal terminal(script(), console, keep_screens);
   Screen screen(console, terminal, dialect);
   KeyboardInput keyboard(terminal, screen, dialect.cp437);
   MemoryMedium medium;
@@ -171,15 +172,7 @@ std::vector<ScriptTerminal::Write> scripted_run(TerminalDialect dialect) {
 double own_cpu_per_key_us(TerminalDialect dialect) {
   constexpr int runs = 40;
   std::clock_t start = std::clock();
-  for (int i = 0; i < runs; ++i) {
-    TextConsole console;
-    ScriptTerminal terminal(script(), console, false);
-    Screen screen(console, terminal, dialect);
-    KeyboardInput keyboard(terminal, screen, dialect.cp437);
-    MemoryMedium medium;
-    FormIo io{terminal, console, screen, keyboard, medium};
-    run_form(io);
-  }
+  for (int i = 0; i < runs; ++i) scripted_run(dialect, false);
   double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   return seconds * 1e6 / (runs * static_cast<double>(script().size()));
 }
