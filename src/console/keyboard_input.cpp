@@ -41,7 +41,9 @@ bool KeyboardInput::pump(milliseconds timeout) {
   }
   // A report the terminal sent about itself (focus, mouse, a colour) is no
   // key press; the start of a sequence that may be one counts as one.
-  return notice || !events.empty() || decoder_.waiting() != KeyDecoder::Wait::none;
+  bool key = !events.empty() || decoder_.waiting() != KeyDecoder::Wait::none;
+  if (key) last_key_ = last_input_;
+  return notice || key;
 }
 
 milliseconds KeyboardInput::settle_open_sequence() {
@@ -73,7 +75,7 @@ void KeyboardInput::set_limits(std::optional<Clock::duration> time_left,
   deadline_.reset();
   if (time_left) deadline_ = now + *time_left;
   idle_limit_ = idle;
-  last_input_ = now;
+  last_key_ = now;
 }
 
 bool KeyboardInput::gone() {
@@ -87,7 +89,7 @@ bool KeyboardInput::gone() {
     cause_ = Cause::time_limit;
     return true;
   }
-  if (idle_limit_ && now - last_input_ >= *idle_limit_) {
+  if (idle_limit_ && now - last_key_ >= *idle_limit_) {
     cause_ = Cause::idle_limit;
     return true;
   }
@@ -99,7 +101,7 @@ milliseconds KeyboardInput::until_limit() {
   auto now = device_.now();
   auto left = Clock::duration::max();
   if (deadline_) left = std::min(left, *deadline_ - now);
-  if (idle_limit_) left = std::min(left, last_input_ + *idle_limit_ - now);
+  if (idle_limit_) left = std::min(left, last_key_ + *idle_limit_ - now);
   return std::max(std::chrono::duration_cast<milliseconds>(left) + milliseconds{1}, milliseconds{0});
 }
 

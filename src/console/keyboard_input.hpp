@@ -18,7 +18,8 @@ class KeyboardInput {
       : device_(device),
         display_(display),
         decoder_(cp437_input, !device.input_is_terminal()),
-        last_input_(device.now()) {}
+        last_input_(device.now()),
+        last_key_(last_input_) {}
 
   // Why the run was interrupted.
   enum class Cause { break_key, hang_up, time_limit, idle_limit };
@@ -76,7 +77,8 @@ class KeyboardInput {
   KeyDecoder decoder_;
   std::deque<Key> queue_;
   std::optional<std::size_t> keys_before_break_;
-  Clock::time_point last_input_{};
+  Clock::time_point last_input_{};  // the last byte, for the ESC and sequence waits
+  Clock::time_point last_key_{};    // the last key, for the idle limit
   std::optional<Clock::time_point> deadline_;
   std::optional<Clock::duration> idle_limit_;
   Cause cause_ = Cause::break_key;
