@@ -83,20 +83,36 @@ int main(int argc, char** argv) {
   TempFolder folder;
   PtySession session(folder.path());
   auto& screen = session.screen();
-  if (!session.wait_for_text(14, "Enter Your Handle:")) return 1;
+  // What the screen showed when a step did not come, for the one who runs it.
+  auto failed = [&](const char* step) {
+    std::cerr << "screenshot: " << step << " did not show; the screen was:\n";
+    for (int row = 1; row <= 25; ++row) std::cerr << screen.row_text(row) << "\n";
+    return 1;
+  };
+  if (!session.wait_for_text(14, "Enter Your Handle:")) return failed("the first question");
   const char* answers[] = {"Cobalt", "Night Owls", "Yes", "9", "Robin Vale"};
   for (const char* text : answers) session.send(std::string(text) + "\r");
-  if (!type(session, "", [&] { return screen.row_text(22).find("Real Name:Robin Vale") != std::string::npos; })) return 1;
+  auto shown = [&](const std::string& text) {
+    for (int row = 14; row <= 24; ++row) {
+      if (screen.row_text(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  if (!type(session, "", [&] { return shown("Real Name:Robin Vale"); })) {
+    return failed("the real name");
+  }
   session.send("555-0177\rThe Quiet Loft\rMidnight Exchange\r");
-  if (!type(session, "", [&] { return screen.row_text(24) == "3)"; })) return 1;
+  if (!type(session, "", [&] { return screen.row_text(24) == "3)"; })) return failed("the third reference");
   session.send("Parallax BBS");
-  if (!type(session, "", [&] { return screen.row_text(24) == "3) Parallax BBS"; })) return 1;
+  if (!type(session, "", [&] { return screen.row_text(24) == "3) Parallax BBS"; })) return failed("the typed reference");
   write_svg(screen, out + "/screen-questions.svg");
   session.send("\r");
   const char* rest[] = {"Starfall", "Ironwood", "Lantern", "Door games", "Art packs", "A fast line",
                         "I call every night", "I upload a lot", "Please!"};
   for (const char* text : rest) session.send(std::string(text) + "\r");
-  if (!type(session, "", [&] { return screen.row_text(21).find(sign_off_name()) != std::string::npos; })) return 1;
+  if (!type(session, "", [&] { return screen.row_text(21).find(sign_off_name()) != std::string::npos; })) {
+    return failed("the sign-off");
+  }
   write_svg(screen, out + "/screen-closing.svg");
   session.send("x");
   return session.wait_exit().value_or(1);
