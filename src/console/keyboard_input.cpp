@@ -30,7 +30,8 @@ bool KeyboardInput::pump(milliseconds timeout) {
   }
   if (bytes.empty()) return notice;
   last_input_ = device_.now();
-  std::vector<KeyEvent> events;
+  std::vector<KeyEvent>& events = events_;
+  events.clear();
   decoder_.feed(bytes, events);
   for (const auto& event : events) {
     if (event.kind == KeyEvent::Kind::break_key) {

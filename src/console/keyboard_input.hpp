@@ -3,6 +3,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/display.hpp"
 #include "console/key_decoder.hpp"
@@ -76,6 +77,7 @@ class KeyboardInput {
   Display& display_;
   KeyDecoder decoder_;
   std::deque<Key> queue_;
+  std::vector<KeyEvent> events_;  // what one read decoded to, kept to spare an allocation per read
   std::optional<std::size_t> keys_before_break_;
   Clock::time_point last_input_{};  // the last byte, for the ESC and sequence waits
   Clock::time_point last_key_{};    // the last key, for the idle limit
