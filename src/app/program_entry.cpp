@@ -48,11 +48,7 @@ bool is_tcp_socket(int fd) {
   return address.ss_family == AF_INET || address.ss_family == AF_INET6;
 }
 
-struct Door {
-  DropFile drop;
-};
-
-int run_on(Connection connection, const Door* door) {
+int run_on(Connection connection, const DropFile* door) {
   PosixTerminal terminal(connection);
   TextConsole console;
   Screen screen(console, terminal, build_dialect);
@@ -61,14 +57,14 @@ int run_on(Connection connection, const Door* door) {
   RunReport report;
   FormIo io{terminal, console, screen, keyboard, medium, {}, &report};
   if (door) {
-    keyboard.set_limits(std::chrono::minutes(door->drop.minutes_left), door_idle_limit);
+    keyboard.set_limits(std::chrono::minutes(door->minutes_left), door_idle_limit);
   }
   if (wait_for_large_enough_window(terminal, keyboard)) {
     run_form(io);
   } else {
     report.ending = ending_for(keyboard.cause());
   }
-  if (door) send_to_system_log(door_log_line(door->drop.node, report));
+  if (door) send_to_system_log(door_log_line(door->node, report));
   return 0;
 }
 
@@ -98,9 +94,9 @@ int run_program(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "bbsapply: %s\n", reading.problem.c_str());
     return 2;
   }
-  Door door{*reading.drop};
-  if (door.drop.comm_type == DropFile::CommType::telnet) {
-    int socket = door.drop.handle;
+  const DropFile& door = *reading.drop;
+  if (door.comm_type == DropFile::CommType::telnet) {
+    int socket = door.handle;
     fcntl(socket, F_SETFD, FD_CLOEXEC);
     return run_on(Connection{socket, socket, true, true}, &door);
   }

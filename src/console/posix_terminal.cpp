@@ -164,6 +164,8 @@ bool PosixTerminal::take_redraw() {
 }
 
 TerminalDevice::WindowSize PosixTerminal::window_size() {
+  // A telnet caller's client reports its window itself.
+  if (connection_.telnet) return {telnet_.window_columns(), telnet_.window_rows()};
   winsize size{};
   if (ioctl(connection_.out_fd, TIOCGWINSZ, &size) != 0 &&
       ioctl(connection_.in_fd, TIOCGWINSZ, &size) != 0) {

@@ -14,7 +14,6 @@ namespace {
 std::atomic<bool> break_notice{false};
 std::atomic<bool> hangup_notice{false};
 std::atomic<bool> redraw_notice{false};
-std::atomic<bool> window_notice{false};
 int wake_read = -1;
 int wake_write = -1;
 
@@ -88,7 +87,6 @@ void on_notice(int number, siginfo_t* info, void*) {
       redraw_notice = true;
       break;
     case SIGWINCH:
-      window_notice = true;
       redraw_notice = true;
       break;
     case SIGXFSZ:
@@ -138,16 +136,6 @@ void make_wake_pipe() {
   }
 }
 
-void uninstall() {
-  for (int s : break_signals) signal(s, SIG_DFL);
-  for (int s : hangup_signals) signal(s, SIG_DFL);
-  for (int s : other_notices) signal(s, SIG_DFL);
-  for (int s : fatal_signals) signal(s, SIG_DFL);
-  if (wake_read >= 0) close(wake_read);
-  if (wake_write >= 0) close(wake_write);
-  wake_read = wake_write = -1;
-}
-
 int wake_fd() { return wake_read; }
 
 void drain() {
@@ -160,7 +148,6 @@ bool take_break() { return break_notice.exchange(false); }
 bool break_pending() { return break_notice; }
 bool hang_up() { return hangup_notice; }
 bool take_redraw() { return redraw_notice.exchange(false); }
-bool take_window_change() { return window_notice.exchange(false); }
 
 void set_terminal(int in_fd, int out_fd, const termios* modes, const termios* raw_modes,
                   const char* reset, std::size_t reset_length, int out_flags, int run_flags) {

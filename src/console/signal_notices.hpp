@@ -25,8 +25,6 @@ namespace notices {
 // first thing in main; make_wake_pipe() once descriptors 0 to 2 are open.
 void install();
 void make_wake_pipe();
-// Puts every signal back to its default and closes the wake pipe.
-void uninstall();
 
 // The descriptor that becomes readable when a notice arrives; drain() empties it.
 int wake_fd();
@@ -36,7 +34,6 @@ bool take_break();
 bool break_pending();
 bool hang_up();
 bool take_redraw();
-bool take_window_change();
 
 // What the stop and fatal paths restore: the terminal's saved modes (when
 // `modes` is not null), the reset bytes written to `out_fd`, and the file
