@@ -489,7 +489,10 @@ long peak_memory_kib(const char* binary) {
 }
 
 // The whole process's CPU time per key on a real pseudo-terminal: each key
-// is sent once the answer to the one before has arrived.
+// is sent once the answer to the one before has arrived. The time is the
+// scheduler's own count (/proc/PID/schedstat, in nanoseconds), read before
+// the last key: the rusage figures come in whole clock ticks, too coarse
+// for a run of a few milliseconds.
 double pty_cpu_per_key_us(const char* binary) {
   char folder[] = "/tmp/bbsapply-bench-pty-XXXXXX";
   if (!mkdtemp(folder)) return -1;
@@ -508,27 +511,27 @@ double pty_cpu_per_key_us(const char* binary) {
   while (read_some(master, shown, 50)) {
   }
   std::string keys = all_keys();
-  for (char key : keys) {
-    if (::write(master, &key, 1) != 1) break;
+  double nanoseconds = -1;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (i + 1 == keys.size()) {
+      std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+      schedstat >> nanoseconds;
+    }
+    if (::write(master, &keys[i], 1) != 1) break;
     read_some(master, shown, 2000);
     while (read_some(master, shown, 1)) {
     }
   }
   int status = 0;
-  rusage usage{};
-  for (int i = 0; i < 200 && wait4(pid, &status, WNOHANG, &usage) == 0; ++i) {
-    read_some(master, shown, 10);
-  }
-  if (usage.ru_utime.tv_sec == 0 && usage.ru_utime.tv_usec == 0 && usage.ru_stime.tv_usec == 0) {
+  for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) read_some(master, shown, 10);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
     kill(pid, SIGKILL);
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
   }
   close(master);
   std::string cleanup = std::string("rm -rf ") + folder;
   if (system(cleanup.c_str()) != 0) return -1;
-  double us = usage.ru_utime.tv_sec * 1e6 + usage.ru_utime.tv_usec + usage.ru_stime.tv_sec * 1e6 +
-              usage.ru_stime.tv_usec;
-  return us / static_cast<double>(keys.size());
+  return nanoseconds / 1e3 / static_cast<double>(keys.size() - 1);
 }
 
 // A band scroll on its own: typing on row 24, then a line end.
