@@ -47,13 +47,7 @@ namespace {
 // The common end of every run. Nothing here clears the screen, changes a
 // colour or moves the band; the texts are plain output at the cursor.
 int end_run(FormIo& io, const AnswerSet& answers, ApplicationFile& file, RunEnding ending,
-            const std::optional<RunError>& error) {
-  RunReport report;
-  if (ending == RunEnding::interrupted) report.ending = ending_for(io.keyboard.cause());
-  if (ending == RunEnding::failed) {
-    report.ending = RunReport::Ending::failed;
-    report.failure = failure_text(*error);
-  }
+            std::optional<RunError> error) {
   if (ending == RunEnding::interrupted) {
     io.keyboard.discard_queued();
     io.console.print_plain("*Break*");
@@ -65,15 +59,18 @@ int end_run(FormIo& io, const AnswerSet& answers, ApplicationFile& file, RunEndi
   } catch (RunError& close_error) {
     if (close_error.where().empty()) close_error.set_where("close_application_file");
     report_failure(io.console, close_error);
-    if (ending != RunEnding::failed) {
-      report.ending = RunReport::Ending::failed;
-      report.failure = failure_text(close_error);
-    }
+    if (ending != RunEnding::failed) error = close_error;  // the first failure is the one reported
     ending = RunEnding::failed;
   }
-  report.answers_on_disk = file.lines_on_medium();
-  if (!answers.file_stem.empty()) report.file_name = display_file_name(answers.file_stem);
-  if (io.report) *io.report = report;
+  if (io.report) {
+    RunReport& report = *io.report;
+    report.ending = ending == RunEnding::normal   ? RunReport::Ending::normal
+                    : ending == RunEnding::failed ? RunReport::Ending::failed
+                                                  : ending_for(io.keyboard.cause());
+    report.failure = ending == RunEnding::failed ? failure_text(*error) : "";
+    report.file_name = answers.file_stem.empty() ? "" : display_file_name(answers.file_stem);
+    report.answers_on_disk = file.lines_on_medium();
+  }
   if (ending != RunEnding::normal && io.device.is_console() && !io.keyboard.connection_lost()) {
     io.console.print_plain("\r\nHit any key to return to system");
     io.console.show_cursor(CursorShape::underline);  // a prompt shows where the key goes

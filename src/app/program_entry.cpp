@@ -73,6 +73,8 @@ int run_on(Connection connection, const DropFile* door) {
 int run_program(const std::vector<std::string>& arguments) {
   notices::install();
   open_standard_descriptors();
+  // The caller on standard input and output: a terminal, a pipe or a socket.
+  const Connection standard_io{0, 1, is_tcp_socket(0), false};
   CommandLine line = parse_command_line(arguments);
   switch (line.action) {
     case CommandLine::Action::help:
@@ -85,7 +87,7 @@ int run_program(const std::vector<std::string>& arguments) {
       std::fprintf(stderr, "bbsapply: %s\n%s", line.problem.c_str(), usage_text().c_str());
       return 2;
     case CommandLine::Action::form:
-      return run_on(Connection{0, 1, is_tcp_socket(0), false}, nullptr);
+      return run_on(standard_io, nullptr);
     case CommandLine::Action::door:
       break;
   }
@@ -100,5 +102,5 @@ int run_program(const std::vector<std::string>& arguments) {
     fcntl(socket, F_SETFD, FD_CLOEXEC);
     return run_on(Connection{socket, socket, true, true}, &door);
   }
-  return run_on(Connection{0, 1, is_tcp_socket(0), false}, &door);
+  return run_on(standard_io, &door);
 }

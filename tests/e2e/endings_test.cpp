@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "support/handed_back.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
 #include "support/board_look.hpp"
@@ -104,10 +103,7 @@ TEST(Endings, AHangUpEndsTheRunWithinASecondInEveryWay) {
     EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc", "grp", "y"})) << way.name;
     if (std::string(way.name) != "closing the terminal") {
       // The terminal is still there: it gets its modes and its reset bytes back.
-      EXPECT_EQ(terminal_faults_after(session.output()), "") << way.name;
-      termios after{};
-      ASSERT_TRUE(session.modes(after));
-      EXPECT_TRUE(same_modes(after, session.initial_modes())) << way.name;
+      EXPECT_EQ(session.handed_back_faults(), "") << way.name;
     }
   }
 }

@@ -67,10 +67,7 @@ TEST(TerminalModes, EveryEndingHandsBackAUsableTerminal) {
     ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
     ending.end(session);
     ASSERT_EQ(session.wait_exit(), 0);
-    EXPECT_EQ(terminal_faults_after(session.output()), "");
-    termios after{};
-    ASSERT_TRUE(session.modes(after));
-    EXPECT_TRUE(same_modes(after, session.initial_modes()));
+    EXPECT_EQ(session.handed_back_faults(), "");
   }
 }
 
@@ -107,10 +104,7 @@ TEST(TerminalModes, CtrlBackslashLeavesTheWaitForALargerWindow) {
   ASSERT_TRUE(session.wait_until([&] { return session.output().find("(this one is 79 x 24)") != std::string::npos; }));
   session.send("\x1c");
   ASSERT_EQ(session.wait_exit(ms(1000)), 0);
-  EXPECT_EQ(terminal_faults_after(session.output()), "");
-  termios after{};
-  ASSERT_TRUE(session.modes(after));
-  EXPECT_TRUE(same_modes(after, session.initial_modes()));
+  EXPECT_EQ(session.handed_back_faults(), "");
 }
 
 TEST(TerminalModes, AWindowChangeDrawsTheWholeScreenAgain) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "support/child_process.hpp"
+#include "support/handed_back.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -153,6 +154,13 @@ void PtySession::resize(int rows, int columns) {
 }
 
 bool PtySession::modes(termios& out) const { return master_ >= 0 && tcgetattr(master_, &out) == 0; }
+
+std::string PtySession::handed_back_faults() const {
+  std::string faults = terminal_faults_after(output_);
+  termios after{};
+  if (!modes(after) || !same_modes(after, initial_modes_)) faults += "the terminal modes are not restored; ";
+  return faults;
+}
 
 RedirectedRun run_redirected(const std::string& folder, const std::string& input,
                              std::chrono::milliseconds timeout) {

@@ -51,6 +51,10 @@ class PtySession {
   pid_t pid() const { return pid_; }
   const termios& initial_modes() const { return initial_modes_; }
   bool modes(termios& out) const;
+  // What keeps a shell from using the terminal as the program left it (its
+  // modes, and the emulator's state after the output: handed_back.hpp);
+  // empty when there is nothing.
+  std::string handed_back_faults() const;
 
   EmulatedTerminal& screen() { return screen_; }
   const std::string& output() const { return output_; }
