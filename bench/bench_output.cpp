@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "app/form_driver.hpp"
+#include "form/form_driver.hpp"
 #include "console/cp437.hpp"
 #include "console/screen.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/title_banner.hpp"
+#include "form/title_banner.hpp"
 #include "console/cp437.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"

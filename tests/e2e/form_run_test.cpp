@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/board_texts.hpp"
+#include "form/board_texts.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
 #include "support/board_look.hpp"

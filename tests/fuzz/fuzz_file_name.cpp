@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/file_name_check.hpp"
+#include "file/file_name_check.hpp"
 #include "console/run_error.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/key_decoder.hpp"
+#include "keyboard/key_decoder.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

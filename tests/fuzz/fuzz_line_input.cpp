@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/line_input.hpp"
+#include "keyboard/line_input.hpp"
 #include "console/run_interrupted.hpp"
 #include "console/screen.hpp"
 #include "support/fake_terminal.hpp"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/telnet_filter.hpp"
+#include "connection/telnet_filter.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -1,7 +1,7 @@
 #include "support/board_look.hpp"
 
-#include "app/board_texts.hpp"
-#include "app/title_banner.hpp"
+#include "form/board_texts.hpp"
+#include "form/title_banner.hpp"
 #include "console/cp437.hpp"
 
 std::string utf8_of(std::string_view cp437_text) {

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "app/application_file.hpp"
-#include "app/form_driver.hpp"
-#include "app/form_steps.hpp"
-#include "app/posix_file_medium.hpp"
+#include "file/application_file.hpp"
+#include "form/form_driver.hpp"
+#include "form/form_steps.hpp"
+#include "file/posix_file_medium.hpp"
 #include "console/screen.hpp"
 #include "support/fake_terminal.hpp"
 #include "support/temp_folder.hpp"

@@ -1,0 +1,175 @@
+#include "connection/posix_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/escape_sequences.hpp"
+#include "connection/signal_notices.hpp"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+termios raw_from(const termios& saved) {
+  termios raw = saved;
+  // clang-format off
+  raw.c_iflag &= ~(BRKINT   // a break condition is no signal
+                 | ICRNL    // CR stays CR: Enter is decoded here
+                 | INLCR | IGNCR
+                 | ISTRIP   // keep the eighth bit of UTF-8 and CP437
+                 | IXON     // Ctrl+S and Ctrl+Q are characters, no flow control
+                 | PARMRK | INPCK);
+  raw.c_oflag &= ~OPOST;    // bytes go out as sent
+  raw.c_lflag &= ~(ECHO | ECHONL
+                 | ICANON   // no line buffering
+                 | ISIG     // Ctrl+C, Ctrl+\ and Ctrl+Z are keys, not signals
+                 | IEXTEN); // Ctrl+V is a key
+  // clang-format on
+  raw.c_cflag = (raw.c_cflag & ~(CSIZE | PARENB)) | CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+int milliseconds_until(TerminalDevice::Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<milliseconds>(deadline - TerminalDevice::Clock::now());
+  return static_cast<int>(std::max<milliseconds::rep>(left.count(), 0));
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal(Connection connection) : connection_(connection) {
+  notices::make_wake_pipe();
+  input_terminal_ = isatty(connection_.in_fd);
+  console_ = input_terminal_ && isatty(connection_.out_fd);
+  saved_flags_ = fcntl(connection_.out_fd, F_GETFL);
+  if (saved_flags_ < 0) saved_flags_ = 0;
+  int run_flags = saved_flags_ | O_NONBLOCK;
+  if (input_terminal_ && tcgetattr(connection_.in_fd, &saved_modes_) == 0) {
+    raw_modes_ = raw_from(saved_modes_);
+    modes_saved_ = true;
+  }
+  std::string reset = esc::restore_modes();
+  notices::set_terminal(connection_.in_fd, connection_.out_fd, modes_saved_ ? &saved_modes_ : nullptr,
+                        &raw_modes_, reset.data(), reset.size(), saved_flags_, run_flags);
+  if (modes_saved_) tcsetattr(connection_.in_fd, TCSANOW, &raw_modes_);
+  fcntl(connection_.out_fd, F_SETFL, run_flags);
+  if (connection_.telnet) send_without_blocking(TelnetFilter::greeting());
+}
+
+PosixTerminal::~PosixTerminal() {
+  // The reset bytes go out on every way out; a terminal that is gone, or
+  // one that takes nothing now, is not waited for.
+  notices::restore_terminal();
+  notices::clear_terminal();
+  if (connection_.close_at_end) close(connection_.in_fd);
+}
+
+void PosixTerminal::write(std::string_view bytes) {
+  if (connection_.telnet && bytes.find('\xFF') != std::string_view::npos) {
+    send_without_blocking(TelnetFilter::escape_output(bytes));
+  } else {
+    send_without_blocking(bytes);
+  }
+}
+
+void PosixTerminal::send_without_blocking(std::string_view bytes) {
+  auto stalled_since = Clock::now();
+  while (!bytes.empty() && !write_failed_) {
+    ssize_t n = ::write(connection_.out_fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      stalled_since = Clock::now();
+      continue;
+    }
+    if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      write_failed_ = true;  // EPIPE, EIO: the caller hung up
+      return;
+    }
+    // A hang-up, termination or break signal while the caller's side takes
+    // nothing ends the run now, as a hang-up; what is left to send is dropped.
+    if (notices::hang_up() || notices::break_pending()) {
+      write_failed_ = true;
+      return;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    bool input_open = !end_of_input_ && !read_failed_;
+    pollfd fds[3] = {{notices::wake_fd(), POLLIN, 0},
+                     {connection_.out_fd, POLLOUT, 0},
+                     {connection_.in_fd, POLLIN, 0}};
+    int ms = milliseconds_until(stalled_since + connection_.stall_limit);
+    if (ms == 0) {
+      write_failed_ = true;
+      return;
+    }
+    if (poll(fds, input_open ? 3 : 2, ms) < 0 && errno != EINTR) {
+      write_failed_ = true;
+      return;
+    }
+    if (fds[0].revents & POLLIN) notices::drain();
+    if (input_open && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) && read_available()) {
+      stalled_since = Clock::now();  // a caller who still types is there
+    }
+  }
+}
+
+bool PosixTerminal::read_available() {
+  char buffer[4096];
+  ssize_t n = ::read(connection_.in_fd, buffer, sizeof buffer);
+  if (n > 0) {
+    std::string_view got(buffer, static_cast<std::size_t>(n));
+    if (connection_.telnet) {
+      telnet_.feed(got, pending_);
+      if (telnet_.take_window_report()) window_reported_ = true;
+    } else {
+      pending_.append(got);
+    }
+    return true;
+  }
+  if (n == 0) {
+    end_of_input_ = true;
+  } else if (errno != EINTR && errno != EAGAIN) {
+    read_failed_ = true;  // EIO once the terminal is gone
+  }
+  return false;
+}
+
+std::string PosixTerminal::read(std::chrono::milliseconds timeout) {
+  if (pending_.empty()) {
+    pollfd fds[2] = {{notices::wake_fd(), POLLIN, 0}, {connection_.in_fd, POLLIN, 0}};
+    // After the end of the input only the notices are waited for.
+    nfds_t count = end_of_input_ || read_failed_ ? 1 : 2;
+    int ms = static_cast<int>(std::min<milliseconds::rep>(timeout.count(), 60000));
+    if (poll(fds, count, ms) <= 0) return {};
+    if (fds[0].revents & POLLIN) notices::drain();
+    if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) read_available();
+  }
+  std::string bytes;
+  bytes.swap(pending_);
+  return bytes;
+}
+
+bool PosixTerminal::hung_up() const { return notices::hang_up() || write_failed_ || read_failed_; }
+
+bool PosixTerminal::take_break() { return notices::take_break(); }
+
+bool PosixTerminal::take_redraw() {
+  bool reported = window_reported_;
+  window_reported_ = false;
+  return notices::take_redraw() || reported;
+}
+
+TerminalDevice::WindowSize PosixTerminal::window_size() {
+  // A telnet caller's client reports its window itself.
+  if (connection_.telnet) return {telnet_.window_columns(), telnet_.window_rows()};
+  winsize size{};
+  if (ioctl(connection_.out_fd, TIOCGWINSZ, &size) != 0 &&
+      ioctl(connection_.in_fd, TIOCGWINSZ, &size) != 0) {
+    return {};
+  }
+  return {size.ws_col, size.ws_row};
+}

@@ -1,0 +1,91 @@
+#include "door/door_log.hpp"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr int facility_user = 1;
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F || c == '\\') {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+const char* ending_text(RunReport::Ending ending) {
+  switch (ending) {
+    case RunReport::Ending::normal:
+      return "normal";
+    case RunReport::Ending::break_key:
+      return "break";
+    case RunReport::Ending::hang_up:
+      return "hang-up";
+    case RunReport::Ending::time_limit:
+      return "time limit";
+    case RunReport::Ending::idle_limit:
+      return "idle limit";
+    case RunReport::Ending::failed:
+      return "failed";
+  }
+  return "";
+}
+
+}  // namespace
+
+DoorLogLine door_log_line(int node, const RunReport& report) {
+  int severity = report.ending == RunReport::Ending::normal   ? 6
+                 : report.ending == RunReport::Ending::failed ? 3
+                                                              : 4;
+  std::string text = "node " + std::to_string(node) + ": ";
+  text += report.file_name.empty() ? "no file" : escaped(report.file_name);
+  text += ": ";
+  text += ending_text(report.ending);
+  if (report.ending == RunReport::Ending::failed) text += " (" + escaped(report.failure) + ")";
+  text += ", " + std::to_string(report.answers_on_disk) +
+          (report.answers_on_disk == 1 ? " answer" : " answers") + " in the file";
+  return {severity, text};
+}
+
+bool send_to_system_log(const DoorLogLine& line, const std::string& socket_path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket_path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &local);
+  std::string datagram = "<" + std::to_string(facility_user * 8 + line.severity) + ">" + stamp +
+                         " bbsapply[" + std::to_string(getpid()) + "]: " + line.text;
+
+  for (int type : {SOCK_DGRAM, SOCK_STREAM}) {
+    int fd = socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    std::string bytes = type == SOCK_STREAM ? datagram + '\n' : datagram;
+    bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    int error_number = errno;
+    close(fd);
+    if (sent) return true;
+    if (error_number != EPROTOTYPE) return false;  // a stream log socket: try that way
+  }
+  return false;
+}

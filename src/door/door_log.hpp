@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "form/form_driver.hpp"
+
+// The line a door run leaves for the sysop in the system log (ident
+// bbsapply, facility user): info for a normal end, warning for a break, a
+// hang-up or a limit, err for a failure.
+struct DoorLogLine {
+  int severity;  // syslog levels: 3 err, 4 warning, 6 info
+  std::string text;
+};
+
+// Caller input in the line (the file name comes from the handle) has its
+// control bytes, bytes 7F to FF and backslashes escaped as \xNN.
+DoorLogLine door_log_line(int node, const RunReport& report);
+
+// Sends the line as one datagram to the log socket (by default the
+// system's, /dev/log), in the classic format: "<PRI>Mmm dd hh:mm:ss
+// bbsapply[pid]: text". Nothing goes to the caller; a log that is not there
+// is no failure of the run. True when the datagram was sent.
+bool send_to_system_log(const DoorLogLine& line, const std::string& socket_path = "/dev/log");

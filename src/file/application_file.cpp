@@ -1,0 +1,95 @@
+#include "file/application_file.hpp"
+
+#include "file/file_name_check.hpp"
+#include "console/run_error.hpp"
+
+namespace {
+
+constexpr std::string_view file_labels[answer_count] = {
+    "Handle: ",
+    "Groups: ",
+    "Console Copier: ",
+    "Experience: ",
+    "Real Name: ",
+    "Phone Number: ",
+    "Reference #1: ",
+    "Reference #2: ",
+    "Reference #3: ",
+    "Newest Warez 1: ",
+    "Newest Warez 2: ",
+    "Newest Warez 3: ",
+    "#1 Thing to contribute: ",
+    "#2 Thing to contribute: ",
+    "#3 Thing to contribute: ",
+    "Comment #1: ",
+    "Comment #2: ",
+    "Comment #3: ",
+};
+
+}  // namespace
+
+std::string_view ApplicationFile::label(AnswerSlot slot) {
+  return file_labels[static_cast<std::size_t>(slot)];
+}
+
+void ApplicationFile::open(AnswerSet& answers) {
+  answers.file_stem = file_stem_of(answers[AnswerSlot::handle]);
+  std::string checked = check_file_name(answers.file_stem + ".APP");
+  medium_.open(disk_file_name(checked));
+  buffered_ = 0;
+  cut_pending_ = true;
+  open_ = true;
+}
+
+void ApplicationFile::write_answer_line(AnswerSlot slot, std::string_view answer) {
+  append(label(slot));
+  append(answer);
+  append("\r\n");
+  line_ends_.push_back(handed_);
+}
+
+std::size_t ApplicationFile::lines_on_medium() const {
+  std::size_t lines = 0;
+  while (lines < line_ends_.size() && line_ends_[lines] <= on_medium_) ++lines;
+  return lines;
+}
+
+void ApplicationFile::append(std::string_view bytes) {
+  for (char byte : bytes) {
+    if (buffered_ == buffer_size) write_out();
+    buffer_[buffered_++] = byte;
+    ++handed_;
+  }
+}
+
+void ApplicationFile::write_out() {
+  if (cut_pending_) {
+    cut_pending_ = false;
+    medium_.cut();
+  }
+  // The block leaves the buffer before it is written: a failed one is lost.
+  std::size_t count = buffered_;
+  std::size_t first = handed_ - buffered_;
+  buffered_ = 0;
+  std::size_t written = medium_.write(std::string_view(buffer_.data(), count));
+  if (first == on_medium_) on_medium_ += written;  // after a lost block, nothing later counts
+  if (written < count) {
+    open_ = false;
+    medium_.close_quietly();
+    throw RunError("Disk full");
+  }
+}
+
+void ApplicationFile::close() {
+  if (!open_) return;
+  try {
+    write_out();
+    medium_.sync();
+  } catch (const RunError&) {
+    if (open_) medium_.close_quietly();
+    open_ = false;
+    throw;
+  }
+  open_ = false;
+  medium_.close();
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <array>
+#include <vector>
+#include <string_view>
+
+#include "file/answer_set.hpp"
+#include "file/file_medium.hpp"
+
+// The file a run produces: one labelled line per answer, CR LF after each,
+// written through a 512-byte buffer. An existing file of the same name keeps
+// its old content until the first write-out, which cuts it.
+class ApplicationFile {
+ public:
+  static constexpr std::size_t buffer_size = 512;
+
+  explicit ApplicationFile(FileMedium& medium) : medium_(medium) {}
+
+  // Sets the answers' file_stem, checks the name and opens the file.
+  void open(AnswerSet& answers);
+  // Appends the slot's label, the answer and CR LF.
+  void write_answer_line(AnswerSlot slot, std::string_view answer);
+  // Writes out what is buffered, syncs and closes; nothing when not open.
+  void close();
+  bool is_open() const { return open_; }
+  // How many whole lines have reached the medium so far.
+  std::size_t lines_on_medium() const;
+
+  // The label of each slot's line.
+  static std::string_view label(AnswerSlot slot);
+
+ private:
+  void append(std::string_view bytes);
+  void write_out();
+
+  FileMedium& medium_;
+  std::array<char, buffer_size> buffer_{};
+  std::size_t buffered_ = 0;
+  std::size_t handed_ = 0;        // bytes handed to the file
+  std::size_t on_medium_ = 0;     // bytes that reached the medium
+  std::vector<std::size_t> line_ends_;  // where each line handed over ends
+  bool cut_pending_ = false;
+  bool open_ = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "file/answer_set.hpp"
+
+// A piece of a label and the foreground colour it is printed in.
+struct ColorRun {
+  int color;
+  std::string text;
+};
+using PaintedLabel = std::vector<ColorRun>;
+
+struct QuestionGroup {
+  PaintedLabel label;
+  bool label_ends_line;  // false: the single answer is typed right behind the label
+  bool blank_line;       // an empty line comes before the label
+  std::vector<std::string> prompts;
+  std::vector<AnswerSlot> slots;  // one per prompt
+};
+
+// The ten question groups, in the order they are asked.
+const std::vector<QuestionGroup>& question_table();

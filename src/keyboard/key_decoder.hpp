@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keyboard/key.hpp"
+
+// What the decoder makes of the input bytes.
+struct KeyEvent {
+  enum class Kind { key, break_key } kind;
+  Key key;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+// Turns terminal input bytes into key presses. It is a resumable state
+// machine: bytes go in as they arrive, in pieces of any size; a sequence or a
+// UTF-8 character split across reads still decodes. Time is passed in by the
+// caller: when `waiting()` says a sequence is open and no byte followed in
+// time, `expire()` settles it (a lone ESC becomes Esc).
+class KeyDecoder {
+ public:
+  // `lf_is_enter`: a pipe or socket may end lines with a lone LF; on a
+  // terminal Enter is CR and LF is Ctrl+J, the code of Ctrl+Enter.
+  explicit KeyDecoder(bool cp437_input = false, bool lf_is_enter = true)
+      : cp437_input_(cp437_input), lf_is_enter_(lf_is_enter) {}
+
+  void feed(std::string_view bytes, std::vector<KeyEvent>& out);
+  void expire(std::vector<KeyEvent>& out);
+
+  enum class Wait { none, escape, sequence };
+  // What is open: a lone ESC (settled after about 100 ms) or a sequence or
+  // UTF-8 character (given up after about a second).
+  Wait waiting() const;
+
+ private:
+  enum class State {
+    ground,
+    escape,
+    csi,
+    ss3,
+    linux_function,
+    utf8,
+    string,         // OSC, DCS, APC, PM or SOS: consumed up to BEL or ST
+    string_escape,  // an ESC inside one: ST when a backslash follows
+    mouse,          // the three bytes of an X10 mouse report
+  };
+  void feed_byte(std::uint8_t byte, std::vector<KeyEvent>& out);
+  void ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out);
+  void finish_csi(std::uint8_t final_byte, std::vector<KeyEvent>& out);
+  void finish_ss3(std::uint8_t final_byte, std::vector<KeyEvent>& out);
+  void escape_byte(std::uint8_t byte, std::vector<KeyEvent>& out);
+  void start_string();
+
+  bool cp437_input_;
+  bool lf_is_enter_;
+  State state_ = State::ground;
+  bool after_cr_ = false;
+  std::string params_;  // parameter and intermediate bytes of an open sequence
+  char32_t utf8_char_ = 0;
+  int utf8_left_ = 0;
+  std::size_t string_length_ = 0;  // bytes of an open string so far
+  int mouse_left_ = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "keyboard/key.hpp"
+
+// The edited line of one answer: its text, a cursor index into it and the
+// insert mode, which is off at the start of every line.
+class LineEditor {
+ public:
+  static constexpr std::size_t max_length = 255;
+
+  // `edited_then_refused`: the key changed the text or the mode before it was
+  // refused (a Tab that filled the text up, Right at a full text in insert
+  // mode): it beeps, and the change is shown.
+  enum class Outcome { edited, ignored, refused, edited_then_refused, done, cancelled };
+  Outcome apply(Key key);
+
+  const std::string& text() const { return text_; }
+  std::size_t cursor() const { return cursor_; }
+  bool insert_mode() const { return insert_mode_; }
+
+ private:
+  Outcome apply_key(Key key);
+  Outcome type(std::uint8_t ch);
+  Outcome move_to(std::size_t index);
+
+  std::string text_;
+  std::size_t cursor_ = 0;
+  bool insert_mode_ = false;
+};

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "keyboard/keyboard_input.hpp"
+#include "console/text_console.hpp"
+
+// Reads one edited line: the prompt at the cursor, then the applicant's text
+// shown as it is edited, in the colours in force, wrapping after column 80
+// and scrolling the viewport. Returns the text without the Enter, after a
+// line end from the row where the cursor stood. Ctrl+C moves the cursor to
+// the end of the text and raises RunInterrupted.
+std::string read_line(TextConsole& console, KeyboardInput& keyboard, std::string_view prompt);

@@ -1,0 +1,67 @@
+#include "door/door_log.hpp"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "support/temp_folder.hpp"
+
+namespace {
+
+TEST(DoorLog, OneLineNamesTheNodeTheFileTheEndingAndTheAnswersOnDisk) {
+  struct Case {
+    RunReport report;
+    int severity;
+    std::string text;
+  };
+  using Ending = RunReport::Ending;
+  const Case cases[] = {
+      {{Ending::normal, "", "ABC.APP", 18}, 6, "node 4: ABC.APP: normal, 18 answers in the file"},
+      {{Ending::break_key, "", "ABC.APP", 1}, 4, "node 4: ABC.APP: break, 1 answer in the file"},
+      {{Ending::hang_up, "", "ABC.APP", 3}, 4, "node 4: ABC.APP: hang-up, 3 answers in the file"},
+      {{Ending::time_limit, "", "ABC.APP", 7}, 4, "node 4: ABC.APP: time limit, 7 answers in the file"},
+      {{Ending::idle_limit, "", "", 0}, 4, "node 4: no file: idle limit, 0 answers in the file"},
+      {{Ending::failed, "Disk full in close_application_file", "ABC.APP", 2}, 3,
+       "node 4: ABC.APP: failed (Disk full in close_application_file), 2 answers in the file"},
+      // A handle is caller input: control bytes, bytes from 7F up and backslashes are escaped.
+      {{Ending::normal, "", "A\x1b[2J\n\\\x81.APP", 18}, 6,
+       "node 4: A\\x1B[2J\\x0A\\x5C\\x81.APP: normal, 18 answers in the file"},
+  };
+  for (const auto& c : cases) {
+    auto line = door_log_line(4, c.report);
+    EXPECT_EQ(line.severity, c.severity) << c.text;
+    EXPECT_EQ(line.text, c.text);
+  }
+}
+
+TEST(DoorLog, TheLineReachesALogSocketAsOneDatagramOfFacilityUser) {
+  TempFolder folder;
+  std::string path = folder.file("log");
+  int log = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(log, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  RunReport report{RunReport::Ending::hang_up, "", "A\x07" "B.APP", 5};
+  ASSERT_TRUE(send_to_system_log(door_log_line(9, report), path));
+  pollfd wait{log, POLLIN, 0};
+  ASSERT_EQ(poll(&wait, 1, 2000), 1);
+  char buffer[1024];
+  ssize_t n = recv(log, buffer, sizeof buffer, 0);
+  ASSERT_GT(n, 0);
+  std::string datagram(buffer, static_cast<std::size_t>(n));
+  EXPECT_EQ(datagram.substr(0, 4), "<12>");  // user (1) * 8 + warning (4)
+  std::string tail = " bbsapply[" + std::to_string(getpid()) + "]: node 9: A\\x07B.APP: hang-up, 5 answers in the file";
+  ASSERT_GE(datagram.size(), tail.size());
+  EXPECT_EQ(datagram.substr(datagram.size() - tail.size()), tail);
+  EXPECT_EQ(datagram.size(), 4 + 15 + tail.size()) << "the time stamp is Mmm dd hh:mm:ss";
+  close(log);
+  EXPECT_FALSE(send_to_system_log(door_log_line(9, report), folder.file("no-log-here")));
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+#include "file/application_file.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "file/file_errors.hpp"
+#include "file/posix_file_medium.hpp"
+#include "console/run_error.hpp"
+#include "support/temp_folder.hpp"
+
+namespace {
+
+// A medium that keeps the file in memory and records every write-out.
+struct RecordingMedium : FileMedium {
+  std::string content;
+  std::vector<std::size_t> write_outs;
+  std::size_t room = std::string::npos;  // bytes the medium can still take
+  bool opened = false, closed = false, synced = false;
+
+  void open(const std::string&) override { opened = true; }
+  void cut() override { content.clear(); }
+  std::size_t write(std::string_view bytes) override {
+    write_outs.push_back(bytes.size());
+    std::size_t n = std::min(bytes.size(), room);
+    content += bytes.substr(0, n);
+    if (room != std::string::npos) room -= n;
+    return n;
+  }
+  void sync() override { synced = true; }
+  void close() override { closed = true; }
+  void close_quietly() override { closed = true; }
+};
+
+std::string message_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RunError& error) {
+    return error.message();
+  }
+  return "no error";
+}
+
+AnswerSet with_handle(const std::string& handle) {
+  AnswerSet answers;
+  answers[AnswerSlot::handle] = handle;
+  return answers;
+}
+
+TEST(ApplicationFile, AnApplicationOfUpTo209AnswerBytesReachesTheMediumOnlyAtClosing) {
+  RecordingMedium medium;
+  medium.content = "old content that is longer than anything written here ..............";
+  ApplicationFile file(medium);
+  AnswerSet answers = with_handle("abc");
+  file.open(answers);
+  EXPECT_EQ(answers.file_stem, "abc");
+  std::size_t answer_bytes = 0;
+  for (std::size_t i = 0; i < answer_count; ++i) {
+    std::string answer(i == 0 ? 3 : 11, 'a');  // 3 + 17 * 11 = 190 bytes
+    answer_bytes += answer.size();
+    file.write_answer_line(static_cast<AnswerSlot>(i), answer);
+  }
+  ASSERT_LE(answer_bytes, 209u);
+  EXPECT_TRUE(medium.write_outs.empty());
+  EXPECT_EQ(medium.content.substr(0, 3), "old");  // untouched until the first write-out
+  file.close();
+  EXPECT_EQ(medium.write_outs, std::vector<std::size_t>{303 + answer_bytes});
+  EXPECT_EQ(medium.content.size(), 303 + answer_bytes);  // replaced, not appended
+  EXPECT_EQ(medium.content.substr(0, 13), "Handle: aaa\r\n");
+  EXPECT_TRUE(medium.synced);
+  EXPECT_TRUE(medium.closed);
+}
+
+TEST(ApplicationFile, The513thByteWritesOutTheFirst512) {
+  RecordingMedium medium;
+  ApplicationFile file(medium);
+  AnswerSet answers = with_handle("h");
+  file.open(answers);
+  file.write_answer_line(AnswerSlot::handle, std::string(255, 'x'));  // 8 + 255 + 2 = 265
+  file.write_answer_line(AnswerSlot::groups, std::string(237, 'y'));  // 265 + 247 = 512
+  EXPECT_TRUE(medium.write_outs.empty());
+  file.write_answer_line(AnswerSlot::console_copier, "");
+  EXPECT_EQ(medium.write_outs, std::vector<std::size_t>{512});
+  file.close();
+  EXPECT_EQ(medium.write_outs, (std::vector<std::size_t>{512, 18}));
+  EXPECT_EQ(medium.content.size(), 530u);
+  EXPECT_EQ(medium.content.substr(512), "Console Copier: \r\n");
+}
+
+TEST(ApplicationFile, ClosingRightAfterOpeningLeavesAnExistingFileEmpty) {
+  RecordingMedium medium;
+  medium.content = "an earlier application";
+  ApplicationFile file(medium);
+  AnswerSet answers = with_handle("abc");
+  file.open(answers);
+  file.close();
+  EXPECT_EQ(medium.content, "");
+  file.close();  // closing twice does nothing
+}
+
+TEST(ApplicationFile, AFullMediumKeepsWhatFitAndClosesAtOnce) {
+  RecordingMedium medium;
+  medium.room = 100;
+  ApplicationFile file(medium);
+  AnswerSet answers = with_handle("abc");
+  file.open(answers);
+  file.write_answer_line(AnswerSlot::handle, std::string(255, 'x'));
+  EXPECT_EQ(message_of([&] { file.write_answer_line(AnswerSlot::groups, std::string(255, 'y')); }),
+            "Disk full");
+  EXPECT_FALSE(file.is_open());
+  EXPECT_TRUE(medium.closed);
+  EXPECT_EQ(medium.content.size(), 100u);
+  EXPECT_NO_THROW(file.close());  // already closed: nothing happens
+}
+
+TEST(ApplicationFile, TheNameIsCheckedAfterTheStemIsSet) {
+  RecordingMedium medium;
+  ApplicationFile file(medium);
+  AnswerSet answers = with_handle("a.bc");
+  EXPECT_EQ(message_of([&] { file.open(answers); }), "Bad file name");
+  EXPECT_EQ(answers.file_stem, "a.bc");
+  EXPECT_FALSE(medium.opened);
+  EXPECT_FALSE(file.is_open());
+}
+
+// Real files in a real folder.
+struct PosixFileTest : ::testing::Test {
+  TempFolder folder;
+  PosixFileMedium medium{folder.fd()};
+  ApplicationFile file{medium};
+
+  std::string open(const std::string& handle) {
+    AnswerSet answers = with_handle(handle);
+    return message_of([&] { file.open(answers); });
+  }
+
+  // Runs `body` in a child process as an unprivileged user (CI runs as
+  // root, which no permission stops); returns what it printed.
+  std::string as_child(const std::function<std::string()>& body, bool drop_privileges) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      if (drop_privileges && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+      std::string result = body();
+      [[maybe_unused]] auto n = ::write(fds[1], result.data(), result.size());
+      _exit(0);
+    }
+    close(fds[1]);
+    std::string result;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) result.append(buffer, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return result;
+  }
+};
+
+TEST_F(PosixFileTest, AMissingFileIsCreatedAndAnExistingLongerOneReplaced) {
+  folder.write("ABC.APP", std::string(2000, 'z'));
+  EXPECT_EQ(open("abc"), "no error");
+  EXPECT_EQ(folder.read("ABC.APP").size(), 2000u);  // kept until the first write-out
+  file.write_answer_line(AnswerSlot::handle, "abc");
+  file.close();
+  EXPECT_EQ(folder.read("ABC.APP"), "Handle: abc\r\n");
+
+  ApplicationFile second{medium};
+  AnswerSet answers = with_handle("\x81" "ber");
+  second.open(answers);
+  second.close();
+  EXPECT_TRUE(folder.exists("\xc3\xbc" "BER.APP"));
+}
+
+TEST_F(PosixFileTest, WhatCannotBeOpenedGivesTheTableMessageAndNeverBlocks) {
+  mkdir(folder.file("DIR.APP").c_str(), 0755);
+  mkfifo(folder.file("FIFO.APP").c_str(), 0666);
+  symlink("/etc/passwd", folder.file("LINK.APP").c_str());
+  EXPECT_EQ(open("dir"), "Path/File access error");
+  EXPECT_EQ(open("fifo"), "Path/File access error");
+  EXPECT_EQ(open("link"), "Path/File access error");
+  EXPECT_EQ(open("d:x"), "Device unavailable");
+  // A hard link to a file elsewhere: writing it would change that file.
+  folder.write("elsewhere", "not an application");
+  ASSERT_EQ(link(folder.file("elsewhere").c_str(), folder.file("HARD.APP").c_str()), 0);
+  EXPECT_EQ(open("hard"), "Path/File access error");
+  EXPECT_EQ(folder.read("elsewhere"), "not an application");
+}
+
+TEST_F(PosixFileTest, AReadOnlyFileIsNeverReplacedEvenByRoot) {
+  folder.write("RO.APP", "keep");
+  chmod(folder.file("RO.APP").c_str(), 0444);
+  EXPECT_EQ(open("ro"), "Path/File access error");  // whoever runs the tests
+  EXPECT_EQ(folder.read("RO.APP"), "keep");
+}
+
+TEST_F(PosixFileTest, CopiesRacingToCreateTheSameNameLeaveOneWinnerAndPermissionDenied) {
+  // Sixteen children start together; each holds the file until all have tried.
+  int go[2], done[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(done), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < 16; ++i) {
+    int result[2];
+    ASSERT_EQ(pipe(result), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(go[1]);
+      close(done[1]);
+      char byte;
+      [[maybe_unused]] auto n = ::read(go[0], &byte, 1);
+      std::string message = open("race");
+      [[maybe_unused]] auto w = ::write(result[1], message.data(), message.size());
+      close(result[1]);
+      [[maybe_unused]] auto m = ::read(done[0], &byte, 1);
+      _exit(0);
+    }
+    close(result[1]);
+    children.push_back(pid);
+    children.push_back(result[0]);
+  }
+  close(go[1]);  // everyone starts
+  std::map<std::string, int> messages;
+  for (std::size_t i = 0; i < children.size(); i += 2) {
+    std::string message;
+    char buffer[128];
+    ssize_t n;
+    while (message.empty() && (n = ::read(children[i + 1], buffer, sizeof buffer)) > 0) message.append(buffer, n);
+    ++messages[message];
+    close(children[i + 1]);
+  }
+  close(done[1]);
+  for (std::size_t i = 0; i < children.size(); i += 2) waitpid(children[i], nullptr, 0);
+  close(go[0]);
+  close(done[0]);
+  EXPECT_EQ(messages["no error"], 1);
+  EXPECT_EQ(messages["Permission denied"], 15);
+}
+
+TEST_F(PosixFileTest, AReadOnlyFileAndAnUnwritableFolderAsAnUnprivilegedUser) {
+  folder.write("RO.APP", "keep");
+  chmod(folder.file("RO.APP").c_str(), 0444);
+  TempFolder locked;
+  chmod(locked.path().c_str(), 0555);
+  std::string read_only = as_child([&] { return open("ro"); }, true);
+  std::string no_entry = as_child([&] {
+    PosixFileMedium in_locked(locked.fd());
+    ApplicationFile locked_file(in_locked);
+    AnswerSet answers = with_handle("new");
+    return message_of([&] { locked_file.open(answers); });
+  }, true);
+  EXPECT_EQ(read_only, "Path/File access error");
+  EXPECT_EQ(no_entry, "Path/File access error");
+  EXPECT_EQ(folder.read("RO.APP"), "keep");
+}
+
+TEST_F(PosixFileTest, AFileLockedByAnotherCopyIsPermissionDenied) {
+  folder.write("SAME.APP", "first copy's");
+  int other = ::open(folder.file("SAME.APP").c_str(), O_WRONLY);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  std::string result = as_child([&] { return open("same"); }, false);
+  close(other);
+  EXPECT_EQ(result, "Permission denied");
+  EXPECT_EQ(folder.read("SAME.APP"), "first copy's");
+}
+
+TEST_F(PosixFileTest, AFileSizeLimitIsAFullDiskAtTheFirstAndAtALaterWriteOut) {
+  for (rlim_t limit : {rlim_t{300}, rlim_t{700}}) {
+    std::string name = "FULL" + std::to_string(limit);
+    std::string result = as_child([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit size{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &size);
+      AnswerSet answers = with_handle(name);
+      return message_of([&] {
+        file.open(answers);
+        for (int i = 0; i < 6; ++i) file.write_answer_line(AnswerSlot::groups, std::string(200, 'g'));
+        file.close();
+      });
+    }, false);
+    EXPECT_EQ(result, "Disk full") << limit;
+    // What reached the medium stays: the blocks before, and the part of the failing one that fit.
+    EXPECT_EQ(folder.read(name + ".APP").size(), limit) << limit;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileErrors, EachErrorGivesTheMessageOfTheFailureTable) {
+  struct Case {
+    int error_number;
+    FileOperation operation;
+    const char* message;
+  };
+  const Case cases[] = {
+      {ENOENT, FileOperation::open, "Path not found"},
+      {EACCES, FileOperation::open, "Path/File access error"},
+      {EWOULDBLOCK, FileOperation::open, "Permission denied"},
+      {EMFILE, FileOperation::open, "Too many files"},
+      {ENOSPC, FileOperation::open, "Too many files"},
+      {ENOSPC, FileOperation::write, "Disk full"},
+      {EIO, FileOperation::open, "Device I/O error"},
+      {EIO, FileOperation::close, "Device I/O error"},
+      // A write-out that fails in a way the table does not list.
+      {EIO, FileOperation::write, "Path/File access error"},
+      {EUCLEAN, FileOperation::write, "Path/File access error"},
+      {EUCLEAN, FileOperation::open, "Device I/O error"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(file_error_message(c.error_number, c.operation), c.message) << c.error_number;
+  }
+}
+
+}  // namespace

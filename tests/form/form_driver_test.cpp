@@ -1,0 +1,335 @@
+#include "form/form_driver.hpp"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "form/board_texts.hpp"
+#include "file/file_errors.hpp"
+#include "console/run_error.hpp"
+#include "form/question_table.hpp"
+#include "form/title_banner.hpp"
+#include "support/scripted_run.hpp"
+#include "support/board_look.hpp"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+std::string screen_text(const TextConsole& console) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) text += console.row_text(row) + "\n";
+  return text;
+}
+
+TEST(FormDriver, AFullRunWritesEighteenLinesAndEndsNormallyLeavingTheScreen) {
+  ScriptedRun run;
+  auto answers = short_answers("abc");
+  run.answer(answers);
+  run.terminal.type_after(milliseconds(300), "k");
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.folder.read("ABC.APP"),
+            "Handle: abc\r\nGroups: grp\r\nConsole Copier: y\r\nExperience: 5\r\n"
+            "Real Name: Real Name\r\nPhone Number: 555-0100\r\nReference #1: r1\r\n"
+            "Reference #2: r2\r\nReference #3: r3\r\nNewest Warez 1: w1\r\nNewest Warez 2: w2\r\n"
+            "Newest Warez 3: w3\r\n#1 Thing to contribute: c1\r\n#2 Thing to contribute: c2\r\n"
+            "#3 Thing to contribute: c3\r\nComment #1: m1\r\nComment #2: m2\r\nComment #3: m3\r\n");
+  EXPECT_EQ(run.console.cursor_row(), 23);
+  EXPECT_EQ(run.console.cursor_column(), 1);
+  EXPECT_EQ(screen_text(run.console).find("*Break*"), std::string::npos);
+  EXPECT_EQ(screen_text(run.console).find("Hit any key"), std::string::npos);
+  EXPECT_EQ(run.console.row_text(14).substr(0, 40), "Ok, I have now made a file called ABC.AP");
+}
+
+TEST(FormDriver, TheBandAfterTheLastAnswerShowsGroups9And10) {
+  ScriptedRun run;
+  run.answer(short_answers());
+  run.terminal.type_after(milliseconds(10), "k");
+  std::vector<std::string> band;
+  std::vector<int> label_colors;
+  run.before_check = [&](int, std::string_view) {
+    // Caught at the step after the last answer's file line: the closing screen's clear.
+    if (!band.empty() || run.console.row_text(23).substr(0, 5) != "3) m3") return;
+    for (int row = 14; row <= 24; ++row) band.push_back(run.console.row_text(row).substr(0, 35));
+    for (int column = 1; column <= 12; ++column) label_colors.push_back(run.console.cell(20, column).fg);
+    EXPECT_EQ(run.console.cursor_row(), 24);
+    EXPECT_EQ(run.console.cell(23, 4).fg, 7);
+  };
+  run.run();
+  auto pad = [](std::string s) { return s + std::string(35 - s.size(), ' '); };
+  EXPECT_EQ(band, (std::vector<std::string>{pad(""), pad(label_9()), pad("1) c1"),
+                                            pad("2) c2"), pad("3) c3"), pad(""), pad("Pursuade Me!"), pad("1) m1"),
+                                            pad("2) m2"), pad("3) m3"), pad("")}));
+  EXPECT_EQ(label_colors, (std::vector<int>{15, 11, 3, 9, 1, 8, 8, 8, 8, 15, 11, 3}));
+}
+
+TEST(FormDriver, LabelsOfTheFirstSixGroupsStandOnEveryOtherRow) {
+  ScriptedRun run;
+  run.answer({"abc", "grp", "y", "5", "Real Name"});
+  run.terminal.type("555");
+  run.terminal.end_input();
+  run.run();
+  // Label 6 ended its row and scrolled the band once: each label stands one row higher.
+  EXPECT_EQ(run.console.row_text(13), std::string(80, ' '));
+  EXPECT_EQ(run.console.row_text(14).substr(0, 20), "                    ");
+  EXPECT_EQ(run.console.row_text(15).substr(0, 22), "Group Affiliations:grp");
+  EXPECT_EQ(run.console.row_text(17).substr(0, 29), "Do You Own A Console Copier?y");
+  EXPECT_EQ(run.console.row_text(19).substr(0, 18), "Years Experience:5");
+  EXPECT_EQ(run.console.row_text(21).substr(0, 19), "Real Name:Real Name");
+  EXPECT_EQ(run.console.row_text(23).substr(0, 14), "Phone Number (");
+  EXPECT_EQ(run.console.row_text(24).substr(0, 10), "555*Break*");
+}
+
+// The steps a whole run with one sign-off pass makes, from the form's own
+// tables: every console, keyboard and file call and the sign-off colour.
+std::vector<std::string> steps_of_a_whole_run() {
+  std::vector<std::string> steps{"clear_viewport"};
+  for (const BannerRun& run : banner_table()) {
+    steps.push_back("set_color");
+    steps.push_back(run.ends_line ? "print_line" : "print_text");
+  }
+  steps.push_back("set_viewport");
+  for (const QuestionGroup& group : question_table()) {
+    if (group.blank_line) steps.push_back("print_line");
+    for (std::size_t i = 0; i < group.label.size(); ++i) {
+      steps.push_back("set_color");
+      steps.push_back(group.label_ends_line && i + 1 == group.label.size() ? "print_line" : "print_text");
+    }
+    steps.push_back("set_color");
+    for (AnswerSlot slot : group.slots) {
+      steps.push_back("read_line");
+      if (slot == AnswerSlot::handle) steps.push_back("open_application_file");
+      steps.push_back("write_answer_line");
+    }
+  }
+  for (const char* step : {"clear_viewport", "set_color", "print_text", "set_color", "print_text", "set_color",
+                           "print_line", "set_color", "print_line", "set_color", "print_line", "set_color",
+                           "print_line", "sign_off_color", "set_color", "locate", "print_line", "set_color",
+                           "print_line", "set_color", "print_line", "pause_seconds", "poll_key", "end_run"}) {
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+TEST(FormDriver, ABreakCheckPrecedesEveryStepOfTheForm) {
+  ScriptedRun run;
+  run.answer(short_answers());
+  run.terminal.type_after(milliseconds(10), "k");  // during the first sign-off pause
+  std::vector<std::string> checked;
+  run.before_check = [&](int, std::string_view next_step) { checked.emplace_back(next_step); };
+  run.run();
+  EXPECT_EQ(checked, steps_of_a_whole_run());
+}
+
+TEST(FormDriver, ABreakBeforeEveryStepEndsTheRunThere) {
+  // Count the steps of a whole run first.
+  int steps = 0;
+  {
+    ScriptedRun run;
+    run.answer(short_answers());
+    run.terminal.type_after(milliseconds(10), "k");
+    run.before_check = [&](int step, std::string_view) { steps = step + 1; };
+    run.run();
+  }
+  ASSERT_GT(steps, 300);
+  for (int k = 0; k < steps; k += (k < 40 ? 1 : 7)) {
+    ScriptedRun run;
+    run.answer(short_answers());
+    run.terminal.type_after(milliseconds(10), "k");
+    run.terminal.set_console(false);  // no final prompt, whose line ends would scroll the screen
+    int cursor_row = 0, cursor_column = 0;
+    run.before_check = [&](int step, std::string_view) {
+      if (step != k) return;
+      run.terminal.press_break();
+      cursor_row = run.console.cursor_row();
+      cursor_column = run.console.cursor_column();
+    };
+    EXPECT_EQ(run.run(), 0);
+    // Plain output wraps at the end of the row.
+    std::string text = run.console.row_text(cursor_row).substr(cursor_column - 1);
+    if (cursor_row < 25) text += run.console.row_text(cursor_row + 1);
+    ASSERT_EQ(text.substr(0, 7), "*Break*") << "step " << k;
+  }
+}
+
+TEST(FormDriver, ABreakWhileTheSixthAnswerIsTypedKeepsTheFiveBefore) {
+  ScriptedRun run;
+  auto answers = short_answers();
+  for (int i = 0; i < 5; ++i) run.terminal.type(answers[i] + "\r");
+  run.terminal.type("555-01");
+  run.terminal.type_after(milliseconds(5), "\x1c");
+  run.terminal.type("typed ahead");  // discarded, does not answer the prompt
+  run.terminal.type_after(milliseconds(500), "k");
+  run.run();
+  EXPECT_EQ(run.folder.read("ABC.APP"),
+            expected_file(std::vector<std::string>(answers.begin(), answers.begin() + 5)));
+  // The prompt's last line end on row 25 scrolled the whole screen, as standard output does.
+  EXPECT_EQ(run.console.row_text(23).substr(0, 13), "555-01*Break*");
+  EXPECT_EQ(run.console.row_text(24).substr(0, 31), "Hit any key to return to system");
+  EXPECT_EQ(run.terminal.elapsed(), milliseconds(505));
+}
+
+TEST(FormDriver, AnEmptyHandleEndsWithBadFileNameBeforeTheSecondQuestion) {
+  ScriptedRun run;
+  run.terminal.type("\r");
+  run.terminal.type_after(milliseconds(500), "k");
+  run.run();
+  std::string text = screen_text(run.console);
+  EXPECT_NE(text.find("Bad file name in open_application_file"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Group"), std::string::npos);
+  EXPECT_EQ(run.console.row_text(15), std::string(80, ' '));  // the line end before the message
+  EXPECT_EQ(run.console.row_text(16).substr(0, 13), "Bad file name");
+  EXPECT_NE(text.find("Hit any key"), std::string::npos);
+}
+
+TEST(FormDriver, RedirectedOutputGetsNoFinalPromptAndNoWait) {
+  ScriptedRun run;
+  run.terminal.set_console(false);
+  run.terminal.type("a.b\r");
+  EXPECT_EQ(run.run(), 0);
+  std::string text = screen_text(run.console);
+  EXPECT_NE(text.find("Bad file name"), std::string::npos);
+  EXPECT_EQ(text.find("Hit any key"), std::string::npos);
+  EXPECT_EQ(run.terminal.elapsed(), milliseconds(0));
+}
+
+TEST(FormDriver, KeysFromAFileEndingEarlyEndTheRunWithEveryLineOnDisk) {
+  ScriptedRun run;
+  run.terminal.set_console(false);
+  run.terminal.type("abc\rgroups\ry\r");
+  run.terminal.end_input();
+  run.run();
+  EXPECT_EQ(run.folder.read("ABC.APP"), expected_file({"abc", "groups", "y"}));
+  EXPECT_EQ(screen_text(run.console).find("Hit any key"), std::string::npos);
+}
+
+TEST(FormDriver, AFailureAtTheLastWriteOutIsReportedAfterTheSignOff) {
+  ScriptedRun run;
+  auto answers = short_answers("full");
+  run.answer(answers);
+  run.terminal.type_after(milliseconds(100), "k");
+  run.terminal.type_after(milliseconds(500), "k");
+  // A medium that takes nothing: the disk is full when the file is closed.
+  struct FullDisk : FileMedium {
+    void open(const std::string&) override {}
+    void cut() override {}
+    std::size_t write(std::string_view) override { return 0; }
+    void sync() override {}
+    void close() override {}
+    void close_quietly() override {}
+  } disk;
+  FormIo io{run.terminal, run.console, run.screen, run.keyboard, disk};
+  EXPECT_EQ(run_form(io), 0);
+  // A line end, the report, a line end; then a line end and the prompt: the
+  // line ends on row 25 scroll the whole screen, as standard output does.
+  EXPECT_EQ(run.console.row_text(22).substr(0, 38), "Disk full in close_application_file   ");
+  EXPECT_EQ(run.console.row_text(23), std::string(80, ' '));
+  EXPECT_EQ(run.console.row_text(24).substr(0, 31), "Hit any key to return to system");
+  EXPECT_EQ(run.console.row_text(20).substr(0, 14), std::string(sign_off_bar));
+}
+
+}  // namespace
+
+namespace {
+
+// A medium in memory whose first write-out fails with an I/O error.
+struct FailingMedium : FileMedium {
+  std::string content;
+  bool failed = false, closed = false;
+  void open(const std::string&) override {}
+  void cut() override { content.clear(); }
+  std::size_t write(std::string_view bytes) override {
+    if (!failed) {
+      failed = true;
+      throw RunError(file_error_message(EIO, FileOperation::write));
+    }
+    content += bytes;
+    return bytes.size();
+  }
+  void sync() override {}
+  void close() override { closed = true; }
+  void close_quietly() override { closed = true; }
+};
+
+TEST(FormDriver, AFailedWriteOutLosesItsBlockAndTheFileIsStillClosed) {
+  ScriptedRun run;
+  auto answers = short_answers();
+  for (int i = 1; i <= 3; ++i) answers[i] = std::string(200, static_cast<char>('a' + i));
+  run.answer(answers);
+  run.terminal.type_after(milliseconds(500), "k");
+  FailingMedium medium;
+  FormIo io{run.terminal, run.console, run.screen, run.keyboard, medium};
+  EXPECT_EQ(run_form(io), 0);
+  EXPECT_NE(screen_text(run.console).find("Path/File access error in write_answer_line"), std::string::npos)
+      << screen_text(run.console);
+  // The 512 bytes of the failed write-out are lost; the line that asked for
+  // it was not handed over in full, and nothing came after it.
+  EXPECT_EQ(medium.content, "");
+  EXPECT_TRUE(medium.closed);
+}
+
+TEST(FormDriver, RunningOutOfMemoryAfterThreeAnswersKeepsThemOnDisk) {
+  ScriptedRun run;
+  run.answer(short_answers());
+  run.terminal.type_after(milliseconds(500), "k");
+  int reads = 0;
+  run.before_check = [&](int, std::string_view next_step) {
+    if (next_step == "read_line" && ++reads == 4) throw std::bad_alloc();
+  };
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_NE(screen_text(run.console).find("Out of memory"), std::string::npos);
+  EXPECT_EQ(run.folder.read("ABC.APP"), expected_file({"abc", "grp", "y"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunAsAHangUpDoes) {
+  using std::chrono::minutes;
+  using std::chrono::seconds;
+  struct Case {
+    const char* name;
+    minutes time_left;
+    std::function<void(FakeTerminal&)> caller;
+    RunReport::Ending ending;
+    std::chrono::milliseconds ends_at;
+    std::vector<std::string> on_disk;
+  };
+  const Case cases[] = {
+      {"no key for five minutes in a question", minutes(30),
+       [](FakeTerminal& t) { t.type("abc\rgrp\ry\r"); }, RunReport::Ending::idle_limit, minutes(5), {"abc", "grp", "y"}},
+      {"the minutes left run out while typing", minutes(1),
+       [](FakeTerminal& t) {
+         t.type("abc\r");
+         for (int i = 0; i < 10; ++i) t.type_after(seconds(25), "grp\r");
+       },
+       RunReport::Ending::time_limit, minutes(1), {"abc", "grp", "grp"}},
+      {"no key for five minutes at the final prompt", minutes(30),
+       [](FakeTerminal& t) {
+         t.type("abc\r");
+         t.type_after(std::chrono::milliseconds(10), "\x1c");
+       },
+       RunReport::Ending::break_key, minutes(5) + std::chrono::milliseconds(10), {"abc"}},
+      {"no key for five minutes in the sign-off", minutes(30),
+       [](FakeTerminal& t) {
+         for (const auto& text : short_answers()) t.type(text + "\r");
+       },
+       RunReport::Ending::idle_limit, minutes(5), short_answers()},
+  };
+  for (const auto& c : cases) {
+    ScriptedRun run;
+    c.caller(run.terminal);
+    run.keyboard.set_limits(c.time_left, minutes(5));
+    RunReport report;
+    FormIo io{run.terminal, run.console, run.screen, run.keyboard, run.medium, {}, &report};
+    EXPECT_EQ(run_form(io), 0) << c.name;
+    EXPECT_EQ(report.ending, c.ending) << c.name;
+    EXPECT_NEAR(run.terminal.elapsed().count(), std::chrono::milliseconds(c.ends_at).count(), 600) << c.name;
+    EXPECT_EQ(run.folder.read("ABC.APP"), expected_file(c.on_disk)) << c.name;
+    EXPECT_EQ(report.answers_on_disk, c.on_disk.size()) << c.name;
+    EXPECT_EQ(report.file_name, "ABC.APP") << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "keyboard/key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<KeyEvent> decode(std::string_view bytes, bool expire = true) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> events;
+  decoder.feed(bytes, events);
+  if (expire) decoder.expire(events);
+  return events;
+}
+
+std::vector<KeyEvent> keys_of(std::initializer_list<Key> list) {
+  std::vector<KeyEvent> events;
+  for (Key key : list) events.push_back({KeyEvent::Kind::key, key});
+  return events;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<Key> expected;
+};
+
+TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
+  const std::vector<Case> cases = {
+      {"plain text", "aZ9 ", {keys::character('a'), keys::character('Z'), keys::character('9'), keys::character(' ')}},
+      {"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {keys::up, keys::down, keys::right, keys::left}},
+      {"SS3 arrows (application mode)", "\x1bOA\x1bOB\x1bOC\x1bOD", {keys::up, keys::down, keys::right, keys::left}},
+      {"xterm Home End", "\x1b[H\x1b[F\x1bOH\x1bOF", {keys::home, keys::end, keys::home, keys::end}},
+      {"tmux/Linux Home End", "\x1b[1~\x1b[4~", {keys::home, keys::end}},
+      {"rxvt Home End", "\x1b[7~\x1b[8~", {keys::home, keys::end}},
+      {"SyncTERM End Ins PgUp PgDn", "\x1b[K\x1b[@\x1b[V\x1b[U", {keys::end, keys::insert, keys::page_up, keys::page_down}},
+      {"Ins Del PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {keys::insert, keys::del, keys::page_up, keys::page_down}},
+      {"xterm F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {keys::f1, keys::function_key(2), keys::function_key(3), keys::function_key(4)}},
+      {"rxvt F1-F4", "\x1b[11~\x1b[14~", {keys::f1, keys::function_key(4)}},
+      {"Linux console F1 F5", "\x1b[[A\x1b[[E", {keys::f1, keys::function_key(5)}},
+      {"F5-F12", "\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~", {keys::function_key(5), keys::function_key(6), keys::function_key(10), keys::f11, keys::f12}},
+      {"modified F5", "\x1b[15;5~", {keys::function_key(5)}},
+      {"xterm Ctrl+arrows", "\x1b[1;5D\x1b[1;5C", {keys::ctrl_left, keys::ctrl_right}},
+      {"older xterm Ctrl+arrows", "\x1b[5D\x1b[5C", {keys::ctrl_left, keys::ctrl_right}},
+      {"rxvt Ctrl+arrows", "\x1bOd\x1bOc", {keys::ctrl_left, keys::ctrl_right}},
+      {"Shift+arrow is the arrow", "\x1b[1;2D", {keys::left}},
+      {"Ctrl+End forms", "\x1b[1;5F\x1b[4;5~\x1b[8;5~\x1b[8^", {keys::ctrl_end, keys::ctrl_end, keys::ctrl_end, keys::ctrl_end}},
+      {"Ctrl+Enter", "\x1b[27;5;13~\x1b[13;5u", {keys::ctrl_enter, keys::ctrl_enter}},
+      {"Alt+letter", "\x1b" "a\x1bZ", {keys::alt_letter('a'), keys::alt_letter('z')}},
+      {"Enter forms", std::string("\r\n\r\0\n\r", 6), {keys::enter, keys::enter, keys::enter, keys::enter}},
+      {"Backspace forms", "\x7f\x08", {keys::backspace, keys::backspace}},
+      {"Tab and Ctrl+C", "\t\x03", {keys::tab, keys::ctrl_c}},
+      {"other controls are characters", "\x01\x1f", {keys::character(1), keys::character(0x1f)}},
+      {"UTF-8 mapped to CP437", "\xc3\xbc\xe2\x96\x91\xe2\x98\xba", {keys::glyph(0x81), keys::glyph(0xb0), keys::glyph(1)}},
+      {"UTF-8 glyphs with control codes are typed", "\xe2\x99\xa5\xe2\x99\xaa\xe2\x97\x98\xe2\x97\x8b\xe2\x86\x90\xe2\x8c\x82",
+       {keys::glyph(3), keys::glyph(0x0d), keys::glyph(8), keys::glyph(9), keys::glyph(0x1b), keys::glyph(0x7f)}},
+      {"UTF-8 CP437 lacks", "\xe2\x82\xac" "a", {keys::refused, keys::character('a')}},
+      {"broken UTF-8", "\xc3" "a\x80", {keys::refused, keys::character('a'), keys::refused}},
+      {"unknown key sequences are unnamed keys", "\x1b[99~\x1b[1;5Q\x1bOX\x1b[[Z", {keys::unnamed, keys::function_key(2), keys::unnamed, keys::unnamed}},
+      {"reports are no keys", "\x1b[?1;2c\x1b[0n\x1b[I\x1b[O\x1b[8;25;80t\x1b[<0;12;5M\x1b[<0;12;5m\x1b[32;12;5Mq", {keys::character('q')}},
+      {"X10 mouse report", "\x1b[M !!z", {keys::character('z')}},
+      {"bracketed paste types its text", "\x1b[200~pa\x1b[201~", {keys::character('p'), keys::character('a')}},
+      {"OSC to BEL and to ST", "\x1b]11;rgb:0000/0000/0000\x07" "a\x1b]0;title\x1b\\b", {keys::character('a'), keys::character('b')}},
+      {"DCS APC PM SOS", "\x1bP1$r0m\x1b\\\x1b_apc\x1b\\\x1b^pm\x07\x1bXsos\x1b\\c", {keys::character('c')}},
+      {"8-bit OSC and DCS", "\x9d" "0;t\x9c" "d\x90q\x07" "e", {keys::character('d'), keys::character('e')}},
+      {"a string broken off by ESC", "\x1b]0;t\x1b[A", {keys::up}},
+      {"Shift+Tab", "\x1b[Z", {keys::shift_tab}},
+      {"Alt with a digit or a sign", "\x1b" "1\x1b" "0\x1b=\x1b,b", {keys::extended(120), keys::extended(129), keys::extended(131), keys::unnamed, keys::character('b')}},
+      {"application keypad", "\x1bOq\x1bOk\x1bOM", {keys::character('1'), keys::character('+'), keys::enter}},
+      {"ESC then a control", "\x1b\r", {keys::escape, keys::enter}},
+      {"lone ESC at the end", "q\x1b", {keys::character('q'), keys::escape}},
+      {"double ESC", "\x1b\x1b[A", {keys::escape, keys::up}},
+  };
+  for (const auto& c : cases) {
+    std::vector<KeyEvent> expected;
+    for (Key key : c.expected) expected.push_back({KeyEvent::Kind::key, key});
+    EXPECT_EQ(decode(c.bytes), expected) << c.name;
+  }
+}
+
+TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
+  const std::string whole = "\x1b[1;5D\xe2\x96\x93\x1bOP\r\n";
+  for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> events;
+    decoder.feed(std::string_view(whole).substr(0, cut), events);
+    decoder.feed(std::string_view(whole).substr(cut), events);
+    EXPECT_EQ(events, keys_of({keys::ctrl_left, keys::glyph(0xb2), keys::f1, keys::enter}))
+        << "cut at " << cut;
+  }
+}
+
+TEST(KeyDecoder, ALoneEscapeWaitsUntilItsTimeIsUp) {
+  KeyDecoder decoder;
+  std::vector<KeyEvent> events;
+  decoder.feed("\x1b", events);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::escape);
+  decoder.feed("[", events);
+  EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::sequence);
+  decoder.expire(events);  // an unfinished sequence is dropped, not typed
+  EXPECT_TRUE(events.empty());
+  decoder.feed("x", events);
+  EXPECT_EQ(events, keys_of({keys::character('x')}));
+}
+
+TEST(KeyDecoder, CtrlBackslashIsTheBreakKeyAndNeverAKey) {
+  EXPECT_EQ(decode("a\x1c" "b"),
+            (std::vector<KeyEvent>{{KeyEvent::Kind::key, keys::character('a')},
+                                   {KeyEvent::Kind::break_key, {}},
+                                   {KeyEvent::Kind::key, keys::character('b')}}));
+}
+
+TEST(KeyDecoder, Cp437InputTakesHighBytesAsCharacters) {
+  KeyDecoder decoder(true);
+  std::vector<KeyEvent> events;
+  decoder.feed("\x81\xdb", events);
+  EXPECT_EQ(events, keys_of({keys::character(0x81), keys::character(0xdb)}));
+}
+
+TEST(KeyDecoder, AnOverlongSequenceIsConsumedWhole) {
+  std::string bytes = "\x1b[" + std::string(500, '1') + "~z";
+  EXPECT_EQ(decode(bytes), keys_of({keys::character('z')}));
+}
+
+TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAfterItsCap) {
+  std::string bytes = "\x1b]" + std::string(1100, 'x') + "k";
+  auto events = decode(bytes, false);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), (KeyEvent{KeyEvent::Kind::key, keys::character('k')}));
+  EXPECT_LT(events.size(), 100u);
+}
+
+TEST(KeyDecoder, OnATerminalLfIsCtrlEnterAndCrIsEnter) {
+  KeyDecoder decoder(false, false);
+  std::vector<KeyEvent> events;
+  decoder.feed("\r\n\n", events);
+  EXPECT_EQ(events, keys_of({keys::enter, keys::ctrl_enter}));
+}
+
+}  // namespace
