@@ -71,27 +71,34 @@ void PosixFileMedium::keep_backup() {
   }
   content.resize(got);
   int backup = -1;
+  std::string backup_name;
   for (int n = 1; backup < 0; ++n) {
-    std::string backup_name = name_ + ".~" + std::to_string(n) + "~";
+    backup_name = name_ + ".~" + std::to_string(n) + "~";
     backup = ::openat(folder_fd_, backup_name.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (backup < 0 && errno != EEXIST) fail(errno, FileOperation::write);
   }
+  // A backup cut short is no backup: it goes, and the old application stays
+  // whole under its name.
+  auto give_up = [&](int error_number) {
+    ::close(backup);
+    ::unlinkat(folder_fd_, backup_name.c_str(), 0);
+    fail(error_number, FileOperation::write);
+  };
   std::size_t written = 0;
   while (written < content.size()) {
     ssize_t n = ::write(backup, content.data() + written, content.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error_number = n == 0 ? ENOSPC : errno;
-      ::close(backup);
-      fail(error_number, FileOperation::write);
-    }
+    if (n <= 0) give_up(n == 0 ? ENOSPC : errno);
     written += static_cast<std::size_t>(n);
   }
   // The old application is safe on the medium before the name's file is cut.
-  int synced = fsync(backup) == 0 ? 0 : errno;
-  int closed = ::close(backup) == 0 ? 0 : errno;
-  if (synced || closed) fail(synced ? synced : closed, FileOperation::write);
+  if (fsync(backup) != 0) give_up(errno);
+  if (::close(backup) != 0) {
+    int error_number = errno;
+    ::unlinkat(folder_fd_, backup_name.c_str(), 0);
+    fail(error_number, FileOperation::write);
+  }
 }
 
 std::size_t PosixFileMedium::write(std::string_view bytes) {

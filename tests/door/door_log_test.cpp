@@ -31,6 +31,7 @@ TEST(DoorLog, OneLineNamesTheNodeTheFileTheEndingAndTheAnswersOnDisk) {
       // A handle is caller input: control bytes, bytes from 7F up and backslashes are escaped.
       {{Ending::normal, "", "A\x1b[2J\n\\\x81.APP", 18}, 6,
        "node 4: A\\x1B[2J\\x0A\\x5C\\x81.APP: normal, 18 answers in the file"},
+      {{Ending::normal, "", "A\x7f" "B.APP", 18}, 6, "node 4: A\\x7FB.APP: normal, 18 answers in the file"},
   };
   for (const auto& c : cases) {
     auto line = door_log_line(4, c.report);
@@ -62,6 +63,37 @@ TEST(DoorLog, TheLineReachesALogSocketAsOneDatagramOfFacilityUser) {
   EXPECT_EQ(datagram.size(), 4 + 15 + tail.size()) << "the time stamp is Mmm dd hh:mm:ss";
   close(log);
   EXPECT_FALSE(send_to_system_log(door_log_line(9, report), folder.file("no-log-here")));
+}
+
+// Some systems' log daemons listen on a stream socket: there a newline
+// ends each line, or the next run's line would join it.
+TEST(DoorLog, OnAStreamLogSocketTheLineEndsWithANewline) {
+  TempFolder folder;
+  std::string path = folder.file("log");
+  int log = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(log, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(log, 1), 0);
+  RunReport report{RunReport::Ending::normal, "", "ABC.APP", 18};
+  ASSERT_TRUE(send_to_system_log(door_log_line(2, report), path));
+  int reader = accept(log, nullptr, nullptr);
+  ASSERT_GE(reader, 0);
+  std::string received;
+  char buffer[1024];
+  pollfd wait{reader, POLLIN, 0};
+  while (poll(&wait, 1, 2000) == 1) {
+    ssize_t n = recv(reader, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    received.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(reader);
+  close(log);
+  const std::string tail = "]: node 2: ABC.APP: normal, 18 answers in the file\n";
+  ASSERT_GE(received.size(), tail.size()) << received;
+  EXPECT_EQ(received.substr(received.size() - tail.size()), tail);
+  EXPECT_EQ(received.substr(0, 4), "<14>");  // user (1) * 8 + info (6)
 }
 
 }  // namespace

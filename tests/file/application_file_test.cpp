@@ -294,6 +294,61 @@ TEST_F(PosixFileTest, AFileSizeLimitIsAFullDiskAtTheFirstAndAtALaterWriteOut) {
   }
 }
 
+// Door mode keeps every earlier application: the new one takes the name
+// only once the old content is safe under the lowest free number.
+TEST_F(PosixFileTest, ABackupTakesTheLowestFreeNumberAndNeverReplacesAnOlderOne) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> before;  // besides KEEP.APP itself
+    std::map<std::string, std::string> after;
+  };
+  const Case cases[] = {
+      {"the first backup", {}, {{"KEEP.APP.~1~", "second caller"}}},
+      {"a third caller",
+       {{"KEEP.APP.~1~", "first caller"}},
+       {{"KEEP.APP.~1~", "first caller"}, {"KEEP.APP.~2~", "second caller"}}},
+      {"a gap left by the sysop",
+       {{"KEEP.APP.~2~", "first caller"}},
+       {{"KEEP.APP.~1~", "second caller"}, {"KEEP.APP.~2~", "first caller"}}},
+  };
+  for (const auto& c : cases) {
+    TempFolder door_folder;
+    door_folder.write("KEEP.APP", "second caller");
+    for (const auto& [name, content] : c.before) door_folder.write(name, content);
+    PosixFileMedium door_medium(door_folder.fd(), true);
+    ApplicationFile door_file(door_medium);
+    AnswerSet answers = with_handle("keep");
+    door_file.open(answers);
+    door_file.write_answer_line(AnswerSlot::handle, "keep");
+    door_file.close();
+    EXPECT_EQ(door_folder.read("KEEP.APP"), "Handle: keep\r\n") << c.name;
+    for (const auto& [name, content] : c.after) EXPECT_EQ(door_folder.read(name), content) << c.name << ": " << name;
+    EXPECT_FALSE(door_folder.exists("KEEP.APP.~" + std::to_string(c.after.size() + 1) + "~")) << c.name;
+  }
+}
+
+TEST_F(PosixFileTest, ABackupThatCannotBeWrittenInFullStopsTheRunBeforeTheOldApplicationIsCut) {
+  const std::string old_application(700, 'o');
+  folder.write("FULL.APP", old_application);
+  PosixFileMedium door_medium(folder.fd(), true);
+  ApplicationFile door_file(door_medium);
+  // The file-size limit lets the backup take 300 of the 700 bytes.
+  std::string result = as_child([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit size{300, 300};
+    setrlimit(RLIMIT_FSIZE, &size);
+    AnswerSet answers = with_handle("full");
+    return message_of([&] {
+      door_file.open(answers);
+      door_file.write_answer_line(AnswerSlot::handle, "full");
+      door_file.close();
+    });
+  }, false);
+  EXPECT_EQ(result, "Disk full");
+  EXPECT_EQ(folder.read("FULL.APP"), old_application);
+  EXPECT_FALSE(folder.exists("FULL.APP.~1~")) << "a cut-short backup is no backup";
+}
+
 }  // namespace
 
 namespace {

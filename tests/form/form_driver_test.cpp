@@ -311,6 +311,12 @@ TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunAsAHangUpDoes) {
          t.type_after(std::chrono::milliseconds(10), "\x1c");
        },
        RunReport::Ending::break_key, minutes(5) + std::chrono::milliseconds(10), {"abc"}},
+      {"a caller typing steadily for longer than the idle limit", minutes(60),
+       [](FakeTerminal& t) {
+         for (const auto& text : short_answers()) t.type_after(minutes(2), text + "\r");
+         t.type_after(minutes(2), "x");
+       },
+       RunReport::Ending::normal, minutes(38), short_answers()},
       {"no key for five minutes in the sign-off", minutes(30),
        [](FakeTerminal& t) {
          for (const auto& text : short_answers()) t.type(text + "\r");

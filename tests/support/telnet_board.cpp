@@ -48,7 +48,7 @@ std::string strip_telnet(std::string_view bytes, std::string& pending) {
 }
 
 TelnetBoard::TelnetBoard(const std::string& folder, const char* binary, Start start, int minutes_left,
-                         int node) {
+                         int node, const std::function<void()>& before_exec) {
   int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -84,6 +84,7 @@ TelnetBoard::TelnetBoard(const std::string& folder, const char* binary, Start st
     char* const door_argv[] = {const_cast<char*>(binary), const_cast<char*>("-d"), drop.data(), nullptr};
     char* const unit_argv[] = {const_cast<char*>(binary), nullptr};
     char* const envp[] = {nullptr};
+    if (before_exec) before_exec();
     execve(binary, start == Start::door ? door_argv : unit_argv, envp);
     _exit(127);
   }

@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,8 +21,9 @@ class TelnetBoard {
   using ms = std::chrono::milliseconds;
   enum class Start { door, socket_unit };
 
+  // `before_exec` runs in the child just before the program starts.
   TelnetBoard(const std::string& folder, const char* binary, Start start = Start::door,
-              int minutes_left = 30, int node = 3);
+              int minutes_left = 30, int node = 3, const std::function<void()>& before_exec = {});
   ~TelnetBoard();
   TelnetBoard(const TelnetBoard&) = delete;
   TelnetBoard& operator=(const TelnetBoard&) = delete;
