@@ -116,7 +116,7 @@ class ScriptTerminal : public TerminalDevice {
     typed_at_end_ = key.typed_at_end;
     return key.bytes;
   }
-  Clock::time_point now() override { return now_; }
+  Clock::time_point now() const override { return now_; }
   bool end_of_input() const override { return false; }
   bool hung_up() const override { return false; }
   bool take_break() override { return false; }

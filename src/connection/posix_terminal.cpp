@@ -42,7 +42,10 @@ int milliseconds_until(TerminalDevice::Clock::time_point deadline) {
 
 }  // namespace
 
-PosixTerminal::PosixTerminal(Connection connection) : connection_(connection) {
+PosixTerminal::PosixTerminal(Connection connection, const RunLimits& limits)
+    : connection_(connection),
+      stall_limit_(std::chrono::duration_cast<milliseconds>(limits.stall)),
+      line_endings_(!isatty(connection.in_fd)) {
   notices::make_wake_pipe();
   input_terminal_ = isatty(connection_.in_fd);
   console_ = input_terminal_ && isatty(connection_.out_fd);
@@ -101,7 +104,7 @@ void PosixTerminal::send_without_blocking(std::string_view bytes) {
     pollfd fds[3] = {{notices::wake_fd(), POLLIN, 0},
                      {connection_.out_fd, POLLOUT, 0},
                      {connection_.in_fd, POLLIN, 0}};
-    int ms = milliseconds_until(stalled_since + connection_.stall_limit);
+    int ms = milliseconds_until(stalled_since + stall_limit_);
     if (ms == 0) {
       write_failed_ = true;
       return;
@@ -123,10 +126,12 @@ bool PosixTerminal::read_available() {
   if (n > 0) {
     std::string_view got(buffer, static_cast<std::size_t>(n));
     if (connection_.telnet) {
-      telnet_.feed(got, pending_);
+      std::string data;
+      telnet_.feed(got, data);
       if (telnet_.take_window_report()) window_reported_ = true;
+      line_endings_.feed(data, Clock::now(), pending_);
     } else {
-      pending_.append(got);
+      line_endings_.feed(got, Clock::now(), pending_);
     }
     return true;
   }

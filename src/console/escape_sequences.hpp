@@ -5,7 +5,7 @@
 // ECMA-48 / VT100 sequences that xterm, VTE, tmux, screen, the Linux console,
 // PuTTY, Windows Terminal and the BBS terminals understand:
 //
-//   CSI r;c H     CUP      cursor position (";c" left out for column 1)
+//   CSI r;c H     CUP      cursor position (";c" left out for column 1, both for the home)
 //   CSI n C       CUF      cursor forward
 //   CSI n D       CUB      cursor backward
 //   CR, CR LF              column 1; next row at column 1 (LF is never sent alone)
@@ -27,6 +27,7 @@ inline std::string cursor_position(int row, int column) {
   return column == 1 ? "\x1b[" + std::to_string(row) + "H"
                      : "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
+inline constexpr const char* cursor_home = "\x1b[H";
 inline std::string cursor_forward(int n) {
   return n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + "C";
 }

@@ -10,7 +10,7 @@
 // terminal in one write per flush.
 class Screen : public Display {
  public:
-  Screen(TextConsole& console, TerminalDevice& device, TerminalDialect dialect = build_dialect)
+  Screen(TextConsole& console, TerminalDevice& device, TerminalDialect dialect)
       : console_(console), device_(device), renderer_(dialect) {}
 
   void flush() override;

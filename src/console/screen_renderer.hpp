@@ -11,7 +11,7 @@
 // cells that still differ, with the shortest cursor moves and colour changes.
 class ScreenRenderer {
  public:
-  explicit ScreenRenderer(TerminalDialect dialect = build_dialect) : dialect_(dialect) {}
+  explicit ScreenRenderer(TerminalDialect dialect) : dialect_(dialect) {}
 
   // Appends to `out` what brings the terminal to the model's state.
   void render(TextConsole& console, std::string& out);

@@ -17,7 +17,7 @@ class TerminalDevice {
   // Waits up to `timeout` for input or a notice; returns the bytes read,
   // empty on a timeout or a notice.
   virtual std::string read(std::chrono::milliseconds timeout) = 0;
-  virtual Clock::time_point now() = 0;
+  virtual Clock::time_point now() const = 0;
 
   virtual bool end_of_input() const = 0;
   // Hang-up: SIGHUP, SIGTERM, or a read or write error on the connection.
@@ -28,8 +28,6 @@ class TerminalDevice {
   virtual bool take_redraw() = 0;
   // Standard input and standard output are both a terminal.
   virtual bool is_console() const = 0;
-  // The input is a terminal: Enter is CR there, and LF is Ctrl+J (Ctrl+Enter).
-  virtual bool input_is_terminal() const { return is_console(); }
 
   // The window's size as the system reports it; 0 x 0 when unknown.
   struct WindowSize {

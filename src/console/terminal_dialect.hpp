@@ -1,14 +1,8 @@
 #pragma once
 
 // How characters and colours reach the terminal. The default is UTF-8 with
-// SGR 90-97 for the bright foregrounds; the CP437 build writes raw CP437 bytes
-// and bright foregrounds as bold with 30-37, the ANSI-BBS convention.
+// SGR 90-97 for the bright foregrounds; the CP437 dialect writes raw CP437
+// bytes and bright foregrounds as bold with 30-37, the ANSI-BBS convention.
 struct TerminalDialect {
   bool cp437 = false;
 };
-
-#ifdef BBSAPPLY_CP437
-inline constexpr TerminalDialect build_dialect{true};
-#else
-inline constexpr TerminalDialect build_dialect{false};
-#endif

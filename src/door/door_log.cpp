@@ -28,19 +28,19 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-const char* ending_text(RunReport::Ending ending) {
+const char* ending_text(RunEnding ending) {
   switch (ending) {
-    case RunReport::Ending::normal:
+    case RunEnding::normal:
       return "normal";
-    case RunReport::Ending::break_key:
+    case RunEnding::break_key:
       return "break";
-    case RunReport::Ending::hang_up:
+    case RunEnding::hang_up:
       return "hang-up";
-    case RunReport::Ending::time_limit:
+    case RunEnding::time_limit:
       return "time limit";
-    case RunReport::Ending::idle_limit:
+    case RunEnding::idle_limit:
       return "idle limit";
-    case RunReport::Ending::failed:
+    case RunEnding::failed:
       return "failed";
   }
   return "";
@@ -49,14 +49,14 @@ const char* ending_text(RunReport::Ending ending) {
 }  // namespace
 
 DoorLogLine door_log_line(int node, const RunReport& report) {
-  int severity = report.ending == RunReport::Ending::normal   ? 6
-                 : report.ending == RunReport::Ending::failed ? 3
+  int severity = report.ending == RunEnding::normal   ? 6
+                 : report.ending == RunEnding::failed ? 3
                                                               : 4;
   std::string text = "node " + std::to_string(node) + ": ";
   text += report.file_name.empty() ? "no file" : escaped(report.file_name);
   text += ": ";
   text += ending_text(report.ending);
-  if (report.ending == RunReport::Ending::failed) text += " (" + escaped(report.failure) + ")";
+  if (report.ending == RunEnding::failed) text += " (" + escaped(report.failure) + ")";
   text += ", " + std::to_string(report.answers_on_disk) +
           (report.answers_on_disk == 1 ? " answer" : " answers") + " in the file";
   return {severity, text};

@@ -1,7 +1,6 @@
 #include "door/drop_file.hpp"
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,8 @@
 #include <charconv>
 #include <cstring>
 #include <vector>
+
+#include "connection/socket_kind.hpp"
 
 namespace {
 
@@ -94,19 +95,19 @@ DropFileReading read_drop_file(const std::string& path) {
   auto reading = parse_drop_file(text);
   if (!reading.drop) return named(reading.problem);
   if (reading.drop->comm_type == DropFile::CommType::telnet) {
-    int handle = reading.drop->handle;
-    int type = 0;
-    socklen_t length = sizeof type;
-    sockaddr_storage peer{};
-    socklen_t peer_length = sizeof peer;
-    std::string which = "line 2: descriptor " + std::to_string(handle);
-    if (fcntl(handle, F_GETFD) < 0) return named(which + " is not open");
-    if (fstat(handle, &status) != 0 || !S_ISSOCK(status.st_mode)) return named(which + " is not a socket");
-    if (getsockopt(handle, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) {
-      return named(which + " is not a stream socket");
-    }
-    if (getpeername(handle, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0) {
-      return named(which + " is not connected");
+    std::string which = "line 2: descriptor " + std::to_string(reading.drop->handle);
+    switch (socket_kind(reading.drop->handle)) {
+      case SocketKind::not_open:
+        return named(which + " is not open");
+      case SocketKind::not_a_socket:
+        return named(which + " is not a socket");
+      case SocketKind::not_a_stream:
+        return named(which + " is not a stream socket");
+      case SocketKind::not_connected:
+        return named(which + " is not connected");
+      case SocketKind::tcp:
+      case SocketKind::local:
+        break;
     }
   }
   return reading;

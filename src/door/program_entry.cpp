@@ -1,30 +1,32 @@
 // The program's own run: the caller's connection and the current folder.
 // Built into each program separately, so that the CP437 build can differ
 // from the default one in how it talks to the terminal.
+#include "door/program_entry.hpp"
+
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
-#include "door/program_entry.hpp"
-#include "door/command_line.hpp"
-#include "door/door_log.hpp"
-#include "door/drop_file.hpp"
-#include "form/form_driver.hpp"
-#include "file/posix_file_medium.hpp"
-#include "form/window_check.hpp"
 #include "connection/posix_terminal.hpp"
-#include "console/screen.hpp"
 #include "connection/signal_notices.hpp"
+#include "console/screen.hpp"
 #include "console/terminal_dialect.hpp"
+#include "door/command_line.hpp"
+#include "door/door_run.hpp"
+#include "file/posix_file_medium.hpp"
+#include "form/form_driver.hpp"
+#include "form/window_check.hpp"
 
 namespace {
 
-// A door's caller who sends no key for this long has left.
-constexpr std::chrono::minutes door_idle_limit{5};
+// The one place the build's character set is seen.
+#ifdef BBSAPPLY_CP437
+constexpr TerminalDialect dialect{true};
+#else
+constexpr TerminalDialect dialect{false};
+#endif
 
 // Descriptors 0, 1 and 2 are open before anything else is made, so that no
 // pipe or file of ours takes their place; a missing standard input reads as
@@ -40,33 +42,20 @@ void open_standard_descriptors() {
   }
 }
 
-// Standard input is a TCP socket: a board that passes the caller's raw
-// socket, inetd, or a systemd socket unit. A local socket is not telnet.
-bool is_tcp_socket(int fd) {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
-  return address.ss_family == AF_INET || address.ss_family == AF_INET6;
-}
-
-int run_on(Connection connection, const DropFile* door) {
-  PosixTerminal terminal(connection);
+void run_on(const DoorRun& door) {
+  PosixTerminal terminal(door.connection, door.limits);
   TextConsole console;
-  Screen screen(console, terminal, build_dialect);
-  KeyboardInput keyboard(terminal, screen, build_dialect.cp437);
-  PosixFileMedium medium(AT_FDCWD, door != nullptr);
+  Screen screen(console, terminal, dialect);
+  KeyboardInput keyboard(terminal, screen, dialect.cp437, door.limits);
+  PosixFileMedium medium(AT_FDCWD, door.keep_backups);
   RunReport report;
-  FormIo io{terminal, console, screen, keyboard, medium, {}, &report};
-  if (door) {
-    keyboard.set_limits(std::chrono::minutes(door->minutes_left), door_idle_limit);
-  }
-  if (wait_for_large_enough_window(terminal, keyboard)) {
-    run_form(io);
+  if (auto ending = wait_for_large_enough_window(terminal, keyboard)) {
+    report.ending = *ending;
   } else {
-    report.ending = ending_for(keyboard.cause());
+    FormIo io{terminal, console, screen, keyboard, medium};
+    report = run_form(io);
   }
-  if (door) send_to_system_log(door_log_line(door->node, report));
-  return 0;
+  door.finish(report);
 }
 
 }  // namespace
@@ -74,8 +63,6 @@ int run_on(Connection connection, const DropFile* door) {
 int run_program(const std::vector<std::string>& arguments) {
   notices::install();
   open_standard_descriptors();
-  // The caller on standard input and output: a terminal, a pipe or a socket.
-  const Connection standard_io{0, 1, is_tcp_socket(0), false};
   CommandLine line = parse_command_line(arguments);
   switch (line.action) {
     case CommandLine::Action::help:
@@ -88,20 +75,14 @@ int run_program(const std::vector<std::string>& arguments) {
       std::fprintf(stderr, "bbsapply: %s\n%s", line.problem.c_str(), usage_text().c_str());
       return 2;
     case CommandLine::Action::form:
-      return run_on(standard_io, nullptr);
     case CommandLine::Action::door:
       break;
   }
-  DropFileReading reading = read_drop_file(line.drop_file);
-  if (!reading.drop) {
+  DoorRunReading reading = door_run_for(line);
+  if (!reading.run) {
     std::fprintf(stderr, "bbsapply: %s\n", reading.problem.c_str());
     return 2;
   }
-  const DropFile& door = *reading.drop;
-  if (door.comm_type == DropFile::CommType::telnet) {
-    int socket = door.handle;
-    fcntl(socket, F_SETFD, FD_CLOEXEC);
-    return run_on(Connection{socket, socket, true, true}, &door);
-  }
-  return run_on(standard_io, &door);
+  run_on(*reading.run);
+  return 0;
 }

@@ -189,7 +189,6 @@ void KeyDecoder::expire(std::vector<KeyEvent>& out) {
   if (state_ == State::utf8) out.push_back({KeyEvent::Kind::key, keys::refused});
   // An unfinished sequence is dropped whole.
   state_ = State::ground;
-  after_cr_ = false;
 }
 
 void KeyDecoder::feed_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
@@ -299,8 +298,6 @@ void KeyDecoder::escape_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
 
 void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
   auto emit = [&](Key key) { out.push_back({KeyEvent::Kind::key, key}); };
-  bool after_cr = after_cr_;
-  after_cr_ = false;
   if (byte >= 0x80) {
     if (cp437_input_) {
       emit(keys::character(byte));
@@ -321,13 +318,12 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
       return;
     case 0x0D:
       emit(keys::enter);
-      after_cr_ = true;  // telnet clients follow it with LF or NUL
       return;
     case 0x0A:
-      if (!after_cr) emit(lf_is_enter_ ? keys::enter : keys::ctrl_enter);
+      emit(keys::ctrl_enter);  // Ctrl+J
       return;
     case 0x00:
-      return;  // the NUL after a telnet CR, or Ctrl+Space: no key of ours
+      return;  // Ctrl+Space: no key of ours
     case 0x7F:
     case 0x08:
       emit(keys::backspace);

@@ -20,10 +20,10 @@ struct KeyEvent {
 // time, `expire()` settles it (a lone ESC becomes Esc).
 class KeyDecoder {
  public:
-  // `lf_is_enter`: a pipe or socket may end lines with a lone LF; on a
-  // terminal Enter is CR and LF is Ctrl+J, the code of Ctrl+Enter.
-  explicit KeyDecoder(bool cp437_input = false, bool lf_is_enter = true)
-      : cp437_input_(cp437_input), lf_is_enter_(lf_is_enter) {}
+  // Enter is CR; LF is Ctrl+J, the code of Ctrl+Enter. A connection's own
+  // line endings (CR LF, CR NUL, a lone LF) are made one CR before the
+  // bytes reach the decoder.
+  explicit KeyDecoder(bool cp437_input = false) : cp437_input_(cp437_input) {}
 
   void feed(std::string_view bytes, std::vector<KeyEvent>& out);
   void expire(std::vector<KeyEvent>& out);
@@ -53,9 +53,7 @@ class KeyDecoder {
   void start_string();
 
   bool cp437_input_;
-  bool lf_is_enter_;
   State state_ = State::ground;
-  bool after_cr_ = false;
   std::string params_;  // parameter and intermediate bytes of an open sequence
   char32_t utf8_char_ = 0;
   int utf8_left_ = 0;

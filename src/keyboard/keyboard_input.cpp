@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
-#include "console/run_interrupted.hpp"
 
 namespace {
 
@@ -17,6 +14,10 @@ constexpr milliseconds escape_wait{100};
 constexpr milliseconds sequence_wait{1000};
 // Wake up this often while waiting, to see notices that have no byte.
 constexpr milliseconds idle_wait{500};
+
+milliseconds until(std::chrono::steady_clock::time_point deadline, std::chrono::steady_clock::time_point now) {
+  return std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds{1};
+}
 
 }  // namespace
 
@@ -43,7 +44,7 @@ bool KeyboardInput::pump(milliseconds timeout) {
   // A report the terminal sent about itself (focus, mouse, a colour) is no
   // key press; the start of a sequence that may be one counts as one.
   bool key = !events.empty() || decoder_.waiting() != KeyDecoder::Wait::none;
-  if (key) last_key_ = last_input_;
+  if (key) deadlines_.key_pressed(last_input_);
   return notice || key;
 }
 
@@ -70,95 +71,86 @@ Key KeyboardInput::take_key() {
   return key;
 }
 
-void KeyboardInput::set_limits(std::optional<Clock::duration> time_left,
-                               std::optional<Clock::duration> idle) {
-  auto now = device_.now();
-  deadline_.reset();
-  if (time_left) deadline_ = now + *time_left;
-  idle_limit_ = idle;
-  last_key_ = now;
+std::optional<RunEnding> KeyboardInput::interruption() const {
+  if (device_.hung_up()) return RunEnding::hang_up;
+  if (auto limit = deadlines_.expired(device_.now())) return limit;
+  if (keys_before_break_) return RunEnding::break_key;
+  return std::nullopt;
 }
 
-bool KeyboardInput::gone() {
-  if (device_.hung_up()) {
-    cause_ = Cause::hang_up;
-    return true;
-  }
-  if (!deadline_ && !idle_limit_) return false;
-  auto now = device_.now();
-  if (deadline_ && now >= *deadline_) {
-    cause_ = Cause::time_limit;
-    return true;
-  }
-  if (idle_limit_ && now - last_key_ >= *idle_limit_) {
-    cause_ = Cause::idle_limit;
-    return true;
-  }
-  return false;
-}
-
-milliseconds KeyboardInput::until_limit() {
-  if (!deadline_ && !idle_limit_) return milliseconds::max();
-  auto now = device_.now();
-  auto left = Clock::duration::max();
-  if (deadline_) left = std::min(left, *deadline_ - now);
-  if (idle_limit_) left = std::min(left, last_key_ + *idle_limit_ - now);
-  return std::max(std::chrono::duration_cast<milliseconds>(left) + milliseconds{1}, milliseconds{0});
-}
-
-bool KeyboardInput::connection_lost() {
-  if (device_.end_of_input()) {
-    cause_ = Cause::hang_up;
-    return true;
-  }
-  return gone();
+bool KeyboardInput::caller_gone() const {
+  return device_.hung_up() || device_.end_of_input() || deadlines_.expired(device_.now());
 }
 
 void KeyboardInput::throw_if_interrupted(bool after_keys_before_it) {
   if (keys_before_break_ && (!after_keys_before_it || *keys_before_break_ == 0)) {
     keys_before_break_.reset();
-    cause_ = Cause::break_key;
-    throw RunInterrupted{};
+    throw RunInterrupted{RunEnding::break_key};
   }
-  if (gone()) throw RunInterrupted{};
+  if (device_.hung_up()) throw RunInterrupted{RunEnding::hang_up};
+  if (auto limit = deadlines_.expired(device_.now())) throw RunInterrupted{*limit};
 }
 
-void KeyboardInput::throw_input_ended() {
-  cause_ = Cause::hang_up;
-  throw RunInterrupted{};
-}
-
-bool KeyboardInput::break_pressed() {
+void KeyboardInput::check_break() {
   pump(milliseconds{0});
-  if (gone()) return true;
-  bool pressed = keys_before_break_.has_value();
-  keys_before_break_.reset();
-  if (pressed) cause_ = Cause::break_key;
-  return pressed;
+  if (auto ending = interruption()) {
+    keys_before_break_.reset();
+    throw RunInterrupted{*ending};
+  }
+}
+
+bool KeyboardInput::holds(Want want) const {
+  switch (want) {
+    case Want::key:
+      return !queue_.empty();
+    case Want::settled:
+      return !queue_.empty() || decoder_.waiting() == KeyDecoder::Wait::none;
+    case Want::answer:
+      return !queue_.empty() || keys_before_break_;
+    case Want::press:
+    case Want::moment:
+      return false;
+  }
+  return false;
+}
+
+bool KeyboardInput::wait(Want want, std::optional<Clock::time_point> deadline) {
+  bool interruptible = want == Want::key || want == Want::press;
+  for (;;) {
+    if (interruptible) throw_if_interrupted(want == Want::key);
+    auto sequence_left = settle_open_sequence();
+    if (holds(want)) return true;
+    if (interruptible) {
+      // With the input ended and nothing queued, no key can come any more.
+      if (device_.end_of_input() && queue_.empty()) throw RunInterrupted{RunEnding::hang_up};
+    } else if (caller_gone()) {
+      return false;
+    }
+    auto now = device_.now();
+    if (deadline && now >= *deadline) return false;
+    auto timeout = std::min({sequence_left, idle_wait, deadlines_.until_next(now),
+                             deadline ? until(*deadline, now) : milliseconds::max()});
+    if (want == Want::settled) timeout = std::min(sequence_left, deadlines_.until_next(now));
+    if (pump(timeout) && want == Want::press) {
+      throw_if_interrupted(false);
+      return true;  // a key pressed during the pause ends it; the key stays queued
+    }
+  }
 }
 
 Key KeyboardInput::wait_key() {
   // Keys read together are taken together: the screen is sent only when
   // none is left to take, so a paste costs one write, not one per key.
   if (queue_.empty()) display_.flush();
-  for (;;) {
-    throw_if_interrupted(true);
-    auto left = settle_open_sequence();
-    if (!queue_.empty()) return take_key();
-    if (device_.end_of_input()) throw_input_ended();  // no key can come any more
-    pump(std::min({left, idle_wait, until_limit()}));
-  }
+  wait(Want::key);
+  return take_key();
 }
 
 std::string KeyboardInput::poll_key() {
   pump(milliseconds{0});
-  auto left = settle_open_sequence();
   // A pause cut short by a lone ESC (or the start of a sequence): wait out
   // what is left of its window, so that the key it is gets polled now.
-  while (queue_.empty() && left != milliseconds::max() && !gone()) {
-    pump(std::min(left, until_limit()));
-    left = settle_open_sequence();
-  }
+  wait(Want::settled);
   if (queue_.empty()) return {};
   return take_key().as_poll_result();
 }
@@ -170,21 +162,7 @@ void KeyboardInput::pause_seconds(int seconds) {
       std::chrono::duration<double>(ticks * tick_seconds));
   display_.flush();
   pump(milliseconds{0});  // what was typed before the pause is queued, and does not end it
-  auto deadline = device_.now() + length;
-  for (;;) {
-    throw_if_interrupted(false);
-    settle_open_sequence();
-    // With the input ended and nothing queued, the sign-off would wait for
-    // a key that can no longer come.
-    if (device_.end_of_input() && queue_.empty()) throw_input_ended();
-    auto now = device_.now();
-    if (now >= deadline) return;
-    auto left = std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds{1};
-    if (pump(std::min({left, idle_wait, until_limit()}))) {
-      throw_if_interrupted(false);
-      return;  // a key pressed during the pause ends it; the key stays queued
-    }
-  }
+  wait(Want::press, device_.now() + length);
 }
 
 void KeyboardInput::discard_queued() {
@@ -195,17 +173,10 @@ void KeyboardInput::discard_queued() {
 
 void KeyboardInput::wait_any_press(milliseconds moment) {
   display_.flush();
-  auto deadline = device_.now() + moment;
-  while (!connection_lost() && device_.now() < deadline) {
-    pump(std::min(std::chrono::duration_cast<milliseconds>(deadline - device_.now()) + milliseconds{1},
-                  until_limit()));
-  }
+  wait(Want::moment, device_.now() + moment);
   queue_.clear();
   keys_before_break_.reset();
-  while (!connection_lost() && queue_.empty() && !keys_before_break_) {
-    pump(std::min(idle_wait, until_limit()));
-    settle_open_sequence();
-  }
+  wait(Want::answer);
   queue_.clear();
   keys_before_break_.reset();
 }

@@ -6,37 +6,37 @@
 #include <vector>
 
 #include "console/display.hpp"
-#include "keyboard/key_decoder.hpp"
+#include "console/run_ending.hpp"
+#include "console/run_limits.hpp"
 #include "console/terminal_device.hpp"
+#include "keyboard/deadlines.hpp"
+#include "keyboard/key_decoder.hpp"
 
 // The keyboard: the queue of keys typed, the Ctrl+Break notice beside it,
-// the poll and the pause. The screen is flushed before every wait.
+// the poll and the pause, and the limits of the run. The screen is flushed
+// before every wait. Queries never read input; the waits and check_break do.
 class KeyboardInput {
  public:
   using Clock = TerminalDevice::Clock;
 
-  KeyboardInput(TerminalDevice& device, Display& display, bool cp437_input = false)
+  KeyboardInput(TerminalDevice& device, Display& display, bool cp437_input = false,
+                const RunLimits& limits = {})
       : device_(device),
         display_(display),
-        decoder_(cp437_input, !device.input_is_terminal()),
-        last_input_(device.now()),
-        last_key_(last_input_) {}
+        decoder_(cp437_input),
+        deadlines_(limits, device.now()),
+        last_input_(device.now()) {}
 
-  // Why the run was interrupted.
-  enum class Cause { break_key, hang_up, time_limit, idle_limit };
+  // Reads what has arrived; a Ctrl+Break since the last check, a hang-up or
+  // a limit that has run out raises RunInterrupted.
+  void check_break();
 
-  // A door's limits, measured on the device's clock from now: the run ends
-  // as a hang-up does once `time_left` has passed, or after `idle` with no
-  // key from the caller.
-  void set_limits(std::optional<Clock::duration> time_left, std::optional<Clock::duration> idle);
-
-  // True once after each Ctrl+Break, and from a hang-up or a limit on.
-  bool break_pressed();
-  // The connection is gone, input ended or a limit was reached: no final
-  // prompt, no waiting.
-  bool connection_lost();
-  // What ended the run, once a break, a hang-up or a limit has.
-  Cause cause() const { return cause_; }
+  // What would end the run now, without reading: a break noted and not yet
+  // acted on, a hang-up, or a limit that has run out.
+  std::optional<RunEnding> interruption() const;
+  // Nobody is there to answer: the input ended, the caller hung up or a
+  // limit ran out. No final prompt, no waiting.
+  bool caller_gone() const;
 
   // Waits for the next key. A Ctrl+Break or a hang-up during the wait, or an
   // input that ended with no key left, raises RunInterrupted at once.
@@ -51,37 +51,42 @@ class KeyboardInput {
   // Waits up to `timeout` for input or a notice; true when any came.
   bool wait_input(std::chrono::milliseconds timeout) { return pump(timeout); }
   // The final prompt's wait: a moment, the queue emptied, then one key
-  // press, not echoed. Returns at once when the connection is gone.
+  // press, not echoed. Returns at once when the caller is gone.
   void wait_any_press(std::chrono::milliseconds moment);
   void beep() { display_.bell(); }
 
  private:
+  // What a wait waits for.
+  enum class Want {
+    key,      // a key in the queue; a break counts once the keys before it are taken
+    press,    // any input: the pause; a break counts at once
+    settled,  // no lone ESC or sequence left open: the poll
+    answer,   // a key or a break: the final prompt, which nothing interrupts
+    moment,   // only the time given
+  };
+  // The one wait: reads input until `want` holds or `until` has passed.
+  // True when `want` held.
+  bool wait(Want want, std::optional<Clock::time_point> until = std::nullopt);
+  bool holds(Want want) const;
+
   // Reads what arrives within `timeout` into the queue; true when a key,
   // the start of one, or a notice arrived.
   bool pump(std::chrono::milliseconds timeout);
   // Settles a lone ESC or a broken-off sequence whose time is up; the time
-  // left until then, or nothing when no sequence is open.
+  // left until then, or the longest duration when no sequence is open.
   std::chrono::milliseconds settle_open_sequence();
-  // A break ends a wait at once, but only after the keys typed before it:
+  // A break ends a wait at once, or only after the keys typed before it:
   // they were pressed first, so a line being edited shows them.
   void throw_if_interrupted(bool after_keys_before_it);
   void note_break();
   Key take_key();
-  // A hang-up or a limit: the run is to end as a hang-up does.
-  bool gone();
-  [[noreturn]] void throw_input_ended();
-  // How long a wait may last before the next limit falls due.
-  std::chrono::milliseconds until_limit();
 
   TerminalDevice& device_;
   Display& display_;
   KeyDecoder decoder_;
+  Deadlines deadlines_;
   std::deque<Key> queue_;
   std::vector<KeyEvent> events_;  // what one read decoded to, kept to spare an allocation per read
   std::optional<std::size_t> keys_before_break_;
   Clock::time_point last_input_{};  // the last byte, for the ESC and sequence waits
-  Clock::time_point last_key_{};    // the last key, for the idle limit
-  std::optional<Clock::time_point> deadline_;
-  std::optional<Clock::duration> idle_limit_;
-  Cause cause_ = Cause::break_key;
 };

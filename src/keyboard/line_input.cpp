@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "keyboard/line_editor.hpp"
-#include "console/run_interrupted.hpp"
+#include "console/run_ending.hpp"
 
 namespace {
 
@@ -94,7 +94,7 @@ std::string read_line(TextConsole& console, KeyboardInput& keyboard, std::string
         view.scroll_to_show(editor.text().size());
         view.place_cursor(editor.text().size());
         console.hide_cursor();
-        throw RunInterrupted{};
+        throw RunInterrupted{RunEnding::break_key};
       case LineEditor::Outcome::done:
         console.hide_cursor();
         console.line_end();

@@ -18,7 +18,7 @@ TEST(PosixTerminal, OutputThatCannotDrainForTheStallLimitIsAHangUp) {
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
   fcntl(out[1], F_SETPIPE_SZ, 4096);
   {
-    PosixTerminal terminal(Connection{in[0], out[1], false, false, std::chrono::milliseconds(200)});
+    PosixTerminal terminal(Connection{in[0], out[1], false, false}, RunLimits{{}, {}, std::chrono::milliseconds(200)});
     auto start = std::chrono::steady_clock::now();
     terminal.write(std::string(100000, 'x'));
     auto waited = std::chrono::steady_clock::now() - start;
@@ -32,7 +32,7 @@ TEST(PosixTerminal, OutputThatCannotDrainForTheStallLimitIsAHangUp) {
     fcntl(out[0], F_SETFL, O_NONBLOCK);
     while (read(out[0], drain, sizeof drain) > 0) {
     }
-    PosixTerminal terminal(Connection{in[0], out[1], false, false, std::chrono::milliseconds(300)});
+    PosixTerminal terminal(Connection{in[0], out[1], false, false}, RunLimits{{}, {}, std::chrono::milliseconds(300)});
     pid_t typist = fork();
     if (typist == 0) {
       for (int i = 0; i < 6; ++i) {

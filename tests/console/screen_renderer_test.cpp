@@ -34,7 +34,7 @@ void expect_same_screen(const TextConsole& model, const EmulatedTerminal& term, 
 TEST(ScreenRenderer, TheTerminalShowsTheModelAfterEveryFlushOfRandomWork) {
   std::mt19937 random(20261223);
   TextConsole model;
-  ScreenRenderer renderer;
+  ScreenRenderer renderer{TerminalDialect{}};
   EmulatedTerminal term;
   term.feed("garbage left by an earlier program\x1b[5;5Hmore");
   model.clear_viewport();
@@ -66,7 +66,7 @@ TEST(ScreenRenderer, TheTerminalShowsTheModelAfterEveryFlushOfRandomWork) {
 
 TEST(ScreenRenderer, ATypedCharacterCostsItsGlyphAndABandScrollAFewBytes) {
   TextConsole model;
-  ScreenRenderer renderer;
+  ScreenRenderer renderer{TerminalDialect{}};
   EmulatedTerminal term;
   model.clear_viewport();
   model.set_viewport(14, 24);
@@ -100,7 +100,7 @@ TEST(ScreenRenderer, ATypedCharacterCostsItsGlyphAndABandScrollAFewBytes) {
 
 TEST(ScreenRenderer, NothingChangedSendsNothing) {
   TextConsole model;
-  ScreenRenderer renderer;
+  ScreenRenderer renderer{TerminalDialect{}};
   model.clear_viewport();
   model.print_text("hello");
   std::string bytes;
@@ -146,7 +146,7 @@ TEST(ScreenRenderer, CursorMovesTakeTheShortestForm) {
   };
   for (const auto& c : cases) {
     TextConsole model;
-    ScreenRenderer renderer;
+    ScreenRenderer renderer{TerminalDialect{}};
     model.clear_viewport();
     model.set_viewport(14, 24);
     model.move_cursor(20, 30);
@@ -161,7 +161,7 @@ TEST(ScreenRenderer, CursorMovesTakeTheShortestForm) {
 
 TEST(ScreenRenderer, TheBandIsTheTerminalsScrollRegion) {
   TextConsole model;
-  ScreenRenderer renderer;
+  ScreenRenderer renderer{TerminalDialect{}};
   EmulatedTerminal term;
   model.clear_viewport();
   model.print_text("banner");
@@ -189,7 +189,7 @@ namespace {
 
 TEST(ScreenRenderer, ABlankIsSentAsABlankWhereItIsCheaperThanAMove) {
   TextConsole model;
-  ScreenRenderer renderer;
+  ScreenRenderer renderer{TerminalDialect{}};
   model.clear_viewport();
   model.set_viewport(14, 24);
   model.set_color(7);
@@ -212,7 +212,7 @@ TEST(ScreenRenderer, ABlankIsSentAsABlankWhereItIsCheaperThanAMove) {
 
 TEST(ScreenRenderer, ABandThatScrollsAndIsThenClearedIsOnlyCleared) {
   TextConsole model;
-  ScreenRenderer renderer;
+  ScreenRenderer renderer{TerminalDialect{}};
   EmulatedTerminal term;
   model.clear_viewport();
   model.set_viewport(14, 24);

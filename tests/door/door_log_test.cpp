@@ -19,7 +19,7 @@ TEST(DoorLog, OneLineNamesTheNodeTheFileTheEndingAndTheAnswersOnDisk) {
     int severity;
     std::string text;
   };
-  using Ending = RunReport::Ending;
+  using Ending = RunEnding;
   const Case cases[] = {
       {{Ending::normal, "", "ABC.APP", 18}, 6, "node 4: ABC.APP: normal, 18 answers in the file"},
       {{Ending::break_key, "", "ABC.APP", 1}, 4, "node 4: ABC.APP: break, 1 answer in the file"},
@@ -48,7 +48,7 @@ TEST(DoorLog, TheLineReachesALogSocketAsOneDatagramOfFacilityUser) {
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   ASSERT_EQ(bind(log, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  RunReport report{RunReport::Ending::hang_up, "", "A\x07" "B.APP", 5};
+  RunReport report{RunEnding::hang_up, "", "A\x07" "B.APP", 5};
   ASSERT_TRUE(send_to_system_log(door_log_line(9, report), path));
   pollfd wait{log, POLLIN, 0};
   ASSERT_EQ(poll(&wait, 1, 2000), 1);
@@ -76,7 +76,7 @@ TEST(DoorLog, OnAStreamLogSocketTheLineEndsWithANewline) {
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   ASSERT_EQ(bind(log, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(log, 1), 0);
-  RunReport report{RunReport::Ending::normal, "", "ABC.APP", 18};
+  RunReport report{RunEnding::normal, "", "ABC.APP", 18};
   ASSERT_TRUE(send_to_system_log(door_log_line(2, report), path));
   int reader = accept(log, nullptr, nullptr);
   ASSERT_GE(reader, 0);

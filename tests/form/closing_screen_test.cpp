@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "form/board_texts.hpp"
-#include "console/run_interrupted.hpp"
+#include "console/run_ending.hpp"
 #include "support/scripted_run.hpp"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "form/board_texts.hpp"
 #include "file/file_errors.hpp"
 #include "console/run_error.hpp"
@@ -27,7 +29,7 @@ TEST(FormDriver, AFullRunWritesEighteenLinesAndEndsNormallyLeavingTheScreen) {
   auto answers = short_answers("abc");
   run.answer(answers);
   run.terminal.type_after(milliseconds(300), "k");
-  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.run().ending, RunEnding::normal);
   EXPECT_EQ(run.folder.read("ABC.APP"),
             "Handle: abc\r\nGroups: grp\r\nConsole Copier: y\r\nExperience: 5\r\n"
             "Real Name: Real Name\r\nPhone Number: 555-0100\r\nReference #1: r1\r\n"
@@ -47,7 +49,7 @@ TEST(FormDriver, TheBandAfterTheLastAnswerShowsGroups9And10) {
   run.terminal.type_after(milliseconds(10), "k");
   std::vector<std::string> band;
   std::vector<int> label_colors;
-  run.before_check = [&](int, std::string_view) {
+  run.before_check = [&](Step, int) {
     // Caught at the step after the last answer's file line: the closing screen's clear.
     if (!band.empty() || run.console.row_text(23).substr(0, 5) != "3) m3") return;
     for (int row = 14; row <= 24; ++row) band.push_back(run.console.row_text(row).substr(0, 35));
@@ -82,30 +84,31 @@ TEST(FormDriver, LabelsOfTheFirstSixGroupsStandOnEveryOtherRow) {
 
 // The steps a whole run with one sign-off pass makes, from the form's own
 // tables: every console, keyboard and file call and the sign-off colour.
-std::vector<std::string> steps_of_a_whole_run() {
-  std::vector<std::string> steps{"clear_viewport"};
+std::vector<Step> steps_of_a_whole_run() {
+  std::vector<Step> steps{Step::clear_viewport};
   for (const BannerRun& run : banner_table()) {
-    steps.push_back("set_color");
-    steps.push_back(run.ends_line ? "print_line" : "print_text");
+    steps.push_back(Step::set_color);
+    steps.push_back(run.ends_line ? Step::print_line : Step::print_text);
   }
-  steps.push_back("set_viewport");
+  steps.push_back(Step::set_viewport);
   for (const QuestionGroup& group : question_table()) {
-    if (group.blank_line) steps.push_back("print_line");
+    if (group.blank_line) steps.push_back(Step::print_line);
     for (std::size_t i = 0; i < group.label.size(); ++i) {
-      steps.push_back("set_color");
-      steps.push_back(group.label_ends_line && i + 1 == group.label.size() ? "print_line" : "print_text");
+      steps.push_back(Step::set_color);
+      steps.push_back(group.label_ends_line && i + 1 == group.label.size() ? Step::print_line : Step::print_text);
     }
-    steps.push_back("set_color");
+    steps.push_back(Step::set_color);
     for (AnswerSlot slot : group.slots) {
-      steps.push_back("read_line");
-      if (slot == AnswerSlot::handle) steps.push_back("open_application_file");
-      steps.push_back("write_answer_line");
+      steps.push_back(Step::read_line);
+      if (slot == AnswerSlot::handle) steps.push_back(Step::open_application_file);
+      steps.push_back(Step::write_answer_line);
     }
   }
-  for (const char* step : {"clear_viewport", "set_color", "print_text", "set_color", "print_text", "set_color",
-                           "print_line", "set_color", "print_line", "set_color", "print_line", "set_color",
-                           "print_line", "sign_off_color", "set_color", "locate", "print_line", "set_color",
-                           "print_line", "set_color", "print_line", "pause_seconds", "poll_key", "end_run"}) {
+  using S = Step;
+  for (Step step : {S::clear_viewport, S::set_color, S::print_text, S::set_color, S::print_text, S::set_color,
+                    S::print_line, S::set_color, S::print_line, S::set_color, S::print_line, S::set_color,
+                    S::print_line, S::sign_off_color, S::set_color, S::locate, S::print_line, S::set_color,
+                    S::print_line, S::set_color, S::print_line, S::pause_seconds, S::poll_key, S::end_run}) {
     steps.push_back(step);
   }
   return steps;
@@ -115,40 +118,36 @@ TEST(FormDriver, ABreakCheckPrecedesEveryStepOfTheForm) {
   ScriptedRun run;
   run.answer(short_answers());
   run.terminal.type_after(milliseconds(10), "k");  // during the first sign-off pause
-  std::vector<std::string> checked;
-  run.before_check = [&](int, std::string_view next_step) { checked.emplace_back(next_step); };
+  std::vector<Step> checked;
+  run.before_check = [&](Step next, int) { checked.push_back(next); };
   run.run();
   EXPECT_EQ(checked, steps_of_a_whole_run());
 }
 
 TEST(FormDriver, ABreakBeforeEveryStepEndsTheRunThere) {
-  // Count the steps of a whole run first.
-  int steps = 0;
-  {
-    ScriptedRun run;
-    run.answer(short_answers());
-    run.terminal.type_after(milliseconds(10), "k");
-    run.before_check = [&](int step, std::string_view) { steps = step + 1; };
-    run.run();
-  }
-  ASSERT_GT(steps, 300);
-  for (int k = 0; k < steps; k += (k < 40 ? 1 : 7)) {
+  // Each step of a whole run by its name and how many of its kind came before.
+  std::vector<std::pair<Step, int>> named;
+  std::map<Step, int> seen;
+  for (Step step : steps_of_a_whole_run()) named.emplace_back(step, seen[step]++);
+  for (std::size_t k = 0; k < named.size(); k += (k < 40 ? 1 : 7)) {
+    auto [at, earlier] = named[k];
     ScriptedRun run;
     run.answer(short_answers());
     run.terminal.type_after(milliseconds(10), "k");
     run.terminal.set_console(false);  // no final prompt, whose line ends would scroll the screen
     int cursor_row = 0, cursor_column = 0;
-    run.before_check = [&](int step, std::string_view) {
-      if (step != k) return;
+    run.before_check = [&](Step next, int earlier_of_its_kind) {
+      if (next != at || earlier_of_its_kind != earlier) return;
       run.terminal.press_break();
       cursor_row = run.console.cursor_row();
       cursor_column = run.console.cursor_column();
     };
-    EXPECT_EQ(run.run(), 0);
+    EXPECT_EQ(run.run().ending, RunEnding::break_key) << step_name(at) << " #" << earlier;
     // Plain output wraps at the end of the row.
+    ASSERT_GT(cursor_row, 0) << step_name(at) << " #" << earlier << " never came";
     std::string text = run.console.row_text(cursor_row).substr(cursor_column - 1);
     if (cursor_row < 25) text += run.console.row_text(cursor_row + 1);
-    ASSERT_EQ(text.substr(0, 7), "*Break*") << "step " << k;
+    ASSERT_EQ(text.substr(0, 7), "*Break*") << step_name(at) << " #" << earlier;
   }
 }
 
@@ -186,7 +185,7 @@ TEST(FormDriver, RedirectedOutputGetsNoFinalPromptAndNoWait) {
   ScriptedRun run;
   run.terminal.set_console(false);
   run.terminal.type("a.b\r");
-  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.run().ending, RunEnding::failed);
   std::string text = screen_text(run.console);
   EXPECT_NE(text.find("Bad file name"), std::string::npos);
   EXPECT_EQ(text.find("Hit any key"), std::string::npos);
@@ -219,7 +218,7 @@ TEST(FormDriver, AFailureAtTheLastWriteOutIsReportedAfterTheSignOff) {
     void close_quietly() override {}
   } disk;
   FormIo io{run.terminal, run.console, run.screen, run.keyboard, disk};
-  EXPECT_EQ(run_form(io), 0);
+  EXPECT_EQ(run_form(io).ending, RunEnding::failed);
   // A line end, the report, a line end; then a line end and the prompt: the
   // line ends on row 25 scroll the whole screen, as standard output does.
   EXPECT_EQ(run.console.row_text(22).substr(0, 38), "Disk full in close_application_file   ");
@@ -259,7 +258,7 @@ TEST(FormDriver, AFailedWriteOutLosesItsBlockAndTheFileIsStillClosed) {
   run.terminal.type_after(milliseconds(500), "k");
   FailingMedium medium;
   FormIo io{run.terminal, run.console, run.screen, run.keyboard, medium};
-  EXPECT_EQ(run_form(io), 0);
+  EXPECT_EQ(run_form(io).ending, RunEnding::failed);
   EXPECT_NE(screen_text(run.console).find("Path/File access error in write_answer_line"), std::string::npos)
       << screen_text(run.console);
   // The 512 bytes of the failed write-out are lost; the line that asked for
@@ -272,11 +271,10 @@ TEST(FormDriver, RunningOutOfMemoryAfterThreeAnswersKeepsThemOnDisk) {
   ScriptedRun run;
   run.answer(short_answers());
   run.terminal.type_after(milliseconds(500), "k");
-  int reads = 0;
-  run.before_check = [&](int, std::string_view next_step) {
-    if (next_step == "read_line" && ++reads == 4) throw std::bad_alloc();
+  run.before_check = [&](Step next, int earlier) {
+    if (next == Step::read_line && earlier == 3) throw std::bad_alloc();
   };
-  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.run().ending, RunEnding::failed);
   EXPECT_NE(screen_text(run.console).find("Out of memory"), std::string::npos);
   EXPECT_EQ(run.folder.read("ABC.APP"), expected_file({"abc", "grp", "y"}));
 }
@@ -292,44 +290,43 @@ TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunAsAHangUpDoes) {
     const char* name;
     minutes time_left;
     std::function<void(FakeTerminal&)> caller;
-    RunReport::Ending ending;
+    RunEnding ending;
     std::chrono::milliseconds ends_at;
     std::vector<std::string> on_disk;
   };
   const Case cases[] = {
       {"no key for five minutes in a question", minutes(30),
-       [](FakeTerminal& t) { t.type("abc\rgrp\ry\r"); }, RunReport::Ending::idle_limit, minutes(5), {"abc", "grp", "y"}},
+       [](FakeTerminal& t) { t.type("abc\rgrp\ry\r"); }, RunEnding::idle_limit, minutes(5), {"abc", "grp", "y"}},
       {"the minutes left run out while typing", minutes(1),
        [](FakeTerminal& t) {
          t.type("abc\r");
          for (int i = 0; i < 10; ++i) t.type_after(seconds(25), "grp\r");
        },
-       RunReport::Ending::time_limit, minutes(1), {"abc", "grp", "grp"}},
+       RunEnding::time_limit, minutes(1), {"abc", "grp", "grp"}},
       {"no key for five minutes at the final prompt", minutes(30),
        [](FakeTerminal& t) {
          t.type("abc\r");
          t.type_after(std::chrono::milliseconds(10), "\x1c");
        },
-       RunReport::Ending::break_key, minutes(5) + std::chrono::milliseconds(10), {"abc"}},
+       RunEnding::break_key, minutes(5) + std::chrono::milliseconds(10), {"abc"}},
       {"a caller typing steadily for longer than the idle limit", minutes(60),
        [](FakeTerminal& t) {
          for (const auto& text : short_answers()) t.type_after(minutes(2), text + "\r");
          t.type_after(minutes(2), "x");
        },
-       RunReport::Ending::normal, minutes(38), short_answers()},
+       RunEnding::normal, minutes(38), short_answers()},
       {"no key for five minutes in the sign-off", minutes(30),
        [](FakeTerminal& t) {
          for (const auto& text : short_answers()) t.type(text + "\r");
        },
-       RunReport::Ending::idle_limit, minutes(5), short_answers()},
+       RunEnding::idle_limit, minutes(5), short_answers()},
   };
   for (const auto& c : cases) {
     ScriptedRun run;
     c.caller(run.terminal);
-    run.keyboard.set_limits(c.time_left, minutes(5));
-    RunReport report;
-    FormIo io{run.terminal, run.console, run.screen, run.keyboard, run.medium, {}, &report};
-    EXPECT_EQ(run_form(io), 0) << c.name;
+    KeyboardInput keyboard(run.terminal, run.screen, false, RunLimits{c.time_left, minutes(5)});
+    FormIo io{run.terminal, run.console, run.screen, keyboard, run.medium};
+    RunReport report = run_form(io);
     EXPECT_EQ(report.ending, c.ending) << c.name;
     EXPECT_NEAR(run.terminal.elapsed().count(), std::chrono::milliseconds(c.ends_at).count(), 600) << c.name;
     EXPECT_EQ(run.folder.read("ABC.APP"), expected_file(c.on_disk)) << c.name;

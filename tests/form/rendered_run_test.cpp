@@ -45,7 +45,7 @@ TEST(RenderedRun, TheTerminalShowsTheModelAfterEveryWriteOfAWholeRun) {
     CheckingTerminal terminal;
     TextConsole console;
     terminal.model = &console;
-    Screen screen{console, terminal};
+    Screen screen{console, terminal, TerminalDialect{}};
     KeyboardInput keyboard{terminal, screen};
     TempFolder folder;
     PosixFileMedium medium{folder.fd()};

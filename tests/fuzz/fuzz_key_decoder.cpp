@@ -9,10 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  bool cp437 = data[0] & 1, lf_is_enter = data[0] & 2;
+  bool cp437 = data[0] & 1;
   std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
   std::size_t split = data[1] % (input.size() + 1);
-  KeyDecoder whole(cp437, lf_is_enter), pieces(cp437, lf_is_enter);
+  KeyDecoder whole(cp437), pieces(cp437);
   std::vector<KeyEvent> a, b;
   whole.feed(input, a);
   whole.expire(a);

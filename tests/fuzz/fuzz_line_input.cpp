@@ -7,7 +7,7 @@
 #include <string>
 
 #include "keyboard/line_input.hpp"
-#include "console/run_interrupted.hpp"
+#include "console/run_ending.hpp"
 #include "console/screen.hpp"
 #include "support/fake_terminal.hpp"
 

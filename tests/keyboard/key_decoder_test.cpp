@@ -48,7 +48,8 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
       {"Ctrl+End forms", "\x1b[1;5F\x1b[4;5~\x1b[8;5~\x1b[8^", {keys::ctrl_end, keys::ctrl_end, keys::ctrl_end, keys::ctrl_end}},
       {"Ctrl+Enter", "\x1b[27;5;13~\x1b[13;5u", {keys::ctrl_enter, keys::ctrl_enter}},
       {"Alt+letter", "\x1b" "a\x1bZ", {keys::alt_letter('a'), keys::alt_letter('z')}},
-      {"Enter forms", std::string("\r\n\r\0\n\r", 6), {keys::enter, keys::enter, keys::enter, keys::enter}},
+      // A connection's CR LF and CR NUL are one CR before they reach the decoder.
+      {"Enter is CR, Ctrl+J is LF, NUL is nothing", std::string("\r\n\0", 3), {keys::enter, keys::ctrl_enter}},
       {"Backspace forms", "\x7f\x08", {keys::backspace, keys::backspace}},
       {"Tab and Ctrl+C", "\t\x03", {keys::tab, keys::ctrl_c}},
       {"other controls are characters", "\x01\x1f", {keys::character(1), keys::character(0x1f)}},
@@ -80,7 +81,7 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
-  const std::string whole = "\x1b[1;5D\xe2\x96\x93\x1bOP\r\n";
+  const std::string whole = "\x1b[1;5D\xe2\x96\x93\x1bOP\r";
   for (std::size_t cut = 1; cut < whole.size(); ++cut) {
     KeyDecoder decoder;
     std::vector<KeyEvent> events;
@@ -130,13 +131,6 @@ TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAfterItsCap) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), (KeyEvent{KeyEvent::Kind::key, keys::character('k')}));
   EXPECT_LT(events.size(), 100u);
-}
-
-TEST(KeyDecoder, OnATerminalLfIsCtrlEnterAndCrIsEnter) {
-  KeyDecoder decoder(false, false);
-  std::vector<KeyEvent> events;
-  decoder.feed("\r\n\n", events);
-  EXPECT_EQ(events, keys_of({keys::enter, keys::ctrl_enter}));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/run_interrupted.hpp"
+#include "console/run_ending.hpp"
 #include "console/screen.hpp"
 #include "support/fake_terminal.hpp"
 
@@ -14,7 +14,7 @@ namespace {
 struct LineInputTest : ::testing::Test {
   FakeTerminal terminal;
   TextConsole console;
-  Screen screen{console, terminal};
+  Screen screen{console, terminal, TerminalDialect{}};
   KeyboardInput keyboard{terminal, screen};
 
   void SetUp() override {

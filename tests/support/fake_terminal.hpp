@@ -25,7 +25,7 @@ class FakeTerminal : public TerminalDevice {
   }
   int writes() const { return writes_; }
   std::string read(std::chrono::milliseconds timeout) override;
-  Clock::time_point now() override { return now_; }
+  Clock::time_point now() const override { return now_; }
   bool end_of_input() const override { return end_of_input_; }
   bool hung_up() const override { return hung_up_; }
   bool take_break() override;

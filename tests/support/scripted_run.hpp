@@ -15,7 +15,7 @@
 struct FormRig {
   FakeTerminal terminal;
   TextConsole console;
-  Screen screen{console, terminal};
+  Screen screen{console, terminal, TerminalDialect{}};
   KeyboardInput keyboard{terminal, screen};
   TempFolder folder;
   PosixFileMedium medium{folder.fd()};
@@ -25,7 +25,7 @@ struct FormRig {
 struct ScriptedRun : FormRig {
   FormSteps::CheckHook before_check;
 
-  int run() {
+  RunReport run() {
     FormIo io{terminal, console, screen, keyboard, medium, before_check};
     return run_form(io);
   }

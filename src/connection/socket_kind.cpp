@@ -1,0 +1,20 @@
+#include "connection/socket_kind.hpp"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+SocketKind socket_kind(int fd) {
+  if (fcntl(fd, F_GETFD) < 0) return SocketKind::not_open;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) return SocketKind::not_a_socket;
+  int type = 0;
+  socklen_t length = sizeof type;
+  if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) {
+    return SocketKind::not_a_stream;
+  }
+  sockaddr_storage peer{};
+  socklen_t peer_length = sizeof peer;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0) return SocketKind::not_connected;
+  return peer.ss_family == AF_INET || peer.ss_family == AF_INET6 ? SocketKind::tcp : SocketKind::local;
+}

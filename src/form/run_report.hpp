@@ -1,0 +1,13 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "console/run_ending.hpp"
+
+// How a run of the form ended, for the sysop's log.
+struct RunReport {
+  RunEnding ending = RunEnding::normal;
+  std::string failure;    // the message and where, for failed
+  std::string file_name;  // the display name, once the file was opened
+  std::size_t answers_on_disk = 0;
+};
