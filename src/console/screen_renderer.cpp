@@ -15,15 +15,31 @@ constexpr int screen_columns = TextConsole::columns;
 // the terminal's runs black, red, green, yellow, blue, magenta, cyan, white.
 constexpr int ansi_color[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Row operations that a later clear wipes out are not sent: a band that
+// scrolls and is then cleared (the closing screen) is only cleared. The
+// index of the first operation worth sending.
+std::size_t first_worth_sending(const std::vector<ConsoleEvent>& events) {
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (events[i].kind != ConsoleEvent::Kind::clear) continue;
+    bool covers_all_before = true;
+    for (std::size_t j = first; j < i; ++j) {
+      covers_all_before &= events[j].top >= events[i].top && events[j].bottom <= events[i].bottom;
+    }
+    if (covers_all_before) first = i;
+  }
+  return first;
+}
+
 }  // namespace
 
 void ScreenRenderer::invalidate() {
   screen_known_ = false;
-  pen_known_ = false;
+  pen_.reset();
   cursor_known_ = false;
-  region_top_ = region_bottom_ = 0;
-  cursor_visible_ = -1;
-  cursor_shape_ = -1;
+  region_.reset();
+  cursor_visible_.reset();
+  cursor_shape_.reset();
 }
 
 bool ScreenRenderer::same_look(const Cell& a, const Cell& b) const {
@@ -34,7 +50,7 @@ bool ScreenRenderer::same_look(const Cell& a, const Cell& b) const {
 }
 
 void ScreenRenderer::set_pen(std::string& out, Pen pen) {
-  if (pen_known_ && pen_ == pen) return;
+  if (pen_ == pen) return;
   auto code = [&](int fg) { return (fg < 8 || dialect_.cp437 ? 30 : 90) + ansi_color[fg & 7]; };
   auto bold = [&](int fg) { return dialect_.cp437 && fg >= 8; };
   auto add = [](std::string& params, int value) {
@@ -42,7 +58,7 @@ void ScreenRenderer::set_pen(std::string& out, Pen pen) {
     params += std::to_string(value);
   };
   // From a reset: SGR 0 and what differs from the pen it leaves. The
-  // ANSI-BBS convention of the CP437 build makes that light grey on black;
+  // ANSI-BBS convention of the CP437 dialect makes that light grey on black;
   // elsewhere the terminal's default colours are unknown, so both are given.
   std::string from_reset = "0";
   if (bold(pen.fg)) add(from_reset, 1);
@@ -53,24 +69,27 @@ void ScreenRenderer::set_pen(std::string& out, Pen pen) {
   // (normal intensity), which the Linux console, xterm, VTE, tmux, PuTTY and
   // SyncTERM all know.
   std::string params = from_reset;
-  if (pen_known_ && !(pen_.blink && !pen.blink)) {
+  if (pen_ && !(pen_->blink && !pen.blink)) {
     std::string changes;
-    if (bold(pen_.fg) && !bold(pen.fg)) add(changes, 22);
-    if (bold(pen.fg) && !bold(pen_.fg)) add(changes, 1);
-    if (pen.blink && !pen_.blink) add(changes, 5);
-    if (code(pen.fg) != code(pen_.fg)) add(changes, code(pen.fg));
-    if (pen.bg != pen_.bg) add(changes, 40 + ansi_color[pen.bg]);
+    if (bold(pen_->fg) && !bold(pen.fg)) add(changes, 22);
+    if (bold(pen.fg) && !bold(pen_->fg)) add(changes, 1);
+    if (pen.blink && !pen_->blink) add(changes, 5);
+    if (code(pen.fg) != code(pen_->fg)) add(changes, code(pen.fg));
+    if (pen.bg != pen_->bg) add(changes, 40 + ansi_color[pen.bg]);
     if (changes.size() <= from_reset.size()) params = changes;
   }
   out += esc::select_graphic_rendition(params);
   pen_ = pen;
-  pen_known_ = true;
+}
+
+ScreenRenderer::Pen ScreenRenderer::pen_for_blank(int bg, int fg_when_unknown) const {
+  if (!pen_) return Pen{fg_when_unknown & 15, bg & 7, false};
+  return Pen{pen_->fg, bg & 7, pen_->blink};
 }
 
 void ScreenRenderer::set_pen_for(std::string& out, const Cell& cell) {
-  if (is_blank(cell.ch) && pen_known_) {
-    // Only the background of a blank shows, so keep the foreground in force.
-    set_pen(out, Pen{pen_.fg, cell.bg & 7, pen_.blink});
+  if (is_blank(cell.ch) && pen_) {
+    set_pen(out, pen_for_blank(cell.bg, cell.fg));
   } else {
     set_pen(out, Pen{cell.fg & 15, cell.bg & 7, cell.fg >= 16});
   }
@@ -84,7 +103,7 @@ void ScreenRenderer::move_to(std::string& out, int row, int column) {
   };
   if (cursor_known_) {
     // A line feed is only safe where it cannot scroll the terminal.
-    bool line_feed_safe = region_bottom_ != 0 && row_ != region_bottom_ && row_ < screen_rows;
+    bool line_feed_safe = region_ && row_ != region_->bottom && row_ < screen_rows;
     if (row == row_) {
       if (column > column_) {
         consider(esc::cursor_forward(column - column_));
@@ -128,7 +147,7 @@ void ScreenRenderer::repaint_all(std::string& out) {
 }
 
 void ScreenRenderer::apply_clear(std::string& out, const ConsoleEvent& event) {
-  Pen pen{pen_known_ ? pen_.fg : event.fg & 15, event.bg & 7, pen_known_ && pen_.blink};
+  Pen pen = pen_for_blank(event.bg, event.fg);
   const Cell blank{' ', event.fg, event.bg};
   auto blank_rows = [&](int first, int last) {
     std::fill(front_.begin() + index(first, 1), front_.begin() + index(last, 1) + screen_columns,
@@ -156,14 +175,14 @@ void ScreenRenderer::apply_clear(std::string& out, const ConsoleEvent& event) {
 }
 
 void ScreenRenderer::apply_scroll(std::string& out, const ConsoleEvent& event) {
-  if (region_top_ != event.top || region_bottom_ != event.bottom) {
+  Region region{event.top, event.bottom};
+  if (region_ != region) {
     out += esc::scroll_region(event.top, event.bottom);
-    region_top_ = event.top;
-    region_bottom_ = event.bottom;
+    region_ = region;
     cursor_known_ = false;  // setting the region homes the cursor
   }
   // The scrolled-in row takes the background in force.
-  set_pen(out, Pen{pen_known_ ? pen_.fg : event.fg & 15, event.bg & 7, pen_known_ && pen_.blink});
+  set_pen(out, pen_for_blank(event.bg, event.fg));
   if (cursor_known_ && row_ == event.bottom) {
     out += "\r\n";
   } else {
@@ -181,6 +200,28 @@ void ScreenRenderer::apply_scroll(std::string& out, const ConsoleEvent& event) {
             Cell{' ', event.fg, event.bg});
 }
 
+void ScreenRenderer::apply_events(std::string& out, const TextConsole& console,
+                                  const std::vector<ConsoleEvent>& events) {
+  std::size_t first = first_worth_sending(events);
+  std::size_t last_scroll = events.size();
+  for (std::size_t i = first; i < events.size(); ++i) {
+    if (events[i].kind == ConsoleEvent::Kind::scroll) last_scroll = i;
+  }
+  for (std::size_t i = first; i < events.size(); ++i) {
+    if (events[i].kind == ConsoleEvent::Kind::clear) {
+      apply_clear(out, events[i]);
+      continue;
+    }
+    // What the model now shows just above the band's bottom row was typed on
+    // that row before it scrolled: sending it first costs only its glyphs,
+    // where the cursor already is.
+    if (i == last_scroll && events[i].bottom > events[i].top) {
+      paint_row(out, console, events[i].bottom - 1, events[i].bottom);
+    }
+    apply_scroll(out, events[i]);
+  }
+}
+
 bool ScreenRenderer::can_fill_gap(const TextConsole& console, int source_row, int from,
                                   int to) const {
   for (int column = from; column < to; ++column) {
@@ -188,8 +229,8 @@ bool ScreenRenderer::can_fill_gap(const TextConsole& console, int source_row, in
     bool one_byte = dialect_.cp437 ? cell.ch >= 0x20 && cell.ch != 0x7F
                                    : (cell.ch >= 0x20 && cell.ch < 0x7F) || cell.ch == 0;
     if (!one_byte) return false;
-    if ((cell.bg & 7) != pen_.bg) return false;
-    if (!is_blank(cell.ch) && ((cell.fg & 15) != pen_.fg || (cell.fg >= 16) != pen_.blink)) {
+    if ((cell.bg & 7) != pen_->bg) return false;
+    if (!is_blank(cell.ch) && ((cell.fg & 15) != pen_->fg || (cell.fg >= 16) != pen_->blink)) {
       return false;
     }
   }
@@ -200,7 +241,7 @@ bool ScreenRenderer::can_fill_gap(const TextConsole& console, int source_row, in
 // terminal already shows) is cheaper than a cursor move over them.
 void ScreenRenderer::advance_by_rewriting(std::string& out, const TextConsole& console, int source_row,
                                           int row, int column) {
-  if (!cursor_known_ || !pen_known_ || row_ != row || column_ >= column || column - column_ > 3) return;
+  if (!cursor_known_ || !pen_ || row_ != row || column_ >= column || column - column_ > 3) return;
   if (!can_fill_gap(console, source_row, column_, column)) return;
   for (int gap = column_; gap < column; ++gap) {
     put_glyph(out, console.cell(source_row, gap).ch);
@@ -231,59 +272,34 @@ void ScreenRenderer::paint_row(std::string& out, const TextConsole& console, int
   }
 }
 
+void ScreenRenderer::show_cursor(std::string& out, const TextConsole& console) {
+  int cursor_column = std::min(console.cursor_column(), screen_columns);
+  advance_by_rewriting(out, console, console.cursor_row(), console.cursor_row(), cursor_column);
+  move_to(out, console.cursor_row(), cursor_column);
+  bool visible = console.cursor_visible();
+  if (visible && cursor_shape_ != console.cursor_shape()) {
+    out += console.cursor_shape() == CursorShape::block ? esc::block_cursor : esc::underline_cursor;
+    cursor_shape_ = console.cursor_shape();
+  }
+  if (cursor_visible_ != visible) {
+    out += visible ? esc::show_cursor : esc::hide_cursor;
+    cursor_visible_ = visible;
+  }
+}
+
 void ScreenRenderer::render(TextConsole& console, std::string& out) {
   bool overflowed = false;
   auto events = console.take_events(overflowed);
   if (!screen_known_ || overflowed) {
     repaint_all(out);
   } else {
-    // Row operations that a later clear wipes out are not sent: a band that
-    // scrolls and is then cleared (the closing screen) is only cleared.
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      if (events[i].kind != ConsoleEvent::Kind::clear) continue;
-      bool covers_all_before = true;
-      for (std::size_t j = first; j < i; ++j) {
-        covers_all_before &= events[j].top >= events[i].top && events[j].bottom <= events[i].bottom;
-      }
-      if (covers_all_before) first = i;
-    }
-    std::size_t last_scroll = events.size();
-    for (std::size_t i = first; i < events.size(); ++i) {
-      if (events[i].kind == ConsoleEvent::Kind::scroll) last_scroll = i;
-    }
-    for (std::size_t i = first; i < events.size(); ++i) {
-      if (events[i].kind == ConsoleEvent::Kind::clear) {
-        apply_clear(out, events[i]);
-      } else {
-        // What the model now shows just above the band's bottom row was
-        // typed on that row before it scrolled: sending it first costs only
-        // its glyphs, where the cursor already is.
-        if (i == last_scroll && events[i].bottom > events[i].top) {
-          paint_row(out, console, events[i].bottom - 1, events[i].bottom);
-        }
-        apply_scroll(out, events[i]);
-      }
-    }
+    apply_events(out, console, events);
   }
-  if (region_bottom_ == 0) {
+  if (!region_) {
     out += esc::scroll_region(console.viewport_top(), console.viewport_bottom());
-    region_top_ = console.viewport_top();
-    region_bottom_ = console.viewport_bottom();
+    region_ = Region{console.viewport_top(), console.viewport_bottom()};
     cursor_known_ = false;
   }
   for (int row = 1; row <= screen_rows; ++row) paint_row(out, console, row, row);
-
-  int cursor_column = std::min(console.cursor_column(), screen_columns);
-  advance_by_rewriting(out, console, console.cursor_row(), console.cursor_row(), cursor_column);
-  move_to(out, console.cursor_row(), cursor_column);
-  int visible = console.cursor_visible() ? 1 : 0;
-  if (visible && cursor_shape_ != static_cast<int>(console.cursor_shape())) {
-    out += console.cursor_shape() == CursorShape::block ? esc::block_cursor : esc::underline_cursor;
-    cursor_shape_ = static_cast<int>(console.cursor_shape());
-  }
-  if (visible != cursor_visible_) {
-    out += visible ? esc::show_cursor : esc::hide_cursor;
-    cursor_visible_ = visible;
-  }
+  show_cursor(out, console);
 }

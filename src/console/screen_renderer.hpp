@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "console/terminal_dialect.hpp"
@@ -21,20 +23,30 @@ class ScreenRenderer {
 
  private:
   struct Pen {
-    int fg = -1;  // 0-15
-    int bg = -1;  // 0-7
+    int fg = 7;  // 0-15
+    int bg = 0;  // 0-7
     bool blink = false;
     bool operator==(const Pen&) const = default;
   };
+  struct Region {
+    int top;
+    int bottom;
+    bool operator==(const Region&) const = default;
+  };
 
-  static int index(int row, int column) { return (row - 1) * TextConsole::columns + column - 1; }
+  static int index(int row, int column) { return TextConsole::index(row, column); }
   bool same_look(const Cell& a, const Cell& b) const;
   void set_pen(std::string& out, Pen pen);
+  // The pen for a blank, or for a row a clear or a scroll blanks: only its
+  // background shows, so the foreground and blink in force are kept.
+  Pen pen_for_blank(int bg, int fg_when_unknown) const;
   void set_pen_for(std::string& out, const Cell& cell);
   void move_to(std::string& out, int row, int column);
   void put_glyph(std::string& out, std::uint8_t ch);
   void apply_clear(std::string& out, const ConsoleEvent& event);
   void apply_scroll(std::string& out, const ConsoleEvent& event);
+  void apply_events(std::string& out, const TextConsole& console, const std::vector<ConsoleEvent>& events);
+  void show_cursor(std::string& out, const TextConsole& console);
   void repaint_all(std::string& out);
   void paint_row(std::string& out, const TextConsole& console, int source_row, int row);
   bool can_fill_gap(const TextConsole& console, int source_row, int from, int to) const;
@@ -42,16 +54,17 @@ class ScreenRenderer {
                             int column);
   static bool is_blank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
 
+  // What the terminal is known to show; nothing where it is not known (at
+  // the start, after a redraw request, or after a sequence that moves the
+  // cursor by itself).
   TerminalDialect dialect_;
   std::array<Cell, TextConsole::rows * TextConsole::columns> front_{};
   bool screen_known_ = false;
-  bool pen_known_ = false;
-  Pen pen_;
+  std::optional<Pen> pen_;
   bool cursor_known_ = false;
   int row_ = 1;
   int column_ = 1;  // 1-80: with autowrap off, writing column 80 leaves the cursor there
-  int region_top_ = 0;
-  int region_bottom_ = 0;  // 0: not known
-  int cursor_visible_ = -1;
-  int cursor_shape_ = -1;
+  std::optional<Region> region_;
+  std::optional<bool> cursor_visible_;
+  std::optional<CursorShape> cursor_shape_;
 };

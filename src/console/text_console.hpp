@@ -70,6 +70,10 @@ class TextConsole {
   int viewport_top() const { return top_; }
   int viewport_bottom() const { return bottom_; }
 
+  // Where cell (row, column), both counted from 1, stands in a screen's
+  // row-by-row array of cells.
+  static constexpr int index(int row, int column) { return (row - 1) * columns + (column - 1); }
+
   // The row text as CP437 bytes, for tests and tools.
   std::string row_text(int row) const;
 
@@ -78,7 +82,6 @@ class TextConsole {
   std::vector<ConsoleEvent> take_events(bool& overflowed);
 
  private:
-  static int index(int row, int column) { return (row - 1) * columns + (column - 1); }
   void scroll_rows(int top, int bottom);
   void record(const ConsoleEvent& event);
 
