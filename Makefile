@@ -13,7 +13,7 @@ CMAKE_FLAGS += -DBBSAPPLY_CP437=ON
 else ifneq ($(CP437),)
 CMAKE_FLAGS += -DBBSAPPLY_CP437=OFF
 endif
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_WERROR=ON $(CMAKE_FLAGS)
 
 .PHONY: all run test test-sanitize test-deps install screenshots fuzz bench clean
 
@@ -35,13 +35,13 @@ test: test-deps
 # The unit and end-to-end tests again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 test-sanitize: test-deps
-	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBBSAPPLY_TESTS=ON -DBBSAPPLY_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBBSAPPLY_WERROR=ON -DBBSAPPLY_TESTS=ON -DBBSAPPLY_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 # Each fuzzer for FUZZ_SECONDS (clang and its fuzzing runtime are installed where possible).
 FUZZ_SECONDS ?= 60
-fuzz:
+fuzz: test-deps
 	scripts/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 # The output benchmark: a table, not a test. ncurses is its peer only.

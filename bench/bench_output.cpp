@@ -654,7 +654,7 @@ int main(int argc, char** argv) {
   for (const BuildFigures* f : {&utf8, &cp437}) {
     std::printf("%s typed key at the end of an answer: %.2f bytes on average, %ld at most (%ld keys); "
                 "band scroll: %ld bytes\n",
-                f == &utf8 ? "UTF-8" : "CP437", static_cast<double>(f->typed_bytes) / f->typed_keys, f->typed_most,
+                f == &utf8 ? "UTF-8" : "CP437", static_cast<double>(f->typed_bytes) / static_cast<double>(f->typed_keys), f->typed_most,
                 f->typed_keys, f->scroll_bytes);
   }
 

@@ -8,14 +8,14 @@ seconds=${2:-60}
 if ! command -v clang++ >/dev/null 2>&1 || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-dev
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-dev libvterm-dev pkg-config
   else
     echo "The fuzzers need clang and its runtime: sudo apt-get install clang libclang-rt-dev" >&2
     exit 1
   fi
 fi
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBBSAPPLY_FUZZ=ON
-targets="line_input key_decoder file_name telnet_filter drop_file"
+targets=$(cat tests/fuzz/targets)
 for target in $targets; do
   cmake --build "$build" -j --target "fuzz_$target"
 done

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "console/cp437.hpp"
+#include "support/screen_text.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace {
@@ -12,20 +13,7 @@ namespace {
 // The terminal must show exactly what the model holds: glyphs, the
 // background of every cell, the foreground and blink of every non-blank one.
 void expect_same_screen(const TextConsole& model, const EmulatedTerminal& term, const std::string& when) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const Cell& want = model.cell(row, column);
-      auto got = term.cell(row, column);
-      std::string glyph;
-      cp437::append_utf8(glyph, want.ch);
-      ASSERT_EQ(got.glyph, glyph) << when << " at " << row << "," << column;
-      ASSERT_EQ(got.bg, EmulatedTerminal::palette_index(want.bg & 7)) << when << " bg at " << row << "," << column;
-      if (want.ch != ' ' && want.ch != 0) {
-        ASSERT_EQ(got.fg, EmulatedTerminal::palette_index(want.fg & 15)) << when << " fg at " << row << "," << column;
-        ASSERT_EQ(got.blink, want.fg >= 16) << when << " blink at " << row << "," << column;
-      }
-    }
-  }
+  ASSERT_EQ(first_difference(model, term), "") << when;
   ASSERT_EQ(term.cursor_row(), model.cursor_row()) << when;
   ASSERT_EQ(term.cursor_column(), std::min(model.cursor_column(), 80)) << when;
   ASSERT_EQ(term.cursor_visible(), model.cursor_visible()) << when;

@@ -11,6 +11,7 @@
 
 #include "support/child_process.hpp"
 #include "support/pty_session.hpp"
+#include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
 #include "support/socket_session.hpp"
 #include "support/board_look.hpp"
@@ -122,11 +123,7 @@ DiskRun run_with(const TempFolder& folder, const std::vector<std::string>& answe
   DiskRun result;
   if (!session.wait_for_text(14, "Enter Your Handle:")) return result;
   for (const auto& text : answers) session.send(text + "\r");
-  auto all_rows = [&] {
-    std::string text;
-    for (int row = 1; row <= 25; ++row) text += session.screen().row_text(row) + "\n";
-    return text;
-  };
+  auto all_rows = [&] { return screen_text(session.screen()); };
   // Either the sign-off shows (then a key ends it) or the run failed earlier.
   session.wait_until([&] {
     std::string text = all_rows();

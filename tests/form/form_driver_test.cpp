@@ -11,18 +11,13 @@
 #include "console/run_error.hpp"
 #include "form/question_table.hpp"
 #include "form/title_banner.hpp"
+#include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
 #include "support/board_look.hpp"
 
 namespace {
 
 using std::chrono::milliseconds;
-
-std::string screen_text(const TextConsole& console) {
-  std::string text;
-  for (int row = 1; row <= 25; ++row) text += console.row_text(row) + "\n";
-  return text;
-}
 
 TEST(FormDriver, AFullRunWritesEighteenLinesAndEndsNormallyLeavingTheScreen) {
   ScriptedRun run;
@@ -72,14 +67,15 @@ TEST(FormDriver, LabelsOfTheFirstSixGroupsStandOnEveryOtherRow) {
   run.terminal.end_input();
   run.run();
   // Label 6 ended its row and scrolled the band once: each label stands one row higher.
-  EXPECT_EQ(run.console.row_text(13), std::string(80, ' '));
-  EXPECT_EQ(run.console.row_text(14).substr(0, 20), "                    ");
-  EXPECT_EQ(run.console.row_text(15).substr(0, 22), "Group Affiliations:grp");
-  EXPECT_EQ(run.console.row_text(17).substr(0, 29), "Do You Own A Console Copier?y");
-  EXPECT_EQ(run.console.row_text(19).substr(0, 18), "Years Experience:5");
-  EXPECT_EQ(run.console.row_text(21).substr(0, 19), "Real Name:Real Name");
-  EXPECT_EQ(run.console.row_text(23).substr(0, 14), "Phone Number (");
-  EXPECT_EQ(run.console.row_text(24).substr(0, 10), "555*Break*");
+  EXPECT_EQ(rows_not_showing(run.console, {{13, std::string(80, ' ')},
+                                           {14, std::string(20, ' ')},
+                                           {15, "Group Affiliations:grp"},
+                                           {17, "Do You Own A Console Copier?y"},
+                                           {19, "Years Experience:5"},
+                                           {21, "Real Name:Real Name"},
+                                           {23, "Phone Number ("},
+                                           {24, "555*Break*"}}),
+            "");
 }
 
 // The steps a whole run with one sign-off pass makes, from the form's own
@@ -328,7 +324,9 @@ TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunAsAHangUpDoes) {
     FormIo io{run.terminal, run.console, run.screen, keyboard, run.medium};
     RunReport report = run_form(io);
     EXPECT_EQ(report.ending, c.ending) << c.name;
-    EXPECT_NEAR(run.terminal.elapsed().count(), std::chrono::milliseconds(c.ends_at).count(), 600) << c.name;
+    EXPECT_NEAR(static_cast<double>(run.terminal.elapsed().count()),
+                static_cast<double>(std::chrono::milliseconds(c.ends_at).count()), 600)
+        << c.name;
     EXPECT_EQ(run.folder.read("ABC.APP"), expected_file(c.on_disk)) << c.name;
     EXPECT_EQ(report.answers_on_disk, c.on_disk.size()) << c.name;
     EXPECT_EQ(report.file_name, "ABC.APP") << c.name;

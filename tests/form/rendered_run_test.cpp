@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/cp437.hpp"
+#include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
 #include "support/vterm_screen.hpp"
 
@@ -19,21 +19,8 @@ struct CheckingTerminal : FakeTerminal {
     emulator.feed(bytes);
     ++writes;
     if (!first_difference.empty()) return;
-    for (int row = 1; row <= 25; ++row) {
-      for (int column = 1; column <= 80; ++column) {
-        const Cell& want = model->cell(row, column);
-        auto got = emulator.cell(row, column);
-        std::string glyph;
-        cp437::append_utf8(glyph, want.ch);
-        bool blank = want.ch == ' ';
-        if (got.glyph != glyph || got.bg != EmulatedTerminal::palette_index(want.bg & 7) ||
-            (!blank && got.fg != EmulatedTerminal::palette_index(want.fg & 15))) {
-          first_difference = "write " + std::to_string(writes) + " at " + std::to_string(row) + "," +
-                             std::to_string(column) + ": " + std::string(bytes);
-          return;
-        }
-      }
-    }
+    std::string difference = ::first_difference(*model, emulator);
+    if (!difference.empty()) first_difference = "write " + std::to_string(writes) + ": " + difference;
   }
 };
 
@@ -51,7 +38,7 @@ TEST(RenderedRun, TheTerminalShowsTheModelAfterEveryWriteOfAWholeRun) {
     PosixFileMedium medium{folder.fd()};
     auto answers = short_answers();
     if (long_answers) {
-      for (std::size_t i = 1; i < answers.size(); i += 2) answers[i] = std::string(70 + i * 9, 'a' + i);
+      for (std::size_t i = 1; i < answers.size(); i += 2) answers[i] = std::string(70 + i * 9, static_cast<char>('a' + i));
     }
     std::string all;
     for (const auto& text : answers) {

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(console.cursor_row() >= 1 && console.cursor_row() <= 25);
   check(console.cursor_column() >= 1 && console.cursor_column() <= 81);
-  Screen screen(console, terminal);
+  Screen screen(console, terminal, TerminalDialect{});
   screen.flush();
   check(!terminal.output.empty());
   for (int row = 1; row <= 13; ++row) {

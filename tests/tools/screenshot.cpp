@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/pty_session.hpp"
+#include "support/screen_text.hpp"
 #include "support/temp_folder.hpp"
 #include "support/board_look.hpp"
 
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
   // What the screen showed when a step did not come, for the one who runs it.
   auto failed = [&](const char* step) {
     std::cerr << "screenshot: " << step << " did not show; the screen was:\n";
-    for (int row = 1; row <= 25; ++row) std::cerr << screen.row_text(row) << "\n";
+    std::cerr << screen_text(screen);
     return 1;
   };
   if (!session.wait_for_text(14, "Enter Your Handle:")) return failed("the first question");
