@@ -15,7 +15,7 @@ CMAKE_FLAGS += -DBBSAPPLY_CP437=OFF
 endif
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_WERROR=ON $(CMAKE_FLAGS)
 
-.PHONY: all run test test-sanitize test-deps install screenshots fuzz bench clean
+.PHONY: all run test test-sanitize test-deps lint install screenshots fuzz bench clean
 
 all:
 	$(CONFIGURE)
@@ -38,6 +38,11 @@ test-sanitize: test-deps
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBBSAPPLY_WERROR=ON -DBBSAPPLY_TESTS=ON -DBBSAPPLY_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+# The house format and clang-tidy's bug and performance checks, over src/.
+lint:
+	$(CONFIGURE)
+	scripts/lint.sh $(BUILD)
 
 # Each fuzzer for FUZZ_SECONDS (clang and its fuzzing runtime are installed where possible).
 FUZZ_SECONDS ?= 60

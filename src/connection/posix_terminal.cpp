@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "console/escape_sequences.hpp"
 #include "connection/signal_notices.hpp"
+#include "console/escape_sequences.hpp"
 
 namespace {
 
@@ -57,8 +57,9 @@ PosixTerminal::PosixTerminal(Connection connection, const RunLimits& limits)
     modes_saved_ = true;
   }
   std::string reset = esc::restore_modes();
-  notices::set_terminal(connection_.in_fd, connection_.out_fd, modes_saved_ ? &saved_modes_ : nullptr,
-                        &raw_modes_, reset.data(), reset.size(), saved_flags_, run_flags);
+  notices::set_terminal(connection_.in_fd, connection_.out_fd,
+                        modes_saved_ ? &saved_modes_ : nullptr, &raw_modes_, reset.data(),
+                        reset.size(), saved_flags_, run_flags);
   if (modes_saved_) tcsetattr(connection_.in_fd, TCSANOW, &raw_modes_);
   fcntl(connection_.out_fd, F_SETFL, run_flags);
   if (connection_.telnet) send_without_blocking(TelnetFilter::greeting());

@@ -32,14 +32,15 @@ struct TerminalState {
 TerminalState terminal;
 
 constexpr int break_signals[] = {SIGINT, SIGQUIT};
-constexpr int hangup_signals[] = {SIGHUP,  SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+constexpr int hangup_signals[] = {SIGHUP,    SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
                                   SIGVTALRM, SIGPROF, SIGPWR,  SIGSYS,  SIGTRAP};
 constexpr int other_notices[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGXFSZ};
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void wake() {
   char byte = 0;
-  if (wake_write >= 0) [[maybe_unused]] auto n = ::write(wake_write, &byte, 1);
+  if (wake_write < 0) return;
+  [[maybe_unused]] auto n = ::write(wake_write, &byte, 1);
 }
 
 void take_terminal_again() {

@@ -15,6 +15,8 @@ SocketKind socket_kind(int fd) {
   }
   sockaddr_storage peer{};
   socklen_t peer_length = sizeof peer;
-  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0) return SocketKind::not_connected;
-  return peer.ss_family == AF_INET || peer.ss_family == AF_INET6 ? SocketKind::tcp : SocketKind::local;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0)
+    return SocketKind::not_connected;
+  return peer.ss_family == AF_INET || peer.ss_family == AF_INET6 ? SocketKind::tcp
+                                                                 : SocketKind::local;
 }

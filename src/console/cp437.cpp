@@ -37,7 +37,8 @@ std::string from_utf8(std::string_view text) {
       continue;
     }
     i += next.length;
-    auto code = next.ch < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(next.ch)) : code_of(next.ch);
+    auto code = next.ch < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(next.ch))
+                               : code_of(next.ch);
     out += code ? static_cast<char>(*code) : '?';
   }
   return out;

@@ -46,7 +46,6 @@ inline constexpr std::array<char32_t, 256> glyphs = {
 };
 // clang-format on
 
-
 // The byte whose glyph is `ch`, if code page 437 has it. Greek beta is taken
 // for the sharp s (E1), which shares its glyph.
 constexpr std::optional<std::uint8_t> code_of(char32_t ch) {

@@ -15,7 +15,8 @@ enum class RunEnding {
 // Only a break and a failure leave the caller at a final prompt; the other
 // endings mean nobody is there to answer it.
 constexpr bool caller_still_there(RunEnding ending) {
-  return ending == RunEnding::normal || ending == RunEnding::break_key || ending == RunEnding::failed;
+  return ending == RunEnding::normal || ending == RunEnding::break_key ||
+         ending == RunEnding::failed;
 }
 
 // Thrown when the caller ends the run before its normal end; it unwinds to

@@ -239,8 +239,8 @@ bool ScreenRenderer::can_fill_gap(const TextConsole& console, int source_row, in
 
 // Rewriting a few cells in the pen in force (a blank, or glyphs the
 // terminal already shows) is cheaper than a cursor move over them.
-void ScreenRenderer::advance_by_rewriting(std::string& out, const TextConsole& console, int source_row,
-                                          int row, int column) {
+void ScreenRenderer::advance_by_rewriting(std::string& out, const TextConsole& console,
+                                          int source_row, int row, int column) {
   if (!cursor_known_ || !pen_ || row_ != row || column_ >= column || column - column_ > 3) return;
   if (!can_fill_gap(console, source_row, column_, column)) return;
   for (int gap = column_; gap < column; ++gap) {
@@ -256,7 +256,8 @@ void ScreenRenderer::paint_row(std::string& out, const TextConsole& console, int
                                int row) {
   // Most rows are as the terminal shows them: one comparison of the whole row.
   static_assert(sizeof(Cell) == 3, "cells compare as bytes");
-  if (std::memcmp(&console.cell(source_row, 1), &front_[index(row, 1)], sizeof(Cell) * screen_columns) == 0) {
+  if (std::memcmp(&console.cell(source_row, 1), &front_[index(row, 1)],
+                  sizeof(Cell) * screen_columns) == 0) {
     return;
   }
   for (int column = 1; column <= screen_columns; ++column) {

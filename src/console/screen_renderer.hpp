@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "console/terminal_dialect.hpp"
 #include "console/text_console.hpp"
@@ -45,7 +45,8 @@ class ScreenRenderer {
   void put_glyph(std::string& out, std::uint8_t ch);
   void apply_clear(std::string& out, const ConsoleEvent& event);
   void apply_scroll(std::string& out, const ConsoleEvent& event);
-  void apply_events(std::string& out, const TextConsole& console, const std::vector<ConsoleEvent>& events);
+  void apply_events(std::string& out, const TextConsole& console,
+                    const std::vector<ConsoleEvent>& events);
   void show_cursor(std::string& out, const TextConsole& console);
   void repaint_all(std::string& out);
   void paint_row(std::string& out, const TextConsole& console, int source_row, int row);
@@ -58,7 +59,7 @@ class ScreenRenderer {
   // the start, after a redraw request, or after a sequence that moves the
   // cursor by itself).
   TerminalDialect dialect_;
-  std::array<Cell, TextConsole::rows * TextConsole::columns> front_{};
+  std::array<Cell, TextConsole::cell_count> front_{};
   bool screen_known_ = false;
   std::optional<Pen> pen_;
   bool cursor_known_ = false;

@@ -32,6 +32,7 @@ class TextConsole {
  public:
   static constexpr int rows = 25;
   static constexpr int columns = 80;
+  static constexpr std::size_t cell_count = std::size_t{rows} * columns;
 
   TextConsole();
 
@@ -85,7 +86,7 @@ class TextConsole {
   void scroll_rows(int top, int bottom);
   void record(const ConsoleEvent& event);
 
-  std::array<Cell, rows * columns> cells_{};
+  std::array<Cell, cell_count> cells_{};
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool cursor_visible_ = false;

@@ -51,7 +51,7 @@ const char* ending_text(RunEnding ending) {
 DoorLogLine door_log_line(int node, const RunReport& report) {
   int severity = report.ending == RunEnding::normal   ? 6
                  : report.ending == RunEnding::failed ? 3
-                                                              : 4;
+                                                      : 4;
   std::string text = "node " + std::to_string(node) + ": ";
   text += report.file_name.empty() ? "no file" : escaped(report.file_name);
   text += ": ";
@@ -80,8 +80,9 @@ bool send_to_system_log(const DoorLogLine& line, const std::string& socket_path)
     int fd = socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     std::string bytes = type == SOCK_STREAM ? datagram + '\n' : datagram;
-    bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    bool sent =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     int error_number = errno;
     close(fd);
     if (sent) return true;

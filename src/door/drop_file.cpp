@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::size_t lines_needed = 11;
-constexpr std::size_t largest_file = 64 * 1024;
+constexpr std::size_t largest_file = std::size_t{64} * 1024;
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -62,10 +62,13 @@ DropFileReading parse_drop_file(std::string_view text) {
                           {11, "the node number", &drop.node}};
   for (const Field& field : fields) {
     auto value = number_in(lines[field.line - 1]);
-    if (!value) return problem("line " + std::to_string(field.line) + ", " + field.name + ", is not a number");
+    if (!value)
+      return problem("line " + std::to_string(field.line) + ", " + field.name +
+                     ", is not a number");
     *field.value = *value;
   }
-  if (comm_type > 2) return problem("line 1: comm type " + std::to_string(comm_type) + " is not 0, 1 or 2");
+  if (comm_type > 2)
+    return problem("line 1: comm type " + std::to_string(comm_type) + " is not 0, 1 or 2");
   drop.comm_type = static_cast<DropFile::CommType>(comm_type);
   return {drop, {}};
 }

@@ -9,9 +9,9 @@
 struct DropFile {
   enum class CommType { local = 0, serial = 1, telnet = 2 };
   CommType comm_type = CommType::local;
-  int handle = -1;        // line 2: the inherited descriptor of the caller's socket
-  int minutes_left = 0;   // line 9
-  int node = 0;           // line 11
+  int handle = -1;       // line 2: the inherited descriptor of the caller's socket
+  int minutes_left = 0;  // line 9
+  int node = 0;          // line 11
 };
 
 struct DropFileReading {

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "file/answer_set.hpp"
 #include "file/file_medium.hpp"
@@ -35,8 +35,8 @@ class ApplicationFile {
   FileMedium& medium_;
   std::array<char, buffer_size> buffer_{};
   std::size_t buffered_ = 0;
-  std::size_t handed_ = 0;        // bytes handed to the file
-  std::size_t on_medium_ = 0;     // bytes that reached the medium
+  std::size_t handed_ = 0;              // bytes handed to the file
+  std::size_t on_medium_ = 0;           // bytes that reached the medium
   std::vector<std::size_t> line_ends_;  // where each line handed over ends
   bool cut_pending_ = false;
   bool open_ = false;

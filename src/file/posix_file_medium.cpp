@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "file/file_errors.hpp"
 #include "console/run_error.hpp"
+#include "file/file_errors.hpp"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <utility>
 
+#include "console/cp437.hpp"
 #include "form/cp437_text.hpp"
 #include "form/title_banner.hpp"
-#include "console/cp437.hpp"
 
 namespace {
 
@@ -101,7 +101,8 @@ constexpr ArtCheck check_row(const ArtRow& row) {
   if (fg_length < width) return {ArtFault::foreground_mask_shorter_than_row, fg_length + 1};
   if (fg_length > width) return {ArtFault::foreground_mask_longer_than_row, width + 1};
   auto bg_length = static_cast<int>(row.background.size());
-  if (bg_length != 0 && bg_length < width) return {ArtFault::background_mask_shorter_than_row, bg_length + 1};
+  if (bg_length != 0 && bg_length < width)
+    return {ArtFault::background_mask_shorter_than_row, bg_length + 1};
   if (bg_length > width) return {ArtFault::background_mask_longer_than_row, width + 1};
   std::size_t at = 0;
   for (int column = 1; column <= width; ++column) {
@@ -113,22 +114,25 @@ constexpr ArtCheck check_row(const ArtRow& row) {
     if (fg != ' ' && !digit) return {ArtFault::foreground_not_0_to_9_or_A_to_F, column};
     if (bg_length == 0) continue;
     char bg = row.background[column - 1];
-    if (bg != '-' && (bg < '0' || bg > '7')) return {ArtFault::background_not_0_to_7_or_dash, column};
+    if (bg != '-' && (bg < '0' || bg > '7'))
+      return {ArtFault::background_not_0_to_7_or_dash, column};
   }
   return {};
 }
 
 template <int row, int column, ArtFault fault>
 struct BannerMistake {
-  static_assert(fault == ArtFault::none,
-                "src/form/banner_art.cpp: a banner row has a mistake; the row, the column and the fault "
-                "are named in 'BannerMistake<...>' in the lines above and below");
+  static_assert(
+      fault == ArtFault::none,
+      "src/form/banner_art.cpp: a banner row has a mistake; the row, the column and the fault "
+      "are named in 'BannerMistake<...>' in the lines above and below");
   static constexpr bool ok = true;
 };
 
 template <std::size_t... rows>
 constexpr bool check_rows(std::index_sequence<rows...>) {
-  return (BannerMistake<static_cast<int>(rows + 1), check_row(art[rows]).column, check_row(art[rows]).fault>::ok &&
+  return (BannerMistake<static_cast<int>(rows + 1), check_row(art[rows]).column,
+                        check_row(art[rows]).fault>::ok &&
           ...);
 }
 

@@ -35,16 +35,23 @@ inline constexpr std::string_view sign_off_name_line = cp437_text<sign_off_name_
 
 namespace board_text_checks {
 
-enum class BoardText { board_short_name, board_name, board_dial_number, sign_off_bar, sign_off_name_line };
+enum class BoardText {
+  board_short_name,
+  board_name,
+  board_dial_number,
+  sign_off_bar,
+  sign_off_name_line
+};
 
 // A mistake stops the build here; the compiler's message names the text,
 // the column and the kind of fault: BoardTextMistake<BoardText::board_name,
 // 38, TextFault::too_long>.
 template <BoardText text, int column, TextFault::Kind fault>
 struct BoardTextMistake {
-  static_assert(fault == TextFault::none,
-                "src/form/board_texts.hpp: a board text breaks its rule; the text, the column and the "
-                "fault are named in 'BoardTextMistake<...>' in the lines above and below");
+  static_assert(
+      fault == TextFault::none,
+      "src/form/board_texts.hpp: a board text breaks its rule; the text, the column and the "
+      "fault are named in 'BoardTextMistake<...>' in the lines above and below");
   static constexpr bool ok = true;
 };
 
@@ -63,7 +70,8 @@ constexpr TextFault first_of(TextFault a, TextFault b) { return a.kind != TextFa
 constexpr TextFault blank_fault(std::string_view utf8) {
   std::size_t at = utf8.find(' ');
   if (at == std::string_view::npos) return {};
-  return {TextFault::a_blank_where_none_may_be, static_cast<int>(character_count(utf8.substr(0, at)) + 1)};
+  return {TextFault::a_blank_where_none_may_be,
+          static_cast<int>(character_count(utf8.substr(0, at)) + 1)};
 }
 
 template <BoardText text, TextFault fault>
@@ -74,14 +82,16 @@ constexpr std::size_t name_length = character_count(board_name_text.view());
 static_assert(checked<BoardText::board_short_name,
                       first_of(glyph_fault(board_short_name_text.view()),
                                length_fault(board_short_name_text.view(), 1, 20))>);
-static_assert(checked<BoardText::board_name, first_of(glyph_fault(board_name_text.view()),
-                                                      length_fault(board_name_text.view(), 1, 35))>);
+static_assert(
+    checked<BoardText::board_name, first_of(glyph_fault(board_name_text.view()),
+                                            length_fault(board_name_text.view(), 1, 35))>);
 static_assert(checked<BoardText::board_dial_number,
                       first_of(first_of(glyph_fault(board_dial_number_text.view()),
                                         blank_fault(board_dial_number_text.view())),
                                length_fault(board_dial_number_text.view(), 1, 36 - name_length))>);
-static_assert(checked<BoardText::sign_off_bar, first_of(glyph_fault(sign_off_bar_text.view()),
-                                                        length_fault(sign_off_bar_text.view(), 14, 14))>);
+static_assert(
+    checked<BoardText::sign_off_bar, first_of(glyph_fault(sign_off_bar_text.view()),
+                                              length_fault(sign_off_bar_text.view(), 14, 14))>);
 static_assert(checked<BoardText::sign_off_name_line,
                       first_of(glyph_fault(sign_off_name_line_text.view()),
                                length_fault(sign_off_name_line_text.view(), 13, 13))>);

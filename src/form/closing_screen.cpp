@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "form/board_texts.hpp"
 #include "file/file_name_check.hpp"
+#include "form/board_texts.hpp"
 
 namespace {
 
@@ -27,7 +27,8 @@ void show_message(FormSteps& steps, std::string_view file_stem) {
 // One pass draws rows 20 to 22, pauses, and polls; a key ends the loop.
 void sign_off_loop(FormSteps& steps, RandomSource& random) {
   for (;;) {
-    float sign_off_color = steps.run(Step::sign_off_color, [&] { return sign_off_color_for(random.random_unit()); });
+    float sign_off_color =
+        steps.run(Step::sign_off_color, [&] { return sign_off_color_for(random.random_unit()); });
     steps.set_color(bar_color(sign_off_color));
     steps.locate(20, 1);
     steps.print_line(sign_off_bar);

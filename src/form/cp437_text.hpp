@@ -76,4 +76,5 @@ inline constexpr auto cp437_storage = cp437_bytes_of<text>();
 
 // `cp437_text<"Zül">` is the CP437 string "Z\x81l".
 template <Utf8Text text>
-inline constexpr std::string_view cp437_text{cp437_storage<text>.data(), cp437_storage<text>.size()};
+inline constexpr std::string_view cp437_text{cp437_storage<text>.data(),
+                                             cp437_storage<text>.size()};

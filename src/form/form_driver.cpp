@@ -92,8 +92,8 @@ RunReport run_form(FormIo& io) {
   RunReport report{outcome.ending, outcome.error ? failure_text(*outcome.error) : "",
                    answers.file_stem.empty() ? "" : display_file_name(answers.file_stem),
                    file.lines_on_medium()};
-  if (outcome.ending != RunEnding::normal && caller_still_there(outcome.ending) && io.device.is_console() &&
-      !io.keyboard.caller_gone()) {
+  if (outcome.ending != RunEnding::normal && caller_still_there(outcome.ending) &&
+      io.device.is_console() && !io.keyboard.caller_gone()) {
     final_prompt(io);
   }
   io.display.flush();

@@ -5,10 +5,9 @@
 namespace {
 
 constexpr std::string_view step_names[step_count] = {
-    "clear_viewport", "set_viewport",  "set_color", "locate",
-    "print_text",     "print_line",    "read_line", "pause_seconds",
-    "poll_key",       "open_application_file", "write_answer_line", "sign_off_color",
-    "end_run",
+    "clear_viewport",    "set_viewport",   "set_color",     "locate",   "print_text",
+    "print_line",        "read_line",      "pause_seconds", "poll_key", "open_application_file",
+    "write_answer_line", "sign_off_color", "end_run",
 };
 
 }  // namespace

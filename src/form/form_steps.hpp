@@ -44,7 +44,10 @@ class FormSteps {
 
   FormSteps(TextConsole& console, KeyboardInput& keyboard, ApplicationFile& file,
             CheckHook before_check = {})
-      : console_(console), keyboard_(keyboard), file_(file), before_check_(std::move(before_check)) {}
+      : console_(console),
+        keyboard_(keyboard),
+        file_(file),
+        before_check_(std::move(before_check)) {}
 
   // Ends the run when Ctrl+Break was pressed, the caller hung up or a limit
   // ran out; `next` names what follows it.
@@ -62,17 +65,37 @@ class FormSteps {
     }
   }
 
-  void set_color(int fg) { run(Step::set_color, [&] { console_.set_color(fg); }); }
-  void set_color(int fg, int bg) { run(Step::set_color, [&] { console_.set_color(fg, bg); }); }
-  void print_text(std::string_view text) { run(Step::print_text, [&] { console_.print_text(text); }); }
-  void print_line(std::string_view text) { run(Step::print_line, [&] { console_.print_line(text); }); }
-  void set_viewport(int top, int bottom) { run(Step::set_viewport, [&] { console_.set_viewport(top, bottom); }); }
-  void clear_viewport() { run(Step::clear_viewport, [&] { console_.clear_viewport(); }); }
-  void locate(int row, int column) { run(Step::locate, [&] { console_.locate(row, column); }); }
+  void set_color(int fg) {
+    run(Step::set_color, [&] { console_.set_color(fg); });
+  }
+  void set_color(int fg, int bg) {
+    run(Step::set_color, [&] { console_.set_color(fg, bg); });
+  }
+  void print_text(std::string_view text) {
+    run(Step::print_text, [&] { console_.print_text(text); });
+  }
+  void print_line(std::string_view text) {
+    run(Step::print_line, [&] { console_.print_line(text); });
+  }
+  void set_viewport(int top, int bottom) {
+    run(Step::set_viewport, [&] { console_.set_viewport(top, bottom); });
+  }
+  void clear_viewport() {
+    run(Step::clear_viewport, [&] { console_.clear_viewport(); });
+  }
+  void locate(int row, int column) {
+    run(Step::locate, [&] { console_.locate(row, column); });
+  }
   std::string read_line(std::string_view prompt);
-  void pause_seconds(int seconds) { run(Step::pause_seconds, [&] { keyboard_.pause_seconds(seconds); }); }
-  std::string poll_key() { return run(Step::poll_key, [&] { return keyboard_.poll_key(); }); }
-  void open_application_file(AnswerSet& answers) { run(Step::open_application_file, [&] { file_.open(answers); }); }
+  void pause_seconds(int seconds) {
+    run(Step::pause_seconds, [&] { keyboard_.pause_seconds(seconds); });
+  }
+  std::string poll_key() {
+    return run(Step::poll_key, [&] { return keyboard_.poll_key(); });
+  }
+  void open_application_file(AnswerSet& answers) {
+    run(Step::open_application_file, [&] { file_.open(answers); });
+  }
   void write_answer_line(AnswerSlot slot, std::string_view answer) {
     run(Step::write_answer_line, [&] { file_.write_answer_line(slot, answer); });
   }

@@ -12,7 +12,8 @@ bool large_enough(TerminalDevice::WindowSize size) {
 
 }  // namespace
 
-std::optional<RunEnding> wait_for_large_enough_window(TerminalDevice& device, KeyboardInput& keyboard) {
+std::optional<RunEnding> wait_for_large_enough_window(TerminalDevice& device,
+                                                      KeyboardInput& keyboard) {
   if (large_enough(device.window_size())) return std::nullopt;
   bool show = true;
   for (;;) {
@@ -24,8 +25,9 @@ std::optional<RunEnding> wait_for_large_enough_window(TerminalDevice& device, Ke
     if (show) {
       // Plain output: the screen becomes the form's only once it starts.
       device.write(std::string(esc::cursor_home) + esc::erase_display +
-                   "This form needs a window of at least 80 x 24 (this one is " + std::to_string(size.columns) +
-                   " x " + std::to_string(size.rows) + "). Make it larger; Ctrl+\\ leaves.");
+                   "This form needs a window of at least 80 x 24 (this one is " +
+                   std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+                   "). Make it larger; Ctrl+\\ leaves.");
     }
     // A window change or a stop and continue redraws the screen: say it again.
     show = keyboard.wait_input(std::chrono::milliseconds(500));

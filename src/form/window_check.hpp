@@ -11,4 +11,5 @@
 // Ctrl+\, a hang-up or a limit leaves, and the ending is returned. A size of
 // 0 x 0, unknown as on a serial line, is large enough. Nothing is created
 // while it waits.
-std::optional<RunEnding> wait_for_large_enough_window(TerminalDevice& device, KeyboardInput& keyboard);
+std::optional<RunEnding> wait_for_large_enough_window(TerminalDevice& device,
+                                                      KeyboardInput& keyboard);

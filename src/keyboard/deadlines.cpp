@@ -20,5 +20,6 @@ std::chrono::milliseconds Deadlines::until_next(Clock::time_point now) const {
   if (end_) left = std::min(left, *end_ - now);
   if (idle_) left = std::min(left, last_key_ + *idle_ - now);
   // Rounded up, so that a wait of this length finds the limit due.
-  return std::max(std::chrono::duration_cast<milliseconds>(left) + milliseconds{1}, milliseconds{0});
+  return std::max(std::chrono::duration_cast<milliseconds>(left) + milliseconds{1},
+                  milliseconds{0});
 }

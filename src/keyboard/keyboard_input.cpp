@@ -15,7 +15,8 @@ constexpr milliseconds sequence_wait{1000};
 // Wake up this often while waiting, to see notices that have no byte.
 constexpr milliseconds idle_wait{500};
 
-milliseconds until(std::chrono::steady_clock::time_point deadline, std::chrono::steady_clock::time_point now) {
+milliseconds until(std::chrono::steady_clock::time_point deadline,
+                   std::chrono::steady_clock::time_point now) {
   return std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds{1};
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "keyboard/line_editor.hpp"
 #include "console/run_ending.hpp"
+#include "keyboard/line_editor.hpp"
 
 namespace {
 
@@ -14,14 +14,15 @@ constexpr int width = TextConsole::columns;
 // so that a text runs on from the end of one row to the start of the next.
 struct LineView {
   TextConsole& console;
-  int start;  // position of the first character of the text
+  int start;          // position of the first character of the text
   std::string shown;  // what the screen shows of the text
 
   static int row_of(int position) { return position / width + 1; }
   static int column_of(int position) { return position % width + 1; }
 
   int bottom() const {
-    return row_of(start) <= console.viewport_bottom() ? console.viewport_bottom() : TextConsole::rows;
+    return row_of(start) <= console.viewport_bottom() ? console.viewport_bottom()
+                                                      : TextConsole::rows;
   }
 
   // Scrolls the viewport until position `start + index` lies on its rows:
@@ -45,7 +46,8 @@ struct LineView {
     std::size_t common = std::min(text.size(), shown.size());
     std::size_t first = 0;
     constexpr std::size_t block = 16;
-    while (first + block <= common && std::memcmp(text.data() + first, shown.data() + first, block) == 0) {
+    while (first + block <= common &&
+           std::memcmp(text.data() + first, shown.data() + first, block) == 0) {
       first += block;
     }
     for (std::size_t i = first; i < std::max(text.size(), shown.size()); ++i) {

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "keyboard/keyboard_input.hpp"
 #include "console/text_console.hpp"
+#include "keyboard/keyboard_input.hpp"
 
 // Reads one edited line: the prompt at the cursor, then the applicant's text
 // shown as it is edited, in the colours in force, wrapping after column 80

@@ -100,7 +100,8 @@ TelnetBoard::~TelnetBoard() {
 }
 
 void TelnetBoard::send(std::string_view bytes) {
-  if (caller_ >= 0) [[maybe_unused]] auto n = ::send(caller_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  if (caller_ < 0) return;
+  [[maybe_unused]] auto n = ::send(caller_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
 }
 
 void TelnetBoard::pump(ms timeout) {
