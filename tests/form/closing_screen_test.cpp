@@ -5,6 +5,7 @@
 #include "form/board_texts.hpp"
 #include "console/run_ending.hpp"
 #include "support/scripted_run.hpp"
+#include "support/screen_text.hpp"
 
 namespace {
 
@@ -51,9 +52,10 @@ TEST_F(ClosingScreenTest, TheMessageForStemsOfOneThreeAndEightCharacters) {
 TEST_F(ClosingScreenTest, TheSignOffIsRedrawnEachSecondUntilAKeyIsPressed) {
   terminal.type_after(milliseconds(1500), "x");  // during the second pass's pause
   show_closing_screen(steps, "abc");
-  EXPECT_EQ(console.row_text(20).substr(0, 15), std::string(sign_off_bar) + " ");
-  EXPECT_EQ(console.row_text(21).substr(0, 14), std::string(sign_off_name_line) + " ");
-  EXPECT_EQ(console.row_text(22).substr(0, 15), std::string(sign_off_bar) + " ");
+  EXPECT_EQ(rows_not_showing(console, {{20, std::string(sign_off_bar) + " "},
+                                       {21, std::string(sign_off_name_line) + " "},
+                                       {22, std::string(sign_off_bar) + " "}}),
+            "");
   EXPECT_EQ(color_at(20, 1), 8);  // the second pass
   EXPECT_EQ(color_at(22, 14), 8);
   EXPECT_EQ(color_at(21, 5), 15);

@@ -159,8 +159,8 @@ TEST(FormDriver, ABreakWhileTheSixthAnswerIsTypedKeepsTheFiveBefore) {
   EXPECT_EQ(run.folder.read("ABC.APP"),
             expected_file(std::vector<std::string>(answers.begin(), answers.begin() + 5)));
   // The prompt's last line end on row 25 scrolled the whole screen, as standard output does.
-  EXPECT_EQ(run.console.row_text(23).substr(0, 13), "555-01*Break*");
-  EXPECT_EQ(run.console.row_text(24).substr(0, 31), "Hit any key to return to system");
+  EXPECT_EQ(rows_not_showing(run.console, {{23, "555-01*Break*"}, {24, "Hit any key to return to system"}}),
+            "");
   EXPECT_EQ(run.terminal.elapsed(), milliseconds(505));
 }
 
@@ -217,10 +217,11 @@ TEST(FormDriver, AFailureAtTheLastWriteOutIsReportedAfterTheSignOff) {
   EXPECT_EQ(run_form(io).ending, RunEnding::failed);
   // A line end, the report, a line end; then a line end and the prompt: the
   // line ends on row 25 scroll the whole screen, as standard output does.
-  EXPECT_EQ(run.console.row_text(22).substr(0, 38), "Disk full in close_application_file   ");
-  EXPECT_EQ(run.console.row_text(23), std::string(80, ' '));
-  EXPECT_EQ(run.console.row_text(24).substr(0, 31), "Hit any key to return to system");
-  EXPECT_EQ(run.console.row_text(20).substr(0, 14), std::string(sign_off_bar));
+  EXPECT_EQ(rows_not_showing(run.console, {{20, std::string(sign_off_bar)},
+                                           {22, "Disk full in close_application_file   "},
+                                           {23, std::string(80, ' ')},
+                                           {24, "Hit any key to return to system"}}),
+            "");
 }
 
 }  // namespace
