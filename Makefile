@@ -1,18 +1,9 @@
 # Thin wrapper around CMake. `make run` builds and starts the program;
 # `make test` installs the test packages where it can, builds and runs every test.
-#
-# CP437=1 (or CP437=0) chooses the build callers on CP437 terminals need; the
-# choice is kept in the build folder's CMake cache, so that every later target
-# (install, test, bench, screenshots) keeps it until it is given again.
 BUILD ?= build
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-ifeq ($(CP437),1)
-CMAKE_FLAGS += -DBBSAPPLY_CP437=ON
-else ifneq ($(CP437),)
-CMAKE_FLAGS += -DBBSAPPLY_CP437=OFF
-endif
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_WERROR=ON $(CMAKE_FLAGS)
 
 .PHONY: all run test test-sanitize test-deps lint install screenshots fuzz bench clean
@@ -54,9 +45,9 @@ bench:
 	@scripts/bench-deps.sh
 	$(CONFIGURE) -DBBSAPPLY_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target bench_output
-	./$(BUILD)/bench_output ./$(BUILD)/bbsapply_utf8 ./$(BUILD)/bbsapply_cp437 ./$(BUILD)/bench_echo_peer
+	./$(BUILD)/bench_output ./$(BUILD)/bbsapply ./$(BUILD)/bench_echo_peer
 
-# Installs exactly the program the last build made, in the setting it was made with.
+# Installs the program and its manual page under PREFIX.
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 

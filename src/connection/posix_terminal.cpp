@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +42,24 @@ int milliseconds_until(TerminalDevice::Clock::time_point deadline) {
   return static_cast<int>(std::max<milliseconds::rep>(left.count(), 0));
 }
 
+// What the caller is on, from both descriptors: a question to the terminal
+// needs an answer to come back the way it went.
+PosixTerminal::Line line_of(int in_fd, int out_fd) {
+  auto kind = [](int fd) {
+    struct stat status {};
+    if (isatty(fd)) return PosixTerminal::Line::terminal;
+    if (fstat(fd, &status) != 0) return PosixTerminal::Line::file;
+    if (S_ISSOCK(status.st_mode)) return PosixTerminal::Line::socket;
+    if (S_ISFIFO(status.st_mode)) return PosixTerminal::Line::pipe;
+    return PosixTerminal::Line::file;
+  };
+  auto in = kind(in_fd), out = kind(out_fd);
+  if (in == PosixTerminal::Line::file || out == PosixTerminal::Line::file) return PosixTerminal::Line::file;
+  if (in == PosixTerminal::Line::socket || out == PosixTerminal::Line::socket) return PosixTerminal::Line::socket;
+  if (in == PosixTerminal::Line::pipe || out == PosixTerminal::Line::pipe) return PosixTerminal::Line::pipe;
+  return PosixTerminal::Line::terminal;
+}
+
 }  // namespace
 
 PosixTerminal::PosixTerminal(Connection connection, const RunLimits& limits)
@@ -62,7 +82,14 @@ PosixTerminal::PosixTerminal(Connection connection, const RunLimits& limits)
                         reset.size(), saved_flags_, run_flags);
   if (modes_saved_) tcsetattr(connection_.in_fd, TCSANOW, &raw_modes_);
   fcntl(connection_.out_fd, F_SETFL, run_flags);
-  if (connection_.telnet) send_without_blocking(TelnetFilter::greeting());
+  line_ = line_of(connection_.in_fd, connection_.out_fd);
+  if (connection_.telnet) {
+    // Urgent data (a client's Synch) is read in line, so that no data byte is lost to it.
+    int on = 1;
+    setsockopt(connection_.in_fd, SOL_SOCKET, SO_OOBINLINE, &on, sizeof on);
+    telnet_.start(replies_);
+    send_replies();
+  }
 }
 
 PosixTerminal::~PosixTerminal() {
@@ -74,14 +101,28 @@ PosixTerminal::~PosixTerminal() {
 }
 
 void PosixTerminal::write(std::string_view bytes) {
-  if (connection_.telnet && bytes.find('\xFF') != std::string_view::npos) {
-    send_without_blocking(TelnetFilter::escape_output(bytes));
+  send_replies();
+  if (connection_.telnet) {
+    send_without_blocking(telnet_.escape_output(bytes));
   } else {
     send_without_blocking(bytes);
   }
+  send_replies();
+}
+
+void PosixTerminal::send_replies() {
+  if (replies_.empty() || sending_) return;
+  std::string replies;
+  replies.swap(replies_);
+  send_without_blocking(replies);
 }
 
 void PosixTerminal::send_without_blocking(std::string_view bytes) {
+  sending_ = true;
+  struct Done {
+    bool& sending;
+    ~Done() { sending = false; }
+  } done{sending_};
   auto stalled_since = Clock::now();
   while (!bytes.empty() && !write_failed_) {
     ssize_t n = ::write(connection_.out_fd, bytes.data(), bytes.size());
@@ -128,8 +169,7 @@ bool PosixTerminal::read_available() {
     std::string_view got(buffer, static_cast<std::size_t>(n));
     if (connection_.telnet) {
       std::string data;
-      telnet_.feed(got, data);
-      if (telnet_.take_window_report()) window_reported_ = true;
+      telnet_.feed(got, data, replies_);
       line_endings_.feed(data, Clock::now(), pending_);
     } else {
       line_endings_.feed(got, Clock::now(), pending_);
@@ -154,9 +194,28 @@ std::string PosixTerminal::read(std::chrono::milliseconds timeout) {
     if (fds[0].revents & POLLIN) notices::drain();
     if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) read_available();
   }
+  send_replies();
   std::string bytes;
   bytes.swap(pending_);
   return bytes;
+}
+
+void PosixTerminal::await_telnet_answers(milliseconds limit) {
+  if (!connection_.telnet) return;
+  auto deadline = Clock::now() + limit;
+  while (!telnet_.answered() && !end_of_input_ && !hung_up()) {
+    int ms = milliseconds_until(deadline);
+    if (ms == 0) break;
+    pollfd fds[2] = {{notices::wake_fd(), POLLIN, 0}, {connection_.in_fd, POLLIN, 0}};
+    if (poll(fds, 2, ms) < 0 && errno != EINTR) break;
+    if (fds[0].revents & POLLIN) {
+      // A signal: the run's own waits see it; the start waits no longer.
+      break;
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) read_available();
+    send_replies();
+  }
+  telnet_.take_window_report();  // the first report is the window the form starts in, no change
 }
 
 bool PosixTerminal::hung_up() const { return notices::hang_up() || write_failed_ || read_failed_; }
@@ -164,18 +223,20 @@ bool PosixTerminal::hung_up() const { return notices::hang_up() || write_failed_
 bool PosixTerminal::take_break() { return notices::take_break(); }
 
 bool PosixTerminal::take_redraw() {
-  bool reported = window_reported_;
-  window_reported_ = false;
+  bool reported = telnet_.take_window_report();
   return notices::take_redraw() || reported;
 }
 
 TerminalDevice::WindowSize PosixTerminal::window_size() {
   // A telnet caller's client reports its window itself.
-  if (connection_.telnet) return {telnet_.window_columns(), telnet_.window_rows()};
-  winsize size{};
-  if (ioctl(connection_.out_fd, TIOCGWINSZ, &size) != 0 &&
-      ioctl(connection_.in_fd, TIOCGWINSZ, &size) != 0) {
-    return {};
+  if (connection_.telnet) {
+    auto reported = telnet_.window();
+    return reported ? WindowSize{reported->columns, reported->rows} : assumed_window_;
   }
-  return {size.ws_col, size.ws_row};
+  winsize size{};
+  if ((ioctl(connection_.out_fd, TIOCGWINSZ, &size) == 0 || ioctl(connection_.in_fd, TIOCGWINSZ, &size) == 0) &&
+      (size.ws_col != 0 || size.ws_row != 0)) {
+    return {size.ws_col, size.ws_row};
+  }
+  return assumed_window_;
 }

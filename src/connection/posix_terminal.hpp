@@ -5,7 +5,7 @@
 #include <string>
 
 #include "connection/line_endings.hpp"
-#include "connection/telnet_filter.hpp"
+#include "connection/telnet_session.hpp"
 #include "console/run_limits.hpp"
 #include "console/terminal_device.hpp"
 
@@ -24,7 +24,8 @@ struct Connection {
 class PosixTerminal : public TerminalDevice {
  public:
   // Output that cannot drain for `limits.stall` while the caller sends
-  // nothing means the caller is gone.
+  // nothing means the caller is gone. On a telnet connection the requests
+  // of the start go out at once.
   explicit PosixTerminal(Connection connection = {}, const RunLimits& limits = {});
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;
@@ -38,27 +39,48 @@ class PosixTerminal : public TerminalDevice {
   bool take_break() override;
   bool take_redraw() override;
   bool is_console() const override { return console_; }
+  // The client's report on telnet, else the system's; else the size the
+  // terminal gave when asked (assume_window); 0 x 0 when none is known.
   WindowSize window_size() override;
 
+  // What the caller is on. A terminal, a socket and a pipe can answer a
+  // question to the terminal; a file or /dev/null cannot.
+  enum class Line { terminal, socket, pipe, file };
+  Line line() const { return line_; }
+  bool telnet() const { return connection_.telnet; }
+  // Waits up to `limit` for the telnet client's answers to the requests of
+  // the start; what the caller types meanwhile is kept.
+  void await_telnet_answers(std::chrono::milliseconds limit);
+  // The window to take when neither the client nor the system reports one.
+  void assume_window(WindowSize size) { assumed_window_ = size; }
+  // The terminal type a telnet client gave; empty when none.
+  const std::string& terminal_type() const { return telnet_.terminal_type(); }
+
  private:
-  // Reads what the connection has now into `pending_`, through the telnet
-  // filter; false at the end of the input or on an error.
+  // Reads what the connection has now into `pending_`, through telnet and
+  // the line endings; false at the end of the input or on an error.
   bool read_available();
   void send_without_blocking(std::string_view bytes);
+  // Sends the telnet replies that reading produced, between two writes of
+  // the screen, never inside one.
+  void send_replies();
 
   Connection connection_;
   std::chrono::milliseconds stall_limit_;
+  Line line_ = Line::file;
   bool console_ = false;
   bool input_terminal_ = false;
   bool end_of_input_ = false;
   bool write_failed_ = false;
   bool read_failed_ = false;
-  bool window_reported_ = false;
+  bool sending_ = false;
   termios saved_modes_{};
   termios raw_modes_{};
   bool modes_saved_ = false;
   int saved_flags_ = 0;
   std::string pending_;  // input read while a write waited
-  TelnetFilter telnet_;
+  std::string replies_;  // telnet replies not sent yet
+  TelnetSession telnet_;
   LineEndings line_endings_;
+  WindowSize assumed_window_{};
 };

@@ -1,84 +1,77 @@
 #include "connection/telnet_filter.hpp"
 
+#include "connection/telnet_codes.hpp"
+
 namespace {
 
-constexpr std::uint8_t se = 0xF0;    // end of subnegotiation
-constexpr std::uint8_t sb = 0xFA;    // start of subnegotiation
-constexpr std::uint8_t will = 0xFB;  // WILL, WONT, DO, DONT take an option byte
-constexpr std::uint8_t dont = 0xFE;
-constexpr std::uint8_t naws = 0x1F;  // negotiate about window size
-// A subnegotiation longer than any report we read is still consumed, not kept.
-constexpr std::size_t max_subnegotiation = 64;
+// No subnegotiation the program reads is longer; a longer one is still
+// consumed, but not kept, and one that never ends is given up after the
+// larger bound so that the connection is not deaf from there on.
+constexpr std::size_t kept_subnegotiation = 64;
+constexpr std::size_t longest_subnegotiation = 1024;
 
 }  // namespace
 
-void TelnetFilter::feed(std::string_view bytes, std::string& data) {
+void TelnetFilter::feed(std::string_view bytes, std::string& data, Handler& handler) {
   for (char c : bytes) {
     auto byte = static_cast<std::uint8_t>(c);
     switch (state_) {
       case State::data:
-        if (byte == iac) {
+        if (byte == telnet::iac) {
           state_ = State::command;
         } else {
           data += c;
         }
         break;
       case State::command:
-        command_byte(byte, data);
+        command_byte(byte, data, handler);
         break;
       case State::option:
         state_ = State::data;
+        handler.negotiation(verb_, byte);
         break;
       case State::subnegotiation:
-        if (byte == iac) {
+        if (byte == telnet::iac) {
           state_ = State::subnegotiation_iac;
-        } else if (sub_.size() < max_subnegotiation) {
+        } else if (++sub_length_ > longest_subnegotiation) {
+          state_ = State::data;  // given up: what follows is data again
+        } else if (sub_.size() < kept_subnegotiation) {
           sub_ += c;
         }
         break;
       case State::subnegotiation_iac:
-        if (byte == se) {
-          end_subnegotiation();
+        if (byte == telnet::se) {
           state_ = State::data;
-        } else if (byte == iac) {
-          if (sub_.size() < max_subnegotiation) sub_ += c;  // a doubled FF inside it
+          if (sub_length_ <= kept_subnegotiation) handler.subnegotiation(sub_);
+        } else if (byte == telnet::iac) {
+          if (sub_.size() < kept_subnegotiation) sub_ += c;  // a doubled FF inside it
+          ++sub_length_;
           state_ = State::subnegotiation;
         } else {
-          // A client that never closed its subnegotiation: the IAC starts a
-          // command of its own, so that the connection is not deaf from here on.
-          command_byte(byte, data);
+          // An FF that was not doubled: the subnegotiation is malformed and
+          // dropped whole, and the IAC starts a command of its own.
+          command_byte(byte, data, handler);
         }
         break;
     }
   }
 }
 
-void TelnetFilter::command_byte(std::uint8_t byte, std::string& data) {
-  if (byte == iac) {
+void TelnetFilter::command_byte(std::uint8_t byte, std::string& data, Handler& handler) {
+  if (byte == telnet::iac) {
     data += static_cast<char>(byte);  // IAC IAC: the data byte FF
     state_ = State::data;
-  } else if (byte >= will && byte <= dont) {
+  } else if (byte >= telnet::will && byte <= telnet::dont) {
+    verb_ = byte;
     state_ = State::option;
-  } else if (byte == sb) {
+  } else if (byte == telnet::sb) {
     sub_.clear();
+    sub_length_ = 0;
     state_ = State::subnegotiation;
   } else {
-    state_ = State::data;  // NOP, GA, AYT, BRK, IP, a stray SE: one byte each
+    state_ = State::data;
+    handler.command(byte, data);  // NOP, DM, BRK, IP, AO, AYT, EC, EL, GA, a stray SE
   }
-}
-
-void TelnetFilter::end_subnegotiation() {
-  if (sub_.size() != 5 || static_cast<std::uint8_t>(sub_[0]) != naws) return;
-  auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(sub_[i]); };
-  columns_ = at(1) << 8 | at(2);
-  rows_ = at(3) << 8 | at(4);
-  window_report_ = true;
-}
-
-bool TelnetFilter::take_window_report() {
-  bool report = window_report_;
-  window_report_ = false;
-  return report;
 }
 
 std::string TelnetFilter::escape_output(std::string_view bytes) {
@@ -86,12 +79,7 @@ std::string TelnetFilter::escape_output(std::string_view bytes) {
   out.reserve(bytes.size());
   for (char c : bytes) {
     out += c;
-    if (static_cast<std::uint8_t>(c) == iac) out += c;
+    if (static_cast<std::uint8_t>(c) == telnet::iac) out += c;
   }
   return out;
-}
-
-std::string_view TelnetFilter::greeting() {
-  static const std::string bytes = "\xFF\xFB\x01\xFF\xFB\x03";  // IAC WILL ECHO, IAC WILL SGA
-  return bytes;
 }

@@ -20,6 +20,7 @@
 //   CSI ? 7 h/l   DECAWM   autowrap on / off (off while the program runs, so that
 //                          writing column 80 never moves the cursor on its own)
 //   ESC 7, ESC 8  DECSC, DECRC  save and restore the cursor around resetting the region
+//   CSI 6 n       DSR      report the cursor position: the terminal answers CSI r;c R
 //   BEL                    the beep
 namespace esc {
 
@@ -55,6 +56,7 @@ inline constexpr const char* save_cursor = "\0337";     // ESC 7
 inline constexpr const char* restore_cursor = "\0338";  // ESC 8
 inline constexpr const char* reset_attributes = "\x1b[0m";
 inline constexpr const char* bell = "\a";
+inline constexpr const char* report_cursor_position = "\x1b[6n";
 
 // What the terminal gets back at exit: attributes, scroll region, autowrap and
 // cursor shape reset, the cursor visible where the run left it.

@@ -7,15 +7,22 @@
 #include "console/text_console.hpp"
 
 // Ties the screen model to a terminal: what the model shows reaches the
-// terminal in one write per flush.
+// terminal in one write per flush. A window too small for the form shows a
+// message instead, and the screen is held (nothing is sent, the form waits)
+// until the window is large enough again; then it is drawn whole.
 class Screen : public Display {
  public:
   Screen(TextConsole& console, TerminalDevice& device, TerminalDialect dialect)
       : console_(console), device_(device), renderer_(dialect) {}
 
+  // The character set and colours the caller's terminal takes; set before
+  // the first flush.
+  void set_dialect(TerminalDialect dialect) { renderer_ = ScreenRenderer(dialect); }
+
   void flush() override;
   void redraw() override;
   void bell() override;
+  bool held() const override { return held_; }
 
  private:
   TextConsole& console_;
@@ -23,4 +30,7 @@ class Screen : public Display {
   ScreenRenderer renderer_;
   std::string pending_;
   bool bell_ = false;
+  bool held_ = false;
+  bool started_ = false;  // something of the form has been sent
+  TerminalDevice::WindowSize shown_for_{};  // the size the message named
 };

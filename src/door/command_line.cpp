@@ -1,5 +1,47 @@
 #include "door/command_line.hpp"
 
+#include <charconv>
+
+namespace {
+
+// The bounds of a number on the command line: a node is at most 65535, and
+// no limit is longer than a day.
+struct NumberOption {
+  const char* name;
+  std::optional<int> CommandLine::*field;
+  int most;
+};
+constexpr NumberOption number_options[] = {
+    {"--node", &CommandLine::node, 65535},
+    {"--minutes", &CommandLine::minutes, 1440},
+    {"--idle", &CommandLine::idle, 1440},
+};
+
+const NumberOption* number_option(const std::string& name) {
+  for (const auto& known : number_options) {
+    if (name == known.name) return &known;
+  }
+  return nullptr;
+}
+
+std::optional<int> number_of(const std::string& text, int most) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < 0 || value > most) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<Charset> charset_of(const std::string& text) {
+  if (text == "auto") return Charset::automatic;
+  if (text == "utf8" || text == "utf-8") return Charset::utf8;
+  if (text == "cp437") return Charset::cp437;
+  return std::nullopt;
+}
+
+}  // namespace
+
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   CommandLine line;
   auto problem = [&](std::string text) {
@@ -7,34 +49,66 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     line.problem = std::move(text);
     return line;
   };
-  if (arguments.empty()) return line;
-  const std::string& first = arguments[0];
-  if (first == "--help" || first == "-h") {
-    line.action = CommandLine::Action::help;
-  } else if (first == "--version") {
-    line.action = CommandLine::Action::version;
-  } else if (first == "-d") {
-    if (arguments.size() < 2 || arguments[1].empty()) return problem("-d needs a drop file");
-    line.action = CommandLine::Action::door;
-    line.drop_file = arguments[1];
-    if (arguments.size() > 2) return problem("unexpected '" + arguments[2] + "'");
-    return line;
-  } else if (!first.empty() && first[0] == '-') {
-    return problem("unknown option '" + first + "'");
-  } else {
-    return problem("unexpected '" + first + "'");
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string option = arguments[i];
+    std::optional<std::string> value;  // given as --option=value
+    if (auto equals = option.find('='); option.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = option.substr(equals + 1);
+      option.resize(equals);
+    }
+    // The value of an option that takes one, from "=" or the next argument.
+    auto take_value = [&]() -> std::optional<std::string> {
+      if (value) return value;
+      if (i + 1 < arguments.size()) return arguments[++i];
+      return std::nullopt;
+    };
+    auto takes_no_value = [&] { return !value; };
+    if (option == "--help" || option == "-h") {
+      if (!takes_no_value()) return problem(option + " takes no value");
+      line.action = CommandLine::Action::help;
+    } else if (option == "--version") {
+      if (!takes_no_value()) return problem(option + " takes no value");
+      line.action = CommandLine::Action::version;
+    } else if (option == "-d" || option == "--drop-file") {
+      auto file = take_value();
+      if (!file || file->empty()) return problem(option + " needs a drop file");
+      line.drop_file = *file;
+    } else if (option == "--charset") {
+      auto name = take_value();
+      auto charset = name ? charset_of(*name) : std::nullopt;
+      if (!charset) return problem("--charset is auto, utf8 or cp437");
+      line.charset = *charset;
+    } else if (const NumberOption* number = number_option(option)) {
+      auto text = take_value();
+      auto parsed = text ? number_of(*text, number->most) : std::nullopt;
+      if (!parsed) {
+        return problem(std::string(number->name) + " needs a whole number from 0 to " + std::to_string(number->most));
+      }
+      line.*(number->field) = *parsed;
+    } else if (!option.empty() && option[0] == '-') {
+      return problem("unknown option '" + arguments[i] + "'");
+    } else {
+      return problem("unexpected '" + arguments[i] + "'");
+    }
   }
-  if (arguments.size() > 1) return problem("unexpected '" + arguments[1] + "'");
   return line;
 }
 
 std::string usage_text() {
-  return "Usage: bbsapply              the membership application on this terminal\n"
-         "       bbsapply -d FILE      as a door, with FILE a DOOR32.SYS drop file\n"
+  return "Usage: bbsapply [OPTION]...   the membership application on this terminal or connection\n"
          "       bbsapply --help | --version\n"
+         "\n"
+         "  -d, --drop-file FILE   run as a door with the board's drop file: DOOR32.SYS,\n"
+         "                         DOOR.SYS, DORINFOn.DEF (or DORINFO.n) or CHAIN.TXT\n"
+         "      --node N           the node number for the log (overrides the drop file's)\n"
+         "      --minutes M        the minutes the caller has left (overrides the drop file's)\n"
+         "      --idle M           minutes without a key before the run ends; 0: never\n"
+         "                         (default 5 in door mode and on a connection)\n"
+         "      --charset=auto|utf8|cp437\n"
+         "                         the caller's character set; auto asks the terminal\n"
          "\n"
          "The form needs a window of at least 80 x 24. Ctrl+\\ leaves at any time;\n"
          "the answers given so far are in HANDLE.APP in the current folder.\n";
 }
 
-std::string version_text() { return "bbsapply 1.1\n"; }
+std::string version_text() { return std::string("bbsapply ") + BBSAPPLY_VERSION + "\n"; }

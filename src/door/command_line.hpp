@@ -1,15 +1,23 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
-// What the command line asks for. A run without arguments is the form on
-// standard input and output; `-d FILE` is door mode with a DOOR32.SYS drop
-// file; anything else is a usage error, found before anything is drawn.
+// The character set the caller's terminal takes: found by asking it, or
+// given by the sysop.
+enum class Charset { automatic, utf8, cp437 };
+
+// What the command line asks for, found before anything is drawn. A run
+// without arguments is the form on standard input and output.
 struct CommandLine {
-  enum class Action { form, door, help, version, usage_error };
+  enum class Action { form, help, version, usage_error };
   Action action = Action::form;
-  std::string drop_file;  // for door
-  std::string problem;    // for usage_error
+  std::optional<std::string> drop_file;  // -d, --drop-file: door mode
+  Charset charset = Charset::automatic;
+  std::optional<int> node;     // --node
+  std::optional<int> minutes;  // --minutes: the time left
+  std::optional<int> idle;     // --idle: minutes without a key; 0 turns it off
+  std::string problem;         // for usage_error: one line naming the option
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments);

@@ -31,7 +31,7 @@ std::string escaped(std::string_view text) {
 const char* ending_text(RunEnding ending) {
   switch (ending) {
     case RunEnding::normal:
-      return "normal";
+      return "completed";
     case RunEnding::break_key:
       return "break";
     case RunEnding::hang_up:
@@ -48,7 +48,7 @@ const char* ending_text(RunEnding ending) {
 
 }  // namespace
 
-DoorLogLine door_log_line(int node, const RunReport& report) {
+DoorLogLine door_log_line(int node, const RunReport& report, std::string_view caller) {
   int severity = report.ending == RunEnding::normal   ? 6
                  : report.ending == RunEnding::failed ? 3
                                                       : 4;
@@ -59,6 +59,7 @@ DoorLogLine door_log_line(int node, const RunReport& report) {
   if (report.ending == RunEnding::failed) text += " (" + escaped(report.failure) + ")";
   text += ", " + std::to_string(report.answers_on_disk) +
           (report.answers_on_disk == 1 ? " answer" : " answers") + " in the file";
+  if (!caller.empty()) text += " (" + escaped(caller) + ")";
   return {severity, text};
 }
 

@@ -12,9 +12,11 @@ struct DoorLogLine {
   std::string text;
 };
 
-// Caller input in the line (the file name comes from the handle) has its
-// control bytes, bytes 7F to FF and backslashes escaped as \xNN.
-DoorLogLine door_log_line(int node, const RunReport& report);
+// Caller input in the line (the file name comes from the handle, the
+// terminal's description from its client) has its control bytes, bytes 7F
+// to FF and backslashes escaped as \xNN. `caller` describes the caller's
+// terminal ("cp437, 80x25, SyncTERM") and follows in parentheses.
+DoorLogLine door_log_line(int node, const RunReport& report, std::string_view caller = {});
 
 // Sends the line as one datagram to the log socket (by default the
 // system's, /dev/log), in the classic format: "<PRI>Mmm dd hh:mm:ss

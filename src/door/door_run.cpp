@@ -13,8 +13,8 @@ constexpr std::chrono::minutes door_idle_limit{5};
 
 }  // namespace
 
-void DoorRun::finish(const RunReport& report) const {
-  if (door) send_to_system_log(door_log_line(node, report));
+void DoorRun::finish(const RunReport& report, const std::string& caller) const {
+  if (door) send_to_system_log(door_log_line(node, report, caller));
 }
 
 DoorRunReading door_run_for(const CommandLine& line) {
@@ -22,8 +22,9 @@ DoorRunReading door_run_for(const CommandLine& line) {
   // The caller on standard input and output: a terminal, a pipe or a socket;
   // a TCP socket speaks telnet (a local one, such as a socket pair, does not).
   run.connection = Connection{0, 1, socket_kind(0) == SocketKind::tcp, false};
-  if (line.action != CommandLine::Action::door) return {run, {}};
-  DropFileReading reading = read_drop_file(line.drop_file);
+  run.charset = line.charset;
+  if (!line.drop_file) return {run, {}};
+  DropFileReading reading = read_drop_file(*line.drop_file);
   if (!reading.drop) return {std::nullopt, reading.problem};
   const DropFile& drop = *reading.drop;
   run.door = true;

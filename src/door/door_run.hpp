@@ -17,9 +17,14 @@ struct DoorRun {
   bool keep_backups = false;  // an earlier application of the same stem is kept as NAME.APP.~N~
   bool door = false;          // run as a door: it leaves a line in the system log
   int node = 0;
+  Charset charset = Charset::automatic;
 
-  // The end of the run: the line in the system log, for a door.
-  void finish(const RunReport& report) const;
+  // A caller of a bulletin board: in door mode or on a telnet connection,
+  // whose terminal is taken to be a BBS terminal (CP437) unless it says otherwise.
+  bool bbs_caller() const { return door || connection.telnet; }
+  // The end of the run: the line in the system log, for a door, naming
+  // the caller's terminal as `caller` describes it.
+  void finish(const RunReport& report, const std::string& caller) const;
 };
 
 struct DoorRunReading {

@@ -1,6 +1,4 @@
 // The program's own run: the caller's connection and the current folder.
-// Built into each program separately, so that the CP437 build can differ
-// from the default one in how it talks to the terminal.
 #include "door/program_entry.hpp"
 
 #include <fcntl.h>
@@ -12,7 +10,7 @@
 #include "connection/posix_terminal.hpp"
 #include "connection/signal_notices.hpp"
 #include "console/screen.hpp"
-#include "console/terminal_dialect.hpp"
+#include "door/caller_terminal.hpp"
 #include "door/command_line.hpp"
 #include "door/door_run.hpp"
 #include "file/posix_file_medium.hpp"
@@ -20,13 +18,6 @@
 #include "form/window_check.hpp"
 
 namespace {
-
-// The one place the build's character set is seen.
-#ifdef BBSAPPLY_CP437
-constexpr TerminalDialect dialect{true};
-#else
-constexpr TerminalDialect dialect{false};
-#endif
 
 // Descriptors 0, 1 and 2 are open before anything else is made, so that no
 // pipe or file of ours takes their place; a missing standard input reads as
@@ -45,17 +36,22 @@ void open_standard_descriptors() {
 void run_on(const DoorRun& door) {
   PosixTerminal terminal(door.connection, door.limits);
   TextConsole console;
-  Screen screen(console, terminal, dialect);
-  KeyboardInput keyboard(terminal, screen, dialect.cp437, door.limits);
+  // Until the caller's terminal has said what it takes, input is read in
+  // the character set it is most likely to have.
+  Screen screen(console, terminal, TerminalDialect{door.bbs_caller()});
+  KeyboardInput keyboard(terminal, screen, door.bbs_caller(), door.limits);
+  CallerTerminal caller = find_caller_terminal(terminal, keyboard, door.charset, door.bbs_caller());
+  screen.set_dialect(TerminalDialect{caller.cp437});
+  keyboard.set_cp437_input(caller.cp437);
   PosixFileMedium medium(AT_FDCWD, door.keep_backups);
   RunReport report;
-  if (auto ending = wait_for_large_enough_window(terminal, keyboard)) {
+  if (auto ending = wait_for_large_enough_window(screen, keyboard)) {
     report.ending = *ending;
   } else {
     FormIo io{terminal, console, screen, keyboard, medium};
     report = run_form(io);
   }
-  door.finish(report);
+  door.finish(report, describe(caller));
 }
 
 }  // namespace
@@ -75,7 +71,6 @@ int run_program(const std::vector<std::string>& arguments) {
       std::fprintf(stderr, "bbsapply: %s\n%s", line.problem.c_str(), usage_text().c_str());
       return 2;
     case CommandLine::Action::form:
-    case CommandLine::Action::door:
       break;
   }
   DoorRunReading reading = door_run_for(line);

@@ -6,10 +6,13 @@
 
 #include "keyboard/key.hpp"
 
-// What the decoder makes of the input bytes.
+// What the decoder makes of the input bytes: a key, the break key, or the
+// terminal's answer to a question about its cursor (CSI row ; column R).
 struct KeyEvent {
-  enum class Kind { key, break_key } kind;
+  enum class Kind { key, break_key, position_report } kind;
   Key key;
+  int row = 0;  // of a position report
+  int column = 0;
   bool operator==(const KeyEvent&) const = default;
 };
 
@@ -26,6 +29,11 @@ class KeyDecoder {
   explicit KeyDecoder(bool cp437_input = false) : cp437_input_(cp437_input) {}
 
   void feed(std::string_view bytes, std::vector<KeyEvent>& out);
+  // The CP437 8-bit input of a BBS terminal, or UTF-8.
+  void set_cp437_input(bool cp437) { cp437_input_ = cp437; }
+  // A question about the cursor has gone out: the next CSI row ; column R
+  // is its answer, not the key (Shift+F3 and the like) it also could be.
+  void expect_position_report() { ++reports_expected_; }
   void expire(std::vector<KeyEvent>& out);
 
   enum class Wait { none, escape, sequence };
@@ -59,4 +67,5 @@ class KeyDecoder {
   int utf8_left_ = 0;
   std::size_t string_length_ = 0;  // bytes of an open string so far
   int mouse_left_ = 0;
+  int reports_expected_ = 0;
 };

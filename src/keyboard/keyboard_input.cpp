@@ -26,25 +26,32 @@ bool KeyboardInput::pump(milliseconds timeout) {
   std::string bytes = device_.read(timeout);
   bool notice = device_.take_break();
   if (notice) note_break();
-  if (device_.take_redraw()) {
-    display_.redraw();
-    notice = true;
-  }
+  // A window change is no key press: the screen is drawn again (or held,
+  // when the window became too small), and a pause goes on.
+  if (device_.take_redraw()) display_.redraw();
   if (bytes.empty()) return notice;
   last_input_ = device_.now();
   std::vector<KeyEvent>& events = events_;
   events.clear();
   decoder_.feed(bytes, events);
+  bool key = decoder_.waiting() != KeyDecoder::Wait::none;
   for (const auto& event : events) {
-    if (event.kind == KeyEvent::Kind::break_key) {
-      note_break();
-    } else {
-      queue_.push_back(event.key);
+    switch (event.kind) {
+      case KeyEvent::Kind::break_key:
+        note_break();
+        key = true;
+        break;
+      case KeyEvent::Kind::key:
+        queue_.push_back(event.key);
+        key = true;
+        break;
+      case KeyEvent::Kind::position_report:
+        reports_.push_back({event.row, event.column});
+        break;
     }
   }
-  // A report the terminal sent about itself (focus, mouse, a colour) is no
-  // key press; the start of a sequence that may be one counts as one.
-  bool key = !events.empty() || decoder_.waiting() != KeyDecoder::Wait::none;
+  // A report the terminal sent about itself (its cursor, focus, mouse, a
+  // colour) is no key press; the start of a sequence that may be one counts as one.
   if (key) deadlines_.key_pressed(last_input_);
   return notice || key;
 }
@@ -103,7 +110,7 @@ void KeyboardInput::check_break() {
 bool KeyboardInput::holds(Want want) const {
   switch (want) {
     case Want::key:
-      return !queue_.empty();
+      return !queue_.empty() && !display_.held();
     case Want::settled:
       return !queue_.empty() || decoder_.waiting() == KeyDecoder::Wait::none;
     case Want::answer:
@@ -132,7 +139,7 @@ bool KeyboardInput::wait(Want want, std::optional<Clock::time_point> deadline) {
     auto timeout = std::min({sequence_left, idle_wait, deadlines_.until_next(now),
                              deadline ? until(*deadline, now) : milliseconds::max()});
     if (want == Want::settled) timeout = std::min(sequence_left, deadlines_.until_next(now));
-    if (pump(timeout) && want == Want::press) {
+    if (pump(timeout) && want == Want::press && !display_.held()) {
       throw_if_interrupted(false);
       return true;  // a key pressed during the pause ends it; the key stays queued
     }
@@ -152,7 +159,7 @@ std::string KeyboardInput::poll_key() {
   // A pause cut short by a lone ESC (or the start of a sequence): wait out
   // what is left of its window, so that the key it is gets polled now.
   wait(Want::settled);
-  if (queue_.empty()) return {};
+  if (queue_.empty() || display_.held()) return {};
   return take_key().as_poll_result();
 }
 
@@ -180,4 +187,22 @@ void KeyboardInput::wait_any_press(milliseconds moment) {
   wait(Want::answer);
   queue_.clear();
   keys_before_break_.reset();
+}
+
+std::vector<KeyboardInput::PositionReport> KeyboardInput::ask_terminal(std::string_view question, int answers,
+                                                                       milliseconds wait) {
+  reports_.clear();
+  for (int i = 0; i < answers; ++i) decoder_.expect_position_report();
+  device_.write(question);
+  auto deadline = device_.now() + wait;
+  while (static_cast<int>(reports_.size()) < answers && !caller_gone()) {
+    auto now = device_.now();
+    if (now >= deadline) break;
+    pump(std::min(until(deadline, now), idle_wait));
+    // A lone ESC typed meanwhile is settled as ever, so that it stays a key.
+    settle_open_sequence();
+  }
+  std::vector<PositionReport> reports;
+  reports.swap(reports_);
+  return reports;
 }

@@ -48,12 +48,26 @@ class KeyboardInput {
   // Input arriving during the pause ends it; keys queued before do not.
   void pause_seconds(int seconds);
   void discard_queued();
-  // Waits up to `timeout` for input or a notice; true when any came.
+  // Waits up to `timeout` for input or a notice; true when a key or a break came.
   bool wait_input(std::chrono::milliseconds timeout) { return pump(timeout); }
   // The final prompt's wait: a moment, the queue emptied, then one key
   // press, not echoed. Returns at once when the caller is gone.
   void wait_any_press(std::chrono::milliseconds moment);
   void beep() { display_.bell(); }
+
+  // The terminal's answer to a question about its cursor.
+  struct PositionReport {
+    int row;
+    int column;
+  };
+  // Sends `question`, which `answers` cursor position reports are to answer,
+  // and waits up to `wait` for them. Keys typed before, between or after
+  // the answers are queued in their order; the answers never are keys. An
+  // answer that comes later still is taken out of the input.
+  std::vector<PositionReport> ask_terminal(std::string_view question, int answers,
+                                           std::chrono::milliseconds wait);
+  // Whether bytes from 80 hex up are CP437 characters (a BBS terminal) or UTF-8.
+  void set_cp437_input(bool cp437) { decoder_.set_cp437_input(cp437); }
 
  private:
   // What a wait waits for.
@@ -70,7 +84,7 @@ class KeyboardInput {
   bool holds(Want want) const;
 
   // Reads what arrives within `timeout` into the queue; true when a key,
-  // the start of one, or a notice arrived.
+  // the start of one, or a break arrived.
   bool pump(std::chrono::milliseconds timeout);
   // Settles a lone ESC or a broken-off sequence whose time is up; the time
   // left until then, or the longest duration when no sequence is open.
@@ -88,5 +102,6 @@ class KeyboardInput {
   std::deque<Key> queue_;
   std::vector<KeyEvent> events_;  // what one read decoded to, kept to spare an allocation per read
   std::optional<std::size_t> keys_before_break_;
+  std::vector<PositionReport> reports_;
   Clock::time_point last_input_{};  // the last byte, for the ESC and sequence waits
 };

@@ -10,55 +10,63 @@ std::string bytes(std::initializer_list<int> list) {
   return out;
 }
 
+// Writes down each command as it comes, at its place among the data bytes.
+struct Recorder : TelnetFilter::Handler {
+  std::string log;
+  void command(std::uint8_t command, std::string& data) override {
+    log += "cmd " + std::to_string(command) + ";";
+    data += '|';
+  }
+  void negotiation(std::uint8_t verb, std::uint8_t option) override {
+    log += std::to_string(verb) + " " + std::to_string(option) + ";";
+  }
+  void subnegotiation(std::string_view payload) override {
+    log += "sb";
+    for (char c : payload) log += " " + std::to_string(static_cast<std::uint8_t>(c));
+    log += ";";
+  }
+};
+
 struct Case {
   const char* name;
   std::string input;
   std::string data;
-  int window_reports;
+  std::string log;
 };
 
 TEST(TelnetFilter, TakesEveryCommandOutWholeOrOneByteAtATime) {
   const std::string iac = bytes({0xFF});
   const Case cases[] = {
-      {"plain data", "abc\r\n", "abc\r\n", 0},
-      {"IAC IAC is the data byte FF", "a" + iac + iac + "b", "a\xFF" "b", 0},
-      {"option negotiation", bytes({0xFF, 0xFD, 0x01, 'x', 0xFF, 0xFB, 0x1F, 0xFF, 0xFC, 0x18, 0xFF, 0xFE, 0x22}), "x", 0},
-      {"a window-size report", "a" + bytes({0xFF, 0xFA, 0x1F, 0, 80, 0, 24, 0xFF, 0xF0}) + "b", "ab", 1},
-      {"a window size with a doubled FF", bytes({0xFF, 0xFA, 0x1F, 0x01, 0xFF, 0xFF, 0, 50, 0xFF, 0xF0}), "", 1},
-      {"a terminal-type report", bytes({0xFF, 0xFA, 0x18, 0}) + "xterm" + bytes({0xFF, 0xF0}) + "k", "k", 0},
-      {"one-byte commands", bytes({0xFF, 0xF1, 'a', 0xFF, 0xF6, 0xFF, 0xF9, 'b', 0xFF, 0xF4}), "ab", 0},
-      {"CR NUL and CR LF stay for the key decoder", std::string("x\r\0y\r\n", 6), std::string("x\r\0y\r\n", 6), 0},
-      {"an unclosed subnegotiation ends at the next command", bytes({0xFF, 0xFA, 0x18, 'a', 0xFF, 0xFD, 0x01}) + "z", "z", 0},
-      {"a long subnegotiation is consumed", bytes({0xFF, 0xFA, 0x27}) + std::string(500, 'e') + bytes({0xFF, 0xF0}) + "q", "q", 0},
+      {"plain data", "abc\r\n", "abc\r\n", ""},
+      {"IAC IAC is the data byte FF", "a" + iac + iac + "b", "a\xFF" "b", ""},
+      {"option negotiation", bytes({0xFF, 0xFD, 0x01, 'x', 0xFF, 0xFB, 0x1F, 0xFF, 0xFC, 0x18, 0xFF, 0xFE, 0x22}), "x",
+       "253 1;251 31;252 24;254 34;"},
+      {"a window-size report", "a" + bytes({0xFF, 0xFA, 0x1F, 0, 80, 0, 24, 0xFF, 0xF0}) + "b", "ab", "sb 31 0 80 0 24;"},
+      {"a doubled FF inside a subnegotiation", bytes({0xFF, 0xFA, 0x1F, 0x01, 0xFF, 0xFF, 0, 50, 0xFF, 0xF0}), "",
+       "sb 31 1 255 0 50;"},
+      {"one-byte commands at their place", bytes({'a', 0xFF, 0xF4, 'b', 0xFF, 0xF6}), "a|b|", "cmd 244;cmd 246;"},
+      {"CR NUL and CR LF pass for the line endings", std::string("x\r\0y\r\n", 6), std::string("x\r\0y\r\n", 6), ""},
+      {"an undoubled FF drops the subnegotiation whole and starts a command",
+       bytes({0xFF, 0xFA, 0x1F, 0, 80, 0xFF, 0xFD, 0x01}) + "z", "z", "253 1;"},
+      {"a long subnegotiation is consumed, not delivered",
+       bytes({0xFF, 0xFA, 0x27}) + std::string(500, 'e') + bytes({0xFF, 0xF0}) + "q", "q", ""},
+      {"one that never ends is given up, and what follows is data again",
+       bytes({0xFF, 0xFA, 0x27}) + std::string(1100, 'e'), std::string(1100 - 1024, 'e'), ""},
   };
   for (const auto& c : cases) {
     for (bool one_at_a_time : {false, true}) {
       TelnetFilter filter;
+      Recorder recorder;
       std::string data;
-      int reports = 0;
       if (one_at_a_time) {
-        for (char b : c.input) {
-          filter.feed(std::string_view(&b, 1), data);
-          reports += filter.take_window_report();
-        }
+        for (char b : c.input) filter.feed(std::string_view(&b, 1), data, recorder);
       } else {
-        filter.feed(c.input, data);
-        reports += filter.take_window_report();
+        filter.feed(c.input, data, recorder);
       }
       EXPECT_EQ(data, c.data) << c.name << (one_at_a_time ? ", byte by byte" : "");
-      EXPECT_EQ(reports, c.window_reports) << c.name;
+      EXPECT_EQ(recorder.log, c.log) << c.name << (one_at_a_time ? ", byte by byte" : "");
     }
   }
-}
-
-TEST(TelnetFilter, AWindowReportGivesItsSize) {
-  TelnetFilter filter;
-  std::string data;
-  filter.feed(bytes({0xFF, 0xFA, 0x1F, 0x01, 0xFF, 0xFF, 0, 50, 0xFF, 0xF0}), data);
-  EXPECT_TRUE(filter.take_window_report());
-  EXPECT_FALSE(filter.take_window_report());
-  EXPECT_EQ(filter.window_columns(), 0x1FF);
-  EXPECT_EQ(filter.window_rows(), 50);
 }
 
 TEST(TelnetFilter, OutputDoublesFf) {

@@ -21,7 +21,7 @@ TEST(DoorLog, OneLineNamesTheNodeTheFileTheEndingAndTheAnswersOnDisk) {
   };
   using Ending = RunEnding;
   const Case cases[] = {
-      {{Ending::normal, "", "ABC.APP", 18}, 6, "node 4: ABC.APP: normal, 18 answers in the file"},
+      {{Ending::normal, "", "ABC.APP", 18}, 6, "node 4: ABC.APP: completed, 18 answers in the file"},
       {{Ending::break_key, "", "ABC.APP", 1}, 4, "node 4: ABC.APP: break, 1 answer in the file"},
       {{Ending::hang_up, "", "ABC.APP", 3}, 4, "node 4: ABC.APP: hang-up, 3 answers in the file"},
       {{Ending::time_limit, "", "ABC.APP", 7}, 4, "node 4: ABC.APP: time limit, 7 answers in the file"},
@@ -30,8 +30,8 @@ TEST(DoorLog, OneLineNamesTheNodeTheFileTheEndingAndTheAnswersOnDisk) {
        "node 4: ABC.APP: failed (Disk full in close_application_file), 2 answers in the file"},
       // A handle is caller input: control bytes, bytes from 7F up and backslashes are escaped.
       {{Ending::normal, "", "A\x1b[2J\n\\\x81.APP", 18}, 6,
-       "node 4: A\\x1B[2J\\x0A\\x5C\\x81.APP: normal, 18 answers in the file"},
-      {{Ending::normal, "", "A\x7f" "B.APP", 18}, 6, "node 4: A\\x7FB.APP: normal, 18 answers in the file"},
+       "node 4: A\\x1B[2J\\x0A\\x5C\\x81.APP: completed, 18 answers in the file"},
+      {{Ending::normal, "", "A\x7f" "B.APP", 18}, 6, "node 4: A\\x7FB.APP: completed, 18 answers in the file"},
   };
   for (const auto& c : cases) {
     auto line = door_log_line(4, c.report);
@@ -90,7 +90,7 @@ TEST(DoorLog, OnAStreamLogSocketTheLineEndsWithANewline) {
   }
   close(reader);
   close(log);
-  const std::string tail = "]: node 2: ABC.APP: normal, 18 answers in the file\n";
+  const std::string tail = "]: node 2: ABC.APP: completed, 18 answers in the file\n";
   ASSERT_GE(received.size(), tail.size()) << received;
   EXPECT_EQ(received.substr(received.size() - tail.size()), tail);
   EXPECT_EQ(received.substr(0, 4), "<14>");  // user (1) * 8 + info (6)

@@ -14,16 +14,21 @@ TEST(DoorRun, EachRunLeavesOneLineInTheSystemLogNamingItsNode) {
   struct Case {
     int node;
     bool completes;  // else the caller hangs up after two answers
+    bool utf8;       // the caller's terminal
     std::string line;
   };
   const Case cases[] = {
-      {7, true, "node 7: ABC.APP: normal, 18 answers in the file"},
-      {12, false, "node 12: ABC.APP: hang-up, 2 answers in the file"},
+      {7, true, true, "node 7: ABC.APP: completed, 18 answers in the file (utf8, 80x25, XTERM)"},
+      {12, false, false, "node 12: ABC.APP: hang-up, 2 answers in the file (cp437, 80x25, XTERM)"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
     PrivateLog log(folder.path());
-    TelnetBoard board(folder.path(), BBSAPPLY_BINARY, TelnetBoard::Start::door, 30, c.node, log.in_child());
+    TelnetBoard::Options options;
+    options.node = c.node;
+    options.utf8 = c.utf8;
+    options.before_exec = log.in_child();
+    TelnetBoard board(folder.path(), options);
     ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:")) << c.line;
     auto answers = short_answers();
     if (c.completes) {
@@ -49,7 +54,9 @@ TEST(DoorRun, EachRunLeavesOneLineInTheSystemLogNamingItsNode) {
 // still taking keys well after a second.
 TEST(DoorRun, TheTimeLeftFromTheDropFileIsMinutes) {
   TempFolder folder;
-  TelnetBoard board(folder.path(), BBSAPPLY_BINARY, TelnetBoard::Start::door, 1);
+  TelnetBoard::Options options;
+  options.minutes_left = 1;
+  TelnetBoard board(folder.path(), options);
   ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
   board.wait_for_raw("never sent", ms(1500));
   board.send("abc\r");

@@ -43,9 +43,9 @@ TEST(Door, ACallerWhoHangsUpEndsTheRunAtOnceWithTheAnswersOnDisk) {
   EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc", "grp"}));
 }
 
-TEST(Cp437Build, WritesRawCp437BytesWithBoldForBrightAndReadsCp437Input) {
+TEST(Cp437Caller, GetsRawCp437BytesWithBoldForBrightAndIsReadInCp437) {
   TempFolder folder;
-  SocketSession door(folder.path(), BBSAPPLY_CP437_BINARY);
+  SocketSession door(folder.path(), BBSAPPLY_BINARY, false, {"--charset=cp437"});
   ASSERT_TRUE(door.wait_for_prompt());
   const std::string& out = door.output();
   EXPECT_EQ(out.find('\xe2'), std::string::npos);  // no UTF-8 glyphs

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -280,6 +281,19 @@ TEST(Faults, ACallerWhoStopsReadingStillLetsATerminationSignalEndTheRunAtOnce) {
     ASSERT_GT(pid, 0);
     signal(SIGPIPE, SIG_IGN);
     auto send = [&](const std::string& bytes) { [[maybe_unused]] auto n = ::write(to_program, bytes.data(), bytes.size()); };
+    // The first screen is read (after the program has asked the pipe's far
+    // side for its window, and had no answer); from then on nothing is.
+    std::string first;
+    for (auto deadline = Clock::now() + ms(5000); first.find("\x1b[?25h") == std::string::npos && Clock::now() < deadline;) {
+      pollfd fd{from_program, POLLIN, 0};
+      char buffer[4096];
+      if (poll(&fd, 1, 50) > 0) {
+        ssize_t n = ::read(from_program, buffer, sizeof buffer);
+        if (n <= 0) break;
+        first.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    ASSERT_NE(first.find("\x1b[?25h"), std::string::npos) << "no first screen";
     send("abc\rgrp\r");
     // A long answer typed over and over from its start, a moment apart, until
     // the output pipe is full.

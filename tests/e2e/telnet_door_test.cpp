@@ -4,17 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "support/child_process.hpp"
 #include "support/scripted_run.hpp"
 #include "support/telnet_board.hpp"
 #include "support/board_look.hpp"
+#include "support/screen_text.hpp"
 
 namespace {
 
 using ms = std::chrono::milliseconds;
 
 const std::string iac = "\xFF";
-const std::string naws_80x25 = iac + "\xFA\x1F" + std::string("\x00\x50\x00\x19", 4) + iac + "\xF0";
 
 std::size_t count_of(const std::string& haystack, const std::string& needle, std::size_t from = 0) {
   std::size_t count = 0;
@@ -22,23 +25,42 @@ std::size_t count_of(const std::string& haystack, const std::string& needle, std
   return count;
 }
 
-TEST(TelnetDoor, AWholeApplicationOverTcpWithTelnetCommandsBetweenTheKeys) {
+std::string command(int verb, int option) {
+  return std::string{'\xFF', static_cast<char>(verb), static_cast<char>(option)};
+}
+constexpr int will = 0xFB, wont = 0xFC, do_ = 0xFD, dont = 0xFE;
+
+// The rows of a screen joined into one line, for a text that wraps.
+std::string joined(EmulatedTerminal& screen) {
+  std::string text;
+  for (int row = 1; row <= screen.rows(); ++row) text += screen.row_text(row) + " ";
+  return text;
+}
+
+TEST(TelnetDoor, AWholeApplicationOverTcpAfterTheRequestsOfTheStart) {
   TempFolder folder;
-  TelnetBoard board(folder.path(), BBSAPPLY_BINARY);
+  TelnetBoard board(folder.path());
   ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
-  EXPECT_EQ(board.raw().substr(0, 6), "\xFF\xFB\x01\xFF\xFB\x03");  // WILL ECHO, WILL SGA
-  // The client's replies, its window size and terminal type, and a window
-  // change in the middle of the handle: none of it is typed.
-  board.send(iac + "\xFD\x01" + iac + "\xFD\x03" + iac + "\xFB\x1F" + naws_80x25 + "ab");
+  // WILL ECHO, WILL SGA, DO SGA, DO NAWS, WILL BINARY, DO BINARY, DO TTYPE;
+  // the terminal type once the client agreed to give it.
+  EXPECT_EQ(board.raw().substr(0, 21), command(will, 1) + command(will, 3) + command(do_, 3) + command(do_, 31) +
+                                           command(will, 0) + command(do_, 0) + command(do_, 24));
+  const auto& seen = board.client().commands();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "SB 24 1"), 1);
+  board.send("ab");
   ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:ab"));
+  // A window change in the middle of the handle and a NOP: none of it is typed.
   std::size_t mark = board.raw().size();
-  board.send(std::string("\xFF\xFA\x1F\x00\x64\x00\x28\xFF\xF0", 9) + "c" + iac + "\xF1" + "\r" + std::string(1, '\0'));
+  board.send(TelnetClient::window_report(100, 40) + "c" + iac + "\xF1" + "\r");
   ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
   EXPECT_GE(count_of(board.raw(), "\x1b[2J", mark), 1u) << "a window-size report draws the screen again";
   EXPECT_EQ(board.screen().row_text(14), "Enter Your Handle:abc");
   auto answers = short_answers();
-  board.send(iac + "\xFA\x18" + std::string(1, '\0') + "xterm" + iac + "\xF0" + answers[1] + "\r\n");
-  for (std::size_t i = 2; i < answers.size(); ++i) board.send(answers[i] + (i % 2 ? "\r\n" : std::string("\r\0", 2)));
+  // In binary mode a lone CR is Enter; CR LF and CR NUL stay one Enter.
+  for (std::size_t i = 1; i < answers.size(); ++i) {
+    const char* endings[] = {"\r", "\r\n", "\r\0"};
+    board.send(answers[i] + std::string(endings[i % 3], i % 3 == 2 ? 2 : std::strlen(endings[i % 3])));
+  }
   ASSERT_TRUE(board.wait_for_text(21, sign_off_name()));
   board.send("x");
   ASSERT_EQ(board.wait_exit(), 0);
@@ -49,23 +71,143 @@ TEST(TelnetDoor, AWholeApplicationOverTcpWithTelnetCommandsBetweenTheKeys) {
   EXPECT_EQ(board.board_says("Back on the board.\r\n"), "Back on the board.\r\n");
 }
 
-TEST(TelnetDoor, TheCp437BuildTakesADoubledFfAsTheByteFfAndSendsItDoubled) {
+// Whatever the client does with the requests, and whether or not its
+// terminal answers a question, the caller gets the whole form.
+TEST(TelnetDoor, EveryKindOfClientGetsItsForm) {
+  struct Case {
+    const char* name;
+    TelnetClient::Policy policy;
+    bool answers_questions;
+    bool byte_at_a_time;
+    bool cp437_seen;  // the screen goes out in CP437
+  };
+  const Case cases[] = {
+      {"a client that agrees to everything", TelnetClient::Policy::accept_all, true, false, false},
+      {"one that refuses everything", TelnetClient::Policy::refuse_all, true, false, false},
+      {"a raw TCP client whose terminal answers nothing", TelnetClient::Policy::passive, false, false, true},
+      {"each byte in a packet of its own", TelnetClient::Policy::accept_all, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    TelnetBoard::Options options;
+    options.client.policy = c.policy;
+    options.answers_questions = c.answers_questions;
+    options.byte_at_a_time = c.byte_at_a_time;
+    options.utf8 = !c.cp437_seen;
+    TelnetBoard board(folder.path(), options);
+    ASSERT_TRUE(board.wait_for_raw("\x1b[?25h", ms(5000)));
+    EXPECT_EQ(board.raw().find("\xE2\x96") == std::string::npos, c.cp437_seen);  // no UTF-8 half blocks
+    auto answers = short_answers();
+    for (const auto& text : answers) board.send(text + "\r");
+    ASSERT_TRUE(board.wait_for_text(14, "Ok, I have now made a file called ABC.APP", ms(10000)));
+    board.send("x");
+    ASSERT_EQ(board.wait_exit(), 0);
+    EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));
+  }
+}
+
+// A caller typing é leaves the same file from a CP437 terminal (byte 82h)
+// and from a UTF-8 one (C3 A9): the terminal's set is found by the probe.
+TEST(TelnetDoor, TheProbeFindsEachTerminalsCharacterSetAndTheFileIsTheSame) {
+  std::vector<std::string> files;
+  for (bool utf8 : {true, false}) {
+    TempFolder folder;
+    TelnetBoard::Options options;
+    options.utf8 = utf8;
+    TelnetBoard board(folder.path(), options);
+    ASSERT_TRUE(board.wait_for_raw("\x1b[?25h"));
+    EXPECT_EQ(board.raw().find("\xDC\xDC\xDC") != std::string::npos, !utf8) << "CP437 half blocks";
+    board.send(utf8 ? "caf\xC3\xA9\r" : "caf\x82\r");
+    ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
+    // A no-break space: on a CP437 terminal the byte FF, which comes
+    // doubled and is echoed doubled.
+    board.send(utf8 ? "x\xC2\xA0y\r" : "x" + iac + iac + "y\r");
+    ASSERT_TRUE(board.wait_for_text(18, "Copier?")) << (utf8 ? "utf8 " : "cp437 ") << screen_text(board.screen());
+    if (!utf8) {
+      EXPECT_NE(board.raw().find("x\xFF\xFFy"), std::string::npos) << "the echo doubles FF";
+    }
+    board.hang_up();
+    ASSERT_EQ(board.wait_exit(ms(1000)), 0);
+    files.push_back(folder.read("CAF\xC3\xA9.APP"));
+  }
+  EXPECT_EQ(files[0], "Handle: caf\x82\r\nGroups: x\xFFy\r\n");
+  EXPECT_EQ(files[1], files[0]);
+}
+
+// The window the client reports is the one the form uses: too small, it is
+// told so and waits; a report of a large enough one starts it. A window that
+// shrinks in the middle of an answer holds the form until it grows again,
+// and nothing typed meanwhile is lost.
+TEST(TelnetDoor, TheClientsWindowReportsHoldAndResumeTheForm) {
   TempFolder folder;
-  TelnetBoard board(folder.path(), BBSAPPLY_CP437_BINARY);
-  ASSERT_TRUE(board.wait_for_raw("\x1b[?25h"));
-  board.send("abc\r");
-  ASSERT_TRUE(board.wait_for_raw("iations:"));
-  board.send("x" + iac + iac + "y\r");
-  ASSERT_TRUE(board.wait_for_text(18, "Do You Own A Console Copier?"));
-  EXPECT_NE(board.raw().find("x\xFF\xFFy"), std::string::npos) << "the echo doubles FF";
+  TelnetBoard::Options options;
+  options.client.columns = 60;
+  options.client.rows = 20;
+  TelnetBoard board(folder.path(), options);
+  ASSERT_TRUE(board.wait_for_text(1, "This form needs a window"));
+  EXPECT_NE(joined(board.screen()).find("(this one is 60 x 20)"), std::string::npos) << joined(board.screen());
+  board.screen().resize(25, 80);
+  board.send(TelnetClient::window_report(80, 25));
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  board.send("ab");
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:ab"));
+  board.send(TelnetClient::window_report(70, 24));
+  ASSERT_TRUE(board.wait_for_text(1, "This form needs a window"));
+  EXPECT_NE(joined(board.screen()).find("(this one is 70 x 24)"), std::string::npos) << joined(board.screen());
+  board.send("c\r");  // typed while held: kept for when the form goes on
+  board.pause(ms(300));
+  EXPECT_EQ(board.screen().row_text(16), "");
+  board.send(TelnetClient::window_report(80, 25));
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
+  EXPECT_EQ(board.screen().row_text(14), "Enter Your Handle:abc");
+  EXPECT_NE(board.screen().row_text(1).find(banner_mark()), std::string::npos);
   board.hang_up();
   ASSERT_EQ(board.wait_exit(ms(1000)), 0);
-  EXPECT_EQ(folder.read("ABC.APP"), "Handle: abc\r\nGroups: x\xFFy\r\n");
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+}
+
+// A storm of requests costs the caller no more bytes than it sent, and the
+// form answers keys throughout.
+TEST(TelnetDoor, AStormOfRequestsIsAnsweredOnceEachAndTheFormStaysResponsive) {
+  TempFolder folder;
+  TelnetBoard board(folder.path());
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  std::size_t before = board.client().command_bytes();
+  std::string storm;
+  for (int i = 0; i < 2000; ++i) {
+    for (int option : {1, 3, 31, 34, 99}) storm += command(will + i % 4, option);
+    storm += iac + "\xF6";  // AYT
+  }
+  board.send(storm + "abc");
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:abc", ms(10000)));
+  board.pause(ms(300));
+  EXPECT_LE(board.client().command_bytes() - before, storm.size());
+  board.send("\r");
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
+  board.hang_up();
+  ASSERT_EQ(board.wait_exit(ms(1000)), 0);
+}
+
+// A client in line mode sends Ctrl+\ as BRK and DO TIMING-MARK: the break
+// acts, and the mark is answered so the client's output goes on.
+TEST(TelnetDoor, ALineModeBreakActsAndItsTimingMarkIsAnswered) {
+  TempFolder folder;
+  TelnetBoard board(folder.path());
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  board.send("abc\rgr");
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:gr"));
+  board.send(iac + "\xF3" + command(do_, 6) + command(will, 34));
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:gr*Break*")) << screen_text(board.screen());
+  EXPECT_NE(board.raw().find(command(will, 6)), std::string::npos) << "WILL TIMING-MARK";
+  EXPECT_NE(board.raw().find(command(dont, 34)), std::string::npos) << "LINEMODE refused";
+  ASSERT_EQ(board.wait_exit(), 0);
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
 }
 
 TEST(TelnetDoor, ACallerWhoDropsMidAnswerEndsTheDoorAtOnce) {
   TempFolder folder;
-  TelnetBoard board(folder.path(), BBSAPPLY_BINARY);
+  TelnetBoard board(folder.path());
   ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
   board.send("abc\r\ngrp\r\npar");
   ASSERT_TRUE(board.wait_for_text(18, "Copier?par"));
@@ -79,7 +221,7 @@ TEST(TelnetDoor, ACallerWhoDropsMidAnswerEndsTheDoorAtOnce) {
 TEST(TelnetDoor, TwoCallersWithTheSameStemInTurnKeepBothApplications) {
   TempFolder folder;
   for (const std::string handle : {"callerAA1", "callerAA2"}) {
-    TelnetBoard board(folder.path(), BBSAPPLY_BINARY);
+    TelnetBoard board(folder.path());
     ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
     for (const auto& text : short_answers(handle)) board.send(text + "\r");
     ASSERT_TRUE(board.wait_for_text(21, sign_off_name()));
@@ -93,10 +235,11 @@ TEST(TelnetDoor, TwoCallersWithTheSameStemInTurnKeepBothApplications) {
 
 TEST(TelnetDoor, TheSocketUnitWayTakesTheAcceptedSocketAsStandardInputAndOutput) {
   TempFolder folder;
-  TelnetBoard board(folder.path(), BBSAPPLY_BINARY, TelnetBoard::Start::socket_unit);
+  TelnetBoard::Options options;
+  options.start = TelnetBoard::Start::socket_unit;
+  TelnetBoard board(folder.path(), options);
   ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
-  EXPECT_EQ(board.raw().substr(0, 6), "\xFF\xFB\x01\xFF\xFB\x03");
-  board.send(iac + "\xFD\x01" + naws_80x25);
+  EXPECT_EQ(board.raw().substr(0, 6), command(will, 1) + command(will, 3));
   for (const auto& text : short_answers()) board.send(text + "\r\n");
   ASSERT_TRUE(board.wait_for_text(21, sign_off_name()));
   board.send("x");

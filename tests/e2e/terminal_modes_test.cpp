@@ -78,11 +78,18 @@ TEST(TerminalModes, ASmallWindowIsToldSoAndTheFormStartsWhenItIsLargeEnough) {
     ioctl(0, TIOCSWINSZ, &size);
   };
   PtySession session(folder.path(), 25, small);
-  const std::string message = "This form needs a window of at least 80 x 24 (this one is 60 x 20)";
-  ASSERT_TRUE(session.wait_until([&] { return session.output().find(message) != std::string::npos; }));
+  // The message wraps at the window's width: read as the rows joined.
+  auto says = [&](const std::string& text) {
+    return session.wait_until([&] {
+      std::string shown;
+      for (int row = 1; row <= 4; ++row) shown += session.screen().row_text(row) + " ";
+      return shown.find(text) != std::string::npos;
+    });
+  };
+  ASSERT_TRUE(says("This form needs a window of at least 80 x 24 (this one is 60 x 20)"));
   session.send("abc\r");  // typed while waiting: answers nothing
   session.resize(22, 100);
-  ASSERT_TRUE(session.wait_until([&] { return session.output().find("(this one is 100 x 22)") != std::string::npos; }));
+  ASSERT_TRUE(says("(this one is 100 x 22)"));
   EXPECT_TRUE(session.running());
   session.resize(25, 80);
   ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));

@@ -25,19 +25,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void exec_program(const std::string& folder, const char* binary = BBSAPPLY_BINARY) {
+[[noreturn]] void exec_program(const std::string& folder, const char* binary = BBSAPPLY_BINARY,
+                               const std::vector<std::string>& arguments = {}) {
   if (chdir(folder.c_str()) != 0) _exit(126);
+  std::vector<char*> argv{const_cast<char*>(binary)};
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   // The program reads no environment; a bare one shows it needs none.
-  char* const argv[] = {const_cast<char*>(binary), nullptr};
   char* const envp[] = {nullptr};
-  execve(binary, argv, envp);
+  execve(binary, argv.data(), envp);
   _exit(127);
 }
 
 }  // namespace
 
 PtySession::PtySession(const std::string& folder, int rows, const std::function<void()>& before_exec,
-                       const char* binary)
+                       const char* binary, const std::vector<std::string>& arguments)
     : screen_(rows, 80), binary_(binary) {
   // A cooked terminal with echo, as a shell leaves it.
   cfmakeraw(&initial_modes_);
@@ -57,7 +60,7 @@ PtySession::PtySession(const std::string& folder, int rows, const std::function<
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (before_exec) before_exec();
-    exec_program(folder, binary);
+    exec_program(folder, binary, arguments);
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
 }
@@ -87,6 +90,8 @@ void PtySession::pump(ms timeout) {
   if (n > 0) {
     output_.append(buffer, static_cast<std::size_t>(n));
     screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    std::string replies = screen_.take_replies();
+    if (answering_ && !replies.empty()) send(replies);
   }
 }
 
@@ -150,6 +155,7 @@ void PtySession::signal(int number) { kill(pid_, number); }
 
 void PtySession::resize(int rows, int columns) {
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  screen_.resize(rows, columns);
   ioctl(master_, TIOCSWINSZ, &size);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/vterm_screen.hpp"
 
@@ -16,10 +17,13 @@ class PtySession {
  public:
   using ms = std::chrono::milliseconds;
 
-  // `before_exec` runs in the child just before the program starts (limits, a user).
+  // `before_exec` runs in the child just before the program starts (limits,
+  // a user); `arguments` follow the program's name. The terminal answers
+  // the program's questions about its cursor, as a real one does.
   explicit PtySession(const std::string& folder, int rows = 25,
                       const std::function<void()>& before_exec = {},
-                      const char* binary = BBSAPPLY_BINARY);
+                      const char* binary = BBSAPPLY_BINARY,
+                      const std::vector<std::string>& arguments = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -45,6 +49,8 @@ class PtySession {
     return wait_exit();
   }
   void hang_up();  // closes the terminal's master side, as a dropped line does
+  // A terminal that never answers a question (as a few do not).
+  void stop_answering() { answering_ = false; }
   // Gives the terminal a new size; the kernel sends the program SIGWINCH.
   void resize(int rows, int columns);
   void signal(int number);
@@ -69,6 +75,7 @@ class PtySession {
   std::optional<int> status_;
   std::string output_;
   std::string binary_;
+  bool answering_ = true;
 };
 
 // The modes that matter for a terminal handed back: input, output and line discipline.

@@ -11,7 +11,9 @@
 
 #include <stdexcept>
 
-SocketSession::SocketSession(const std::string& folder, const char* binary, bool pipes) {
+SocketSession::SocketSession(const std::string& folder, const char* binary, bool pipes,
+                             const std::vector<std::string>& arguments, bool answers)
+    : answers_(answers) {
   int pair[2], in[2] = {-1, -1};
   if (pipes) {
     if (pipe2(pair, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -23,9 +25,11 @@ SocketSession::SocketSession(const std::string& folder, const char* binary, bool
     dup2(pipes ? in[0] : pair[1], 0);
     dup2(pair[1], 1);
     if (chdir(folder.c_str()) != 0) _exit(126);
-    char* const argv[] = {const_cast<char*>(binary), nullptr};
+    std::vector<char*> argv{const_cast<char*>(binary)};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     char* const envp[] = {nullptr};
-    execve(binary, argv, envp);
+    execve(binary, argv.data(), envp);
     _exit(127);
   }
   close(pair[1]);
@@ -59,7 +63,11 @@ void SocketSession::pump(ms timeout) {
   if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return;
   char buffer[8192];
   ssize_t n = ::read(socket_, buffer, sizeof buffer);
-  if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+  if (n <= 0) return;
+  output_.append(buffer, static_cast<std::size_t>(n));
+  screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  std::string replies = screen_.take_replies();
+  if (answers_ && !replies.empty()) send(replies);
 }
 
 bool SocketSession::wait_for_output(const std::string& text, ms timeout) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -18,37 +19,10 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-std::string strip_telnet(std::string_view bytes, std::string& pending) {
-  std::string in = pending + std::string(bytes), out;
-  pending.clear();
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (in[i] != '\xFF') {
-      out += in[i];
-      continue;
-    }
-    if (i + 1 >= in.size()) {
-      pending = in.substr(i);
-      break;
-    }
-    auto command = static_cast<unsigned char>(in[i + 1]);
-    if (command == 0xFF) {
-      out += '\xFF';
-      ++i;
-    } else if (command >= 0xFB && command <= 0xFE) {
-      if (i + 2 >= in.size()) {
-        pending = in.substr(i);
-        break;
-      }
-      i += 2;
-    } else {
-      ++i;
-    }
-  }
-  return out;
-}
-
-TelnetBoard::TelnetBoard(const std::string& folder, const char* binary, Start start, int minutes_left,
-                         int node, const std::function<void()>& before_exec) {
+TelnetBoard::TelnetBoard(const std::string& folder, Options options)
+    : options_(std::move(options)), screen_(options_.client.rows, options_.client.columns, options_.utf8), client_(options_.client) {
+  const char* binary = BBSAPPLY_BINARY;
+  Start start = options_.start;
   int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -67,7 +41,7 @@ TelnetBoard::TelnetBoard(const std::string& folder, const char* binary, Start st
   std::string drop_path = folder + "/door32.sys";
   std::ofstream(drop_path, std::ios::binary)
       << "2\r\n" << board_ << "\r\n115200\r\nTest Board 1.0\r\n7\r\nJane Doe\r\njdoe\r\n20\r\n"
-      << minutes_left << "\r\n1\r\n" << node << "\r\n";
+      << options_.minutes_left << "\r\n1\r\n" << options_.node << "\r\n";
   pid_ = fork();
   if (pid_ == 0) {
     int null = open("/dev/null", O_RDWR);
@@ -80,12 +54,15 @@ TelnetBoard::TelnetBoard(const std::string& folder, const char* binary, Start st
       dup2(board_, 1);
     }
     if (chdir(folder.c_str()) != 0) _exit(126);
-    std::string drop = "door32.sys";
-    char* const door_argv[] = {const_cast<char*>(binary), const_cast<char*>("-d"), drop.data(), nullptr};
-    char* const unit_argv[] = {const_cast<char*>(binary), nullptr};
+    std::vector<std::string> arguments;
+    if (start == Start::door) arguments = {"-d", "door32.sys"};
+    arguments.insert(arguments.end(), options_.arguments.begin(), options_.arguments.end());
+    std::vector<char*> argv{const_cast<char*>(binary)};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     char* const envp[] = {nullptr};
-    if (before_exec) before_exec();
-    execve(binary, start == Start::door ? door_argv : unit_argv, envp);
+    if (options_.before_exec) options_.before_exec();
+    execve(binary, argv.data(), envp);
     _exit(127);
   }
 }
@@ -101,7 +78,17 @@ TelnetBoard::~TelnetBoard() {
 
 void TelnetBoard::send(std::string_view bytes) {
   if (caller_ < 0) return;
-  [[maybe_unused]] auto n = ::send(caller_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  sent_ += bytes.size();
+  if (!options_.byte_at_a_time) {
+    [[maybe_unused]] auto n = ::send(caller_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return;
+  }
+  int on = 1;
+  setsockopt(caller_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  for (char c : bytes) {
+    [[maybe_unused]] auto n = ::send(caller_, &c, 1, MSG_NOSIGNAL);
+    usleep(2000);  // a packet of its own
+  }
 }
 
 void TelnetBoard::pump(ms timeout) {
@@ -113,12 +100,20 @@ void TelnetBoard::pump(ms timeout) {
   if (n <= 0) return;
   std::string_view got(buffer, static_cast<std::size_t>(n));
   raw_.append(got);
-  screen_.feed(strip_telnet(got, pending_));
+  std::string answers;
+  screen_.feed(client_.feed(got, answers));
+  std::string replies = screen_.take_replies();
+  if (options_.answers_questions) answers += replies;  // plain ASCII: nothing to double
+  if (!answers.empty()) send(answers);
 }
 
 bool TelnetBoard::wait_for_text(int row, const std::string& text, ms timeout) {
   return pump_until([&] { return screen_.row_text(row).find(text) != std::string::npos; }, timeout,
                     [&] { pump(ms(20)); });
+}
+
+bool TelnetBoard::wait_until(const std::function<bool()>& done, ms timeout) {
+  return pump_until(done, timeout, [&] { pump(ms(20)); });
 }
 
 bool TelnetBoard::wait_for_raw(const std::string& bytes, ms timeout) {

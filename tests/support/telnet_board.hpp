@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "support/telnet_client.hpp"
 #include "support/vterm_screen.hpp"
 
 // A test board with one caller on a real TCP connection over the loopback.
@@ -13,24 +15,38 @@
 // socket: as a door (`-d` and a DOOR32.SYS naming the socket's descriptor,
 // standard input and output on /dev/null), or the way a systemd socket unit
 // with Accept=yes does (the socket as standard input and output, no
-// arguments). The caller's side strips the telnet commands the program
-// sends and feeds the rest to a terminal emulator. Every wait is bounded;
-// the child is killed and reaped at the end.
+// arguments). The caller is a scripted telnet client in front of a terminal
+// emulator that answers the program's questions about its cursor. Every
+// wait is bounded; the child is killed and reaped at the end.
 class TelnetBoard {
  public:
   using ms = std::chrono::milliseconds;
   enum class Start { door, socket_unit };
+  struct Options {
+    Start start = Start::door;
+    int minutes_left = 30;
+    int node = 3;
+    std::function<void()> before_exec = {};  // in the child, just before the program starts
+    std::vector<std::string> arguments = {};  // after the program's own
+    TelnetClient::Options client = {};
+    bool answers_questions = true;  // the terminal answers a cursor position request
+    bool utf8 = true;               // else an 8-bit (CP437) terminal
+    bool byte_at_a_time = false;    // each byte the caller sends in a packet of its own
+  };
 
-  // `before_exec` runs in the child just before the program starts.
-  TelnetBoard(const std::string& folder, const char* binary, Start start = Start::door,
-              int minutes_left = 30, int node = 3, const std::function<void()>& before_exec = {});
+  explicit TelnetBoard(const std::string& folder) : TelnetBoard(folder, Options()) {}
+  TelnetBoard(const std::string& folder, Options options);
   ~TelnetBoard();
   TelnetBoard(const TelnetBoard&) = delete;
   TelnetBoard& operator=(const TelnetBoard&) = delete;
 
-  void send(std::string_view bytes);  // from the caller
+  void send(std::string_view bytes);  // from the caller, as they are (telnet commands and all)
   bool wait_for_text(int row, const std::string& text, ms timeout = ms(5000));
   bool wait_for_raw(const std::string& bytes, ms timeout = ms(5000));
+  // Reads and answers until `done` holds or the time is up.
+  bool wait_until(const std::function<bool()>& done, ms timeout = ms(5000));
+  // Lets the program run for a while, the caller reading and answering.
+  void pause(ms time) { wait_for_raw(std::string("\0never\0", 7), time); }
   std::optional<int> wait_exit(ms timeout = ms(5000));
   void hang_up();  // the caller drops
 
@@ -39,20 +55,20 @@ class TelnetBoard {
   std::string board_says(const std::string& text, ms timeout = ms(2000));
 
   EmulatedTerminal& screen() { return screen_; }
+  TelnetClient& client() { return client_; }
   const std::string& raw() const { return raw_; }  // what reached the caller, telnet and all
+  std::size_t bytes_sent() const { return sent_; }   // by the caller
 
  private:
   void pump(ms timeout);
 
+  Options options_;
   EmulatedTerminal screen_;
+  TelnetClient client_;
   int caller_ = -1;
   int board_ = -1;  // the board's own copy of the accepted socket
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::string raw_;
-  std::string pending_;  // an unfinished telnet command from the program
+  std::size_t sent_ = 0;
 };
-
-// The program's output as a telnet client shows it: commands taken out,
-// IAC IAC made one FF. `pending` keeps a command split across reads.
-std::string strip_telnet(std::string_view bytes, std::string& pending);

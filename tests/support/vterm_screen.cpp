@@ -19,6 +19,10 @@ VTermScreenCallbacks callbacks = [] {
   return c;
 }();
 
+void reply(const char* bytes, std::size_t length, void* user) {
+  static_cast<EmulatedTerminal*>(user)->replies_.append(bytes, length);
+}
+
 int color_index(const VTermColor& color, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&color)) return color.indexed.idx;
@@ -27,9 +31,10 @@ int color_index(const VTermColor& color, bool foreground) {
 
 }  // namespace
 
-EmulatedTerminal::EmulatedTerminal(int rows, int columns) : rows_(rows), columns_(columns) {
+EmulatedTerminal::EmulatedTerminal(int rows, int columns, bool utf8) : rows_(rows), columns_(columns) {
   vt_ = vterm_new(rows, columns);
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, utf8 ? 1 : 0);
+  vterm_output_set_callback(vt_, reply, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_reset(screen_, 1);
@@ -39,6 +44,18 @@ EmulatedTerminal::~EmulatedTerminal() { vterm_free(vt_); }
 
 void EmulatedTerminal::feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+std::string EmulatedTerminal::take_replies() {
+  std::string replies;
+  replies.swap(replies_);
+  return replies;
+}
+
+void EmulatedTerminal::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_, rows, columns);
 }
 
 EmulatedTerminal::Cell EmulatedTerminal::cell(int row, int column) const {

@@ -6,7 +6,10 @@ struct VTerm;
 struct VTermScreen;
 
 // A real terminal emulator (libvterm) of 25 x 80 fed with the program's
-// bytes; what it shows is read back cell by cell.
+// bytes; what it shows is read back cell by cell, and what it answers (a
+// cursor position report) is kept for the caller to send back. Without
+// `utf8` it is an 8-bit terminal, as a CP437 one is: each byte one cell
+// (its glyphs are not read back faithfully; its answers are right).
 class EmulatedTerminal {
  public:
   struct Cell {
@@ -17,7 +20,7 @@ class EmulatedTerminal {
     bool bold = false;
   };
 
-  explicit EmulatedTerminal(int rows = 25, int columns = 80);
+  explicit EmulatedTerminal(int rows = 25, int columns = 80, bool utf8 = true);
 
   // The terminal palette index that shows PC colour `pc` (0-15).
   static int palette_index(int pc) {
@@ -29,6 +32,9 @@ class EmulatedTerminal {
   EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
   void feed(std::string_view bytes);
+  // What the terminal answered to the bytes fed since last asked.
+  std::string take_replies();
+  void resize(int rows, int columns);
   Cell cell(int row, int column) const;  // 1-based
   std::string row_text(int row) const;   // UTF-8, trailing blanks dropped
   int cursor_row() const;
@@ -39,6 +45,7 @@ class EmulatedTerminal {
 
   bool cursor_visible_ = true;
   int cursor_shape_ = 0;
+  std::string replies_;
 
  private:
   VTerm* vt_;

@@ -1,0 +1,140 @@
+#include "connection/telnet_negotiator.hpp"
+
+#include <algorithm>
+
+#include "connection/telnet_codes.hpp"
+
+namespace {
+
+using Side = TelnetNegotiator::Side;
+
+// What the program takes part in. On its own side it echoes, suppresses
+// go-aheads and sends 8-bit data; of the client it wants no go-aheads, 8-bit
+// data, the window size and the terminal type. TIMING-MARK is answered
+// apart (RFC 860): it is no state. Everything else, LINEMODE among it, is
+// refused.
+struct Supported {
+  Side side;
+  std::uint8_t option;
+};
+constexpr Supported supported_options[] = {
+    {Side::ours, telnet::binary},   {Side::ours, telnet::echo},    {Side::ours, telnet::sga},
+    {Side::theirs, telnet::binary}, {Side::theirs, telnet::sga},   {Side::theirs, telnet::ttype},
+    {Side::theirs, telnet::naws},
+};
+
+void send(Side side, std::uint8_t option, bool enable, std::string& out) {
+  std::uint8_t verb = side == Side::ours ? (enable ? telnet::will : telnet::wont)
+                                         : (enable ? telnet::do_ : telnet::dont);
+  out += static_cast<char>(telnet::iac);
+  out += static_cast<char>(verb);
+  out += static_cast<char>(option);
+}
+
+// How many times the client may turn one option on or off by a request of
+// its own; a real client needs a few.
+constexpr std::uint8_t most_changes = 16;
+
+}  // namespace
+
+bool TelnetNegotiator::supported(Side side, std::uint8_t option) {
+  return std::any_of(std::begin(supported_options), std::end(supported_options),
+                     [&](const Supported& s) { return s.side == side && s.option == option; });
+}
+
+void TelnetNegotiator::ask(Side side, std::uint8_t option, bool enable, std::string& out) {
+  Q& entry = q(side, option);
+  State wanted = enable ? State::yes : State::no;
+  State wanting = enable ? State::want_yes : State::want_no;
+  State leaving = enable ? State::want_no : State::want_yes;
+  if (entry.state == wanted) return;  // already so
+  if (entry.state == (enable ? State::no : State::yes)) {
+    entry.state = wanting;
+    send(side, option, enable, out);
+  } else if (entry.state == leaving) {
+    entry.opposite = true;  // asked again once the pending answer has come
+  } else {
+    entry.opposite = false;  // pending already, and the queued opposite is withdrawn
+  }
+}
+
+void TelnetNegotiator::receive(std::uint8_t verb, std::uint8_t option, std::string& out) {
+  if (verb == telnet::do_ && option == telnet::timing_mark) {
+    // Answered at its place in the stream: everything before it has been read.
+    send(Side::ours, option, true, out);
+    return;
+  }
+  if (verb == telnet::dont && option == telnet::timing_mark) return;
+  switch (verb) {
+    case telnet::will: receive_on(Side::theirs, option, true, out); break;
+    case telnet::wont: receive_on(Side::theirs, option, false, out); break;
+    case telnet::do_: receive_on(Side::ours, option, true, out); break;
+    case telnet::dont: receive_on(Side::ours, option, false, out); break;
+    default: break;
+  }
+}
+
+// The peer says the option is (enable) or is not on, on `side`.
+void TelnetNegotiator::receive_on(Side side, std::uint8_t option, bool enable, std::string& out) {
+  Q& entry = q(side, option);
+  auto& changes = side == Side::ours ? our_changes_[option] : their_changes_[option];
+  switch (entry.state) {
+    case State::no:
+      if (!enable) return;  // already off
+      if (changes == most_changes) return;
+      if (supported(side, option)) {
+        ++changes;
+        entry.state = State::yes;
+        send(side, option, true, out);
+      } else {
+        send(side, option, false, out);  // one refusal a request
+      }
+      return;
+    case State::yes:
+      if (enable) return;  // already on
+      if (changes == most_changes) return;
+      ++changes;
+      entry.state = State::no;
+      send(side, option, false, out);  // a change that must be agreed to
+      return;
+    case State::want_no:
+      if (enable) {
+        // Our "off" was answered "on": a peer at fault; no answer either way.
+        entry.state = entry.opposite ? State::yes : State::no;
+      } else if (entry.opposite) {
+        entry.state = State::want_yes;
+        send(side, option, true, out);
+      } else {
+        entry.state = State::no;
+      }
+      entry.opposite = false;
+      return;
+    case State::want_yes:
+      if (!enable) {
+        entry.state = State::no;
+      } else if (entry.opposite) {
+        entry.state = State::want_no;
+        send(side, option, false, out);
+      } else {
+        entry.state = State::yes;
+        if (side == Side::theirs) granted_[option] = true;
+      }
+      entry.opposite = false;
+      return;
+  }
+}
+
+bool TelnetNegotiator::enabled(Side side, std::uint8_t option) const {
+  return (side == Side::ours ? ours_[option] : theirs_[option]).state == State::yes;
+}
+
+bool TelnetNegotiator::waiting() const {
+  auto pending = [](const Q& entry) { return entry.state == State::want_no || entry.state == State::want_yes; };
+  return std::any_of(ours_.begin(), ours_.end(), pending) || std::any_of(theirs_.begin(), theirs_.end(), pending);
+}
+
+bool TelnetNegotiator::take_granted(std::uint8_t option) {
+  bool granted = granted_[option];
+  granted_[option] = false;
+  return granted;
+}

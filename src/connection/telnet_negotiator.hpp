@@ -1,0 +1,51 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Option negotiation as RFC 1143 (the Q method) has it: for each option and
+// each side a state of no, yes, wanting no or wanting yes, with the opposite
+// request queued behind a pending one. It never answers an acknowledgement,
+// never loops, ignores a request for the state an option is already in, and
+// refuses an option the program does not support once per request. A peer
+// whose requests keep turning one option on and off (a client that answers
+// its own acknowledgements, or a storm of contradictory requests) is
+// answered for a while and then no more for that option, so that no two
+// peers can keep a loop going through it. It owns no socket: what is to be
+// sent is appended to `out`.
+class TelnetNegotiator {
+ public:
+  // Our side (WILL and WONT we send, DO and DONT we receive) or the
+  // client's (DO and DONT we send, WILL and WONT we receive).
+  enum class Side { ours, theirs };
+
+  // Asks for an option to be turned on or off.
+  void ask(Side side, std::uint8_t option, bool enable, std::string& out);
+  // A WILL, WONT, DO or DONT from the client.
+  void receive(std::uint8_t verb, std::uint8_t option, std::string& out);
+
+  bool enabled(Side side, std::uint8_t option) const;
+  // An answer to a request of ours has not come yet.
+  bool waiting() const;
+  // The option just became enabled on the client's side through a request
+  // of ours (not one the client made by itself): true once.
+  bool take_granted(std::uint8_t option);
+
+  // Whether the program supports the option on the side.
+  static bool supported(Side side, std::uint8_t option);
+
+ private:
+  enum class State : std::uint8_t { no, yes, want_no, want_yes };
+  struct Q {
+    State state = State::no;
+    bool opposite = false;  // the other request queued behind the pending one
+  };
+  Q& q(Side side, std::uint8_t option) { return side == Side::ours ? ours_[option] : theirs_[option]; }
+  void receive_on(Side side, std::uint8_t option, bool enable, std::string& out);
+
+  std::array<Q, 256> ours_{};
+  std::array<Q, 256> theirs_{};
+  std::array<bool, 256> granted_{};
+  std::array<std::uint8_t, 256> our_changes_{};  // changes the client asked for, by option
+  std::array<std::uint8_t, 256> their_changes_{};
+};

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "console/terminal_device.hpp"
+
+// The form needs a window of 80 columns and 24 rows; a size of 0 x 0 is
+// unknown, as on a serial line, and taken as large enough.
+bool large_enough(TerminalDevice::WindowSize size);
+
+// What a window too small for the form shows instead: the screen cleared
+// and a few words saying so, wrapped between words to the window's width,
+// ending with a line end so that whatever comes after starts on a row of
+// its own.
+std::string window_message(TerminalDevice::WindowSize size);

@@ -1,0 +1,51 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A caller's telnet client, scripted: it takes the program's telnet
+// commands out of what arrives (the rest is data for its terminal) and
+// answers them as its policy says.
+class TelnetClient {
+ public:
+  enum class Policy {
+    passive,     // answers nothing: a raw TCP client, or one whose board already negotiated
+    refuse_all,  // WONT to every DO, DONT to every WILL
+    accept_all,  // agrees to everything, reports its window and gives its terminal type
+  };
+  struct Options {
+    Policy policy = Policy::accept_all;
+    int columns = 80;
+    int rows = 25;
+    std::string terminal_type = "XTERM";
+  };
+
+  TelnetClient() : TelnetClient(Options()) {}
+  explicit TelnetClient(Options options) : options_(std::move(options)) {}
+
+  // The program's bytes: returns the data for the terminal and appends the
+  // client's answers to `answers`.
+  std::string feed(std::string_view bytes, std::string& answers);
+
+  // IAC SB NAWS with the size, each FF doubled, IAC SE.
+  static std::string window_report(int columns, int rows);
+  // The program's commands seen so far, as "WILL 1", "DO 31", "SB 24 1", "AYT"...
+  const std::vector<std::string>& commands() const { return commands_; }
+  // How many bytes of telnet commands the program sent.
+  std::size_t command_bytes() const { return command_bytes_; }
+
+ private:
+  void negotiation(std::uint8_t verb, std::uint8_t option, std::string& answers);
+  void subnegotiation(std::string& answers);
+
+  Options options_;
+  enum class State { data, command, option, sub, sub_iac } state_ = State::data;
+  std::uint8_t verb_ = 0;
+  std::string sub_;
+  std::array<bool, 256> we_will_{};  // options the client does
+  std::array<bool, 256> we_do_{};    // options the client lets the program do
+  std::vector<std::string> commands_;
+  std::size_t command_bytes_ = 0;
+};
