@@ -2,11 +2,14 @@
 # Makes sure the Debian packages the tests build against are present.
 # As root with apt-get they are installed; elsewhere the install command is shown.
 set -eu
-packages="libgtest-dev libvterm-dev pkg-config"
+packages="libgtest-dev libvterm-dev pkg-config inetutils-telnet putty-tools"
 missing=""
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 [ -f /usr/include/vterm.h ] || missing="$missing libvterm-dev"
 command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
+# Real telnet clients, for the end-to-end tests that run them.
+[ -x /usr/bin/inetutils-telnet ] || missing="$missing inetutils-telnet"
+[ -x /usr/bin/plink ] || missing="$missing putty-tools"
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing test packages:$missing"

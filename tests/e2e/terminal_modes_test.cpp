@@ -102,6 +102,29 @@ TEST(TerminalModes, ASmallWindowIsToldSoAndTheFormStartsWhenItIsLargeEnough) {
   EXPECT_FALSE(folder.exists("ABC.APP"));
 }
 
+// A window that shrinks in the middle of an answer holds the form; when it is
+// large enough again the whole screen comes back and the run goes on, with
+// what was typed meanwhile.
+TEST(TerminalModes, AWindowThatShrinksMidRunHoldsTheFormUntilItGrowsAgain) {
+  TempFolder folder;
+  PtySession session(folder.path());
+  ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
+  session.send("ab");
+  ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:ab"));
+  session.resize(20, 60);
+  ASSERT_TRUE(session.wait_for_text(1, "This form needs a window"));
+  session.send("c\r");
+  session.pause(ms(300));
+  EXPECT_EQ(session.screen().row_text(14).find("Enter Your Handle"), std::string::npos) << "nothing of the form shows";
+  session.resize(25, 80);
+  ASSERT_TRUE(session.wait_for_text(16, "Group Affiliations:"));
+  EXPECT_EQ(session.screen().row_text(14), "Enter Your Handle:abc");
+  EXPECT_NE(session.screen().row_text(1).find(banner_mark()), std::string::npos);
+  session.hang_up();
+  ASSERT_TRUE(session.wait_exit(ms(1000)).has_value());
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+}
+
 TEST(TerminalModes, CtrlBackslashLeavesTheWaitForALargerWindow) {
   TempFolder folder;
   PtySession session(folder.path(), 25, [] {

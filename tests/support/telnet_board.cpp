@@ -32,8 +32,19 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
       listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     throw std::runtime_error("listen");
   }
-  caller_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) throw std::runtime_error("connect");
+  if (options_.call) {
+    options_.call(ntohs(address.sin_port));
+  } else {
+    caller_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      throw std::runtime_error("connect");
+    }
+  }
+  pollfd waiting{listener, POLLIN, 0};
+  if (poll(&waiting, 1, 5000) != 1) {
+    close(listener);
+    throw std::runtime_error("no call came");
+  }
   board_ = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   close(listener);
   if (board_ < 0) throw std::runtime_error("accept");
@@ -92,7 +103,10 @@ void TelnetBoard::send(std::string_view bytes) {
 }
 
 void TelnetBoard::pump(ms timeout) {
-  if (caller_ < 0) return;
+  if (caller_ < 0) {
+    usleep(static_cast<useconds_t>(std::chrono::microseconds(timeout).count()));
+    return;
+  }
   pollfd fd{caller_, POLLIN, 0};
   if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return;
   char buffer[8192];

@@ -32,6 +32,10 @@ class TelnetBoard {
     bool answers_questions = true;  // the terminal answers a cursor position request
     bool utf8 = true;               // else an 8-bit (CP437) terminal
     bool byte_at_a_time = false;    // each byte the caller sends in a packet of its own
+    // A caller of its own (a real telnet client, say), started with the
+    // board's port before the board accepts the call; the scripted client
+    // and its terminal then stay unused.
+    std::function<void(int port)> call = {};
   };
 
   explicit TelnetBoard(const std::string& folder) : TelnetBoard(folder, Options()) {}
