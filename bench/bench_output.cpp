@@ -1,15 +1,17 @@
 // The output benchmark: one scripted full run (18 answers, one of them 100
 // characters, three sign-off passes) through the real screen model and
-// renderer into a byte-counting terminal, in both builds (UTF-8 and CP437).
+// renderer into a byte-counting terminal, for both kinds of caller (UTF-8
+// and CP437 terminals).
 // For each phase it prints the bytes written, a lower bound in the
 // renderer's own vocabulary, and what a fairly configured ncurses writes for
 // the same screens; then a vocabulary-free floor for the first screen, the
 // bytes per typed key and per band scroll, the program's own CPU per key and
 // the whole process's CPU per key on a pseudo-terminal beside a trivial echo
-// program, and the peak memory of the real binaries. A missed goal gives a
-// non-zero exit status; it is a measurement, not a test.
+// program, the peak memory of the real program, and what finding the
+// caller's terminal costs at the start. A missed goal gives a non-zero exit
+// status; it is a measurement, not a test.
 //
-//   bench_output UTF8_BINARY CP437_BINARY ECHO_PEER
+//   bench_output BINARY ECHO_PEER
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -37,6 +39,7 @@
 #include "form/form_driver.hpp"
 #include "console/cp437.hpp"
 #include "console/screen.hpp"
+#include "start_cost.hpp"
 
 extern char** environ;
 
@@ -441,7 +444,7 @@ bool read_some(int fd, std::string& out, int timeout_ms) {
 // The peak resident memory of the real binary, read from its own VmHWM once
 // the closing screen shows (the whole run but the last key), so that nothing
 // of the benchmark's own size is in it. Started with posix_spawn on pipes.
-long peak_memory_kib(const char* binary) {
+long peak_memory_kib(const char* binary, const char* charset) {
   char folder[] = "/tmp/bbsapply-bench-run-XXXXXX";
   if (!mkdtemp(folder)) return -1;
   int in[2], out[2];
@@ -453,7 +456,7 @@ long peak_memory_kib(const char* binary) {
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addchdir_np(&actions, folder);
-  char* argv[] = {const_cast<char*>(binary), nullptr};
+  char* argv[] = {const_cast<char*>(binary), const_cast<char*>(charset), nullptr};
   char* envp[] = {nullptr};
   pid_t pid = -1;
   int spawned = posix_spawn(&pid, binary, &actions, nullptr, argv, envp);
@@ -501,7 +504,9 @@ double pty_cpu_per_key_us(const char* binary) {
   pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid == 0) {
     if (chdir(folder) != 0) _exit(126);
-    char* argv[] = {const_cast<char*>(binary), nullptr};
+    // The character set given, as a pseudo-terminal here answers no question.
+    char charset[] = "--charset=utf8";
+    char* argv[] = {const_cast<char*>(binary), charset, nullptr};
     char* envp[] = {nullptr};
     execve(binary, argv, envp);
     _exit(127);
@@ -609,13 +614,13 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: bench_output UTF8_BINARY CP437_BINARY ECHO_PEER\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_output BINARY ECHO_PEER\n");
     return 2;
   }
   // The programs start in folders of their own: their paths must not be relative.
-  std::string binaries[3];
-  for (int i = 0; i < 3; ++i) {
+  std::string binaries[2];
+  for (int i = 0; i < 2; ++i) {
     char* full = realpath(argv[i + 1], nullptr);
     if (!full) {
       std::fprintf(stderr, "bench_output: %s: not found\n", argv[i + 1]);
@@ -630,7 +635,7 @@ int main(int argc, char** argv) {
   std::printf("Bytes per phase. \"bound\" is a cost model in the renderer's own vocabulary\n"
               "(CUP, CUF, CR, LF, SGR, ED, EL, DECSTBM); ncurses is xterm-256color with pair 0\n"
               "for the default colours and its own optimisations (csr, dl, ech, rep, bce).\n\n");
-  std::printf("%-34s %21s   %21s\n", "", "UTF-8 build", "CP437 build");
+  std::printf("%-34s %21s   %21s\n", "", "UTF-8 caller", "CP437 caller");
   std::printf("%-34s %7s %6s %7s   %7s %6s %7s\n", "phase", "bytes", "bound", "ncurses", "bytes", "bound",
               "ncurses");
   for (const auto& name : utf8.order) {
@@ -647,9 +652,9 @@ int main(int argc, char** argv) {
   std::printf("%-34s %14.2f %17.2f\n", "whole run / bound", ratio_utf8, ratio_cp437);
 
   std::printf("\nfirst screen: bytes, renderer-vocabulary bound, vocabulary-free floor, ncurses\n");
-  std::printf("  UTF-8 build: %ld, %ld, %ld, %ld\n", utf8.first_bytes, utf8.first_bound, utf8.first_floor,
+  std::printf("  UTF-8 caller: %ld, %ld, %ld, %ld\n", utf8.first_bytes, utf8.first_bound, utf8.first_floor,
               utf8.first_curses);
-  std::printf("  CP437 build: %ld, %ld, %ld, %ld\n", cp437.first_bytes, cp437.first_bound, cp437.first_floor,
+  std::printf("  CP437 caller: %ld, %ld, %ld, %ld\n", cp437.first_bytes, cp437.first_bound, cp437.first_floor,
               cp437.first_curses);
   for (const BuildFigures* f : {&utf8, &cp437}) {
     std::printf("%s typed key at the end of an answer: %.2f bytes on average, %ld at most (%ld keys); "
@@ -659,15 +664,15 @@ int main(int argc, char** argv) {
   }
 
   double pty_program = pty_cpu_per_key_us(binaries[0].c_str());
-  double pty_echo = pty_cpu_per_key_us(binaries[2].c_str());
+  double pty_echo = pty_cpu_per_key_us(binaries[1].c_str());
   std::printf("\nCPU per key, the program's own work (screen model, renderer, keys; no files): "
               "UTF-8 %.2f us, CP437 %.2f us\n",
               utf8.own_cpu_us, cp437.own_cpu_us);
   std::printf("CPU per key of the whole process on a pseudo-terminal: bbsapply %.1f us, a trivial echo "
               "program %.1f us (%.1f times)\n",
               pty_program, pty_echo, pty_echo > 0 ? pty_program / pty_echo : 0.0);
-  long peak_utf8 = peak_memory_kib(binaries[0].c_str());
-  long peak_cp437 = peak_memory_kib(binaries[1].c_str());
+  long peak_utf8 = peak_memory_kib(binaries[0].c_str(), "--charset=utf8");
+  long peak_cp437 = peak_memory_kib(binaries[0].c_str(), "--charset=cp437");
   std::printf("peak resident memory of the real program (its own VmHWM): UTF-8 %ld KiB, CP437 %ld KiB\n",
               peak_utf8, peak_cp437);
 
@@ -678,10 +683,22 @@ int main(int argc, char** argv) {
   bool scroll_ok = utf8.scroll_bytes <= 16 && cp437.scroll_bytes <= 16;
   bool memory_ok = peak_utf8 > 0 && peak_utf8 < 4096 && peak_cp437 > 0 && peak_cp437 < 4096;
   bool cpu_ok = utf8.own_cpu_us < 20 && cp437.own_cpu_us < 20;
-  std::printf("\ngoals (both builds): whole run <= 1.10 x bound %s; below ncurses %s; typed key <= 8 bytes "
+
+  StartCost local = measure_start(binaries[0], false);
+  StartCost telnet = measure_start(binaries[0], true);
+  std::printf("\nstart to the full first screen, with the probe (no options) and without (--charset=utf8):\n");
+  for (const auto& [name, cost] : {std::pair{"local terminal", &local}, std::pair{"loopback telnet", &telnet}}) {
+    std::printf("  %-16s %ld bytes added before the first screen; %.2f ms against %.2f ms (%.2f x)\n", name,
+                cost->bytes_with_probe - cost->bytes_without_probe, cost->ms_with_probe, cost->ms_without_probe,
+                cost->ms_with_probe / cost->ms_without_probe);
+  }
+  bool probe_ok = local.bytes_with_probe - local.bytes_without_probe <= 40 &&
+                  telnet.bytes_with_probe - telnet.bytes_without_probe <= 40 && local.bytes_without_probe > 0 &&
+                  local.ms_with_probe <= 1.2 * local.ms_without_probe;
+  std::printf("\ngoals (both kinds of caller): whole run <= 1.10 x bound %s; below ncurses %s; typed key <= 8 bytes "
               "and <= 2 on average %s; band scroll <= 16 bytes %s; peak memory < 4 MiB %s; own CPU per "
-              "key < 20 us %s\n",
+              "key < 20 us %s; probe <= 40 bytes and a local start <= 1.2 x %s\n",
               verdict(bound_ok), verdict(curses_ok), verdict(typed_ok), verdict(scroll_ok), verdict(memory_ok),
-              verdict(cpu_ok));
-  return bound_ok && curses_ok && typed_ok && scroll_ok && memory_ok && cpu_ok ? 0 : 1;
+              verdict(cpu_ok), verdict(probe_ok));
+  return bound_ok && curses_ok && typed_ok && scroll_ok && memory_ok && cpu_ok && probe_ok ? 0 : 1;
 }
