@@ -54,9 +54,12 @@ PosixTerminal::Line line_of(int in_fd, int out_fd) {
     return PosixTerminal::Line::file;
   };
   auto in = kind(in_fd), out = kind(out_fd);
-  if (in == PosixTerminal::Line::file || out == PosixTerminal::Line::file) return PosixTerminal::Line::file;
-  if (in == PosixTerminal::Line::socket || out == PosixTerminal::Line::socket) return PosixTerminal::Line::socket;
-  if (in == PosixTerminal::Line::pipe || out == PosixTerminal::Line::pipe) return PosixTerminal::Line::pipe;
+  if (in == PosixTerminal::Line::file || out == PosixTerminal::Line::file)
+    return PosixTerminal::Line::file;
+  if (in == PosixTerminal::Line::socket || out == PosixTerminal::Line::socket)
+    return PosixTerminal::Line::socket;
+  if (in == PosixTerminal::Line::pipe || out == PosixTerminal::Line::pipe)
+    return PosixTerminal::Line::pipe;
   return PosixTerminal::Line::terminal;
 }
 
@@ -234,7 +237,8 @@ TerminalDevice::WindowSize PosixTerminal::window_size() {
     return reported ? WindowSize{reported->columns, reported->rows} : assumed_window_;
   }
   winsize size{};
-  if ((ioctl(connection_.out_fd, TIOCGWINSZ, &size) == 0 || ioctl(connection_.in_fd, TIOCGWINSZ, &size) == 0) &&
+  if ((ioctl(connection_.out_fd, TIOCGWINSZ, &size) == 0 ||
+       ioctl(connection_.in_fd, TIOCGWINSZ, &size) == 0) &&
       (size.ws_col != 0 || size.ws_row != 0)) {
     return {size.ws_col, size.ws_row};
   }

@@ -6,17 +6,17 @@
 // (860), TTYPE (1091), NAWS (1073) and LINEMODE (1184).
 namespace telnet {
 
-inline constexpr std::uint8_t se = 0xF0;    // end of subnegotiation
+inline constexpr std::uint8_t se = 0xF0;  // end of subnegotiation
 inline constexpr std::uint8_t nop = 0xF1;
-inline constexpr std::uint8_t dm = 0xF2;    // data mark, the end of a Synch
-inline constexpr std::uint8_t brk = 0xF3;   // break
-inline constexpr std::uint8_t ip = 0xF4;    // interrupt process
-inline constexpr std::uint8_t ao = 0xF5;    // abort output
-inline constexpr std::uint8_t ayt = 0xF6;   // are you there
-inline constexpr std::uint8_t ec = 0xF7;    // erase character
-inline constexpr std::uint8_t el = 0xF8;    // erase line
-inline constexpr std::uint8_t ga = 0xF9;    // go ahead
-inline constexpr std::uint8_t sb = 0xFA;    // start of subnegotiation
+inline constexpr std::uint8_t dm = 0xF2;   // data mark, the end of a Synch
+inline constexpr std::uint8_t brk = 0xF3;  // break
+inline constexpr std::uint8_t ip = 0xF4;   // interrupt process
+inline constexpr std::uint8_t ao = 0xF5;   // abort output
+inline constexpr std::uint8_t ayt = 0xF6;  // are you there
+inline constexpr std::uint8_t ec = 0xF7;   // erase character
+inline constexpr std::uint8_t el = 0xF8;   // erase line
+inline constexpr std::uint8_t ga = 0xF9;   // go ahead
+inline constexpr std::uint8_t sb = 0xFA;   // start of subnegotiation
 inline constexpr std::uint8_t will = 0xFB;
 inline constexpr std::uint8_t wont = 0xFC;
 inline constexpr std::uint8_t do_ = 0xFD;

@@ -18,8 +18,8 @@ struct Supported {
   std::uint8_t option;
 };
 constexpr Supported supported_options[] = {
-    {Side::ours, telnet::binary},   {Side::ours, telnet::echo},    {Side::ours, telnet::sga},
-    {Side::theirs, telnet::binary}, {Side::theirs, telnet::sga},   {Side::theirs, telnet::ttype},
+    {Side::ours, telnet::binary},   {Side::ours, telnet::echo},  {Side::ours, telnet::sga},
+    {Side::theirs, telnet::binary}, {Side::theirs, telnet::sga}, {Side::theirs, telnet::ttype},
     {Side::theirs, telnet::naws},
 };
 
@@ -66,11 +66,20 @@ void TelnetNegotiator::receive(std::uint8_t verb, std::uint8_t option, std::stri
   }
   if (verb == telnet::dont && option == telnet::timing_mark) return;
   switch (verb) {
-    case telnet::will: receive_on(Side::theirs, option, true, out); break;
-    case telnet::wont: receive_on(Side::theirs, option, false, out); break;
-    case telnet::do_: receive_on(Side::ours, option, true, out); break;
-    case telnet::dont: receive_on(Side::ours, option, false, out); break;
-    default: break;
+    case telnet::will:
+      receive_on(Side::theirs, option, true, out);
+      break;
+    case telnet::wont:
+      receive_on(Side::theirs, option, false, out);
+      break;
+    case telnet::do_:
+      receive_on(Side::ours, option, true, out);
+      break;
+    case telnet::dont:
+      receive_on(Side::ours, option, false, out);
+      break;
+    default:
+      break;
   }
 }
 
@@ -129,8 +138,11 @@ bool TelnetNegotiator::enabled(Side side, std::uint8_t option) const {
 }
 
 bool TelnetNegotiator::waiting() const {
-  auto pending = [](const Q& entry) { return entry.state == State::want_no || entry.state == State::want_yes; };
-  return std::any_of(ours_.begin(), ours_.end(), pending) || std::any_of(theirs_.begin(), theirs_.end(), pending);
+  auto pending = [](const Q& entry) {
+    return entry.state == State::want_no || entry.state == State::want_yes;
+  };
+  return std::any_of(ours_.begin(), ours_.end(), pending) ||
+         std::any_of(theirs_.begin(), theirs_.end(), pending);
 }
 
 bool TelnetNegotiator::take_granted(std::uint8_t option) {

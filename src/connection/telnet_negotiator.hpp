@@ -40,7 +40,9 @@ class TelnetNegotiator {
     State state = State::no;
     bool opposite = false;  // the other request queued behind the pending one
   };
-  Q& q(Side side, std::uint8_t option) { return side == Side::ours ? ours_[option] : theirs_[option]; }
+  Q& q(Side side, std::uint8_t option) {
+    return side == Side::ours ? ours_[option] : theirs_[option];
+  }
   void receive_on(Side side, std::uint8_t option, bool enable, std::string& out);
 
   std::array<Q, 256> ours_{};

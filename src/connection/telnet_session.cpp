@@ -53,12 +53,23 @@ bool TelnetSession::take_window_report() {
 
 void TelnetSession::command(std::uint8_t command, std::string& data) {
   switch (command) {
-    case telnet::ip: data += ctrl_c; break;
-    case telnet::brk: data += break_key; break;
-    case telnet::ec: data += backspace; break;
-    case telnet::el: data += escape_key; break;
-    case telnet::ayt: *replies_ += '\a'; break;  // heard, without a mark on the form
-    default: break;                             // NOP, DM, AO, GA: nothing to do
+    case telnet::ip:
+      data += ctrl_c;
+      break;
+    case telnet::brk:
+      data += break_key;
+      break;
+    case telnet::ec:
+      data += backspace;
+      break;
+    case telnet::el:
+      data += escape_key;
+      break;
+    case telnet::ayt:
+      *replies_ += '\a';
+      break;  // heard, without a mark on the form
+    default:
+      break;  // NOP, DM, AO, GA: nothing to do
   }
 }
 
@@ -67,10 +78,12 @@ void TelnetSession::negotiation(std::uint8_t verb, std::uint8_t option) {
   // The client agreed to give its terminal type: ask for it, once.
   if (option == telnet::ttype && negotiator_.take_granted(option) && !type_asked_) {
     type_asked_ = true;
-    *replies_ += std::string{'\xFF', '\xFA', static_cast<char>(telnet::ttype),
-                             static_cast<char>(telnet::ttype_send), '\xFF', '\xF0'};
+    *replies_ += std::string{
+        '\xFF', '\xFA', static_cast<char>(telnet::ttype), static_cast<char>(telnet::ttype_send),
+        '\xFF', '\xF0'};
   }
-  if (option == telnet::ttype && !negotiator_.enabled(Side::theirs, telnet::ttype)) type_given_ = true;
+  if (option == telnet::ttype && !negotiator_.enabled(Side::theirs, telnet::ttype))
+    type_given_ = true;
 }
 
 void TelnetSession::subnegotiation(std::string_view payload) {

@@ -31,6 +31,6 @@ class Screen : public Display {
   std::string pending_;
   bool bell_ = false;
   bool held_ = false;
-  bool started_ = false;  // something of the form has been sent
+  bool started_ = false;                    // something of the form has been sent
   TerminalDevice::WindowSize shown_for_{};  // the size the message named
 };

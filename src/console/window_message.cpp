@@ -9,8 +9,9 @@ bool large_enough(TerminalDevice::WindowSize size) {
 }
 
 std::string window_message(TerminalDevice::WindowSize size) {
-  std::string text = "This form needs a window of at least 80 x 24 (this one is " + std::to_string(size.columns) +
-                     " x " + std::to_string(size.rows) + "). Make it larger; Ctrl+\\ leaves.";
+  std::string text = "This form needs a window of at least 80 x 24 (this one is " +
+                     std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+                     "). Make it larger; Ctrl+\\ leaves.";
   std::size_t width = size.columns > 0 ? static_cast<std::size_t>(size.columns) : 80;
   std::string out = std::string(esc::reset_attributes) + esc::cursor_home + esc::erase_display;
   std::istringstream words(text);

@@ -16,8 +16,8 @@ constexpr TerminalDevice::WindowSize standard_window{80, 25};
 
 }  // namespace
 
-CallerTerminal find_caller_terminal(PosixTerminal& terminal, KeyboardInput& keyboard, Charset charset,
-                                    bool bbs_caller) {
+CallerTerminal find_caller_terminal(PosixTerminal& terminal, KeyboardInput& keyboard,
+                                    Charset charset, bool bbs_caller) {
   terminal.await_telnet_answers(telnet_answers);
   auto line = terminal.line();
   auto known = terminal.window_size();

@@ -20,8 +20,8 @@ struct CallerTerminal {
 // character set CP437 for a bulletin-board caller (`bbs_caller`: a door or
 // a telnet connection) or UTF-8 for a local one. The window found is the
 // one the terminal reports from then on.
-CallerTerminal find_caller_terminal(PosixTerminal& terminal, KeyboardInput& keyboard, Charset charset,
-                                    bool bbs_caller);
+CallerTerminal find_caller_terminal(PosixTerminal& terminal, KeyboardInput& keyboard,
+                                    Charset charset, bool bbs_caller);
 
 // "cp437, 80x25, SyncTERM": for the sysop's log.
 std::string describe(const CallerTerminal& caller);

@@ -27,7 +27,8 @@ const NumberOption* number_option(const std::string& name) {
 std::optional<int> number_of(const std::string& text, int most) {
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < 0 || value > most) {
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < 0 ||
+      value > most) {
     return std::nullopt;
   }
   return value;
@@ -82,7 +83,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       auto text = take_value();
       auto parsed = text ? number_of(*text, number->most) : std::nullopt;
       if (!parsed) {
-        return problem(std::string(number->name) + " needs a whole number from 0 to " + std::to_string(number->most));
+        return problem(std::string(number->name) + " needs a whole number from 0 to " +
+                       std::to_string(number->most));
       }
       line.*(number->field) = *parsed;
     } else if (!option.empty() && option[0] == '-') {

@@ -189,7 +189,8 @@ void KeyboardInput::wait_any_press(milliseconds moment) {
   keys_before_break_.reset();
 }
 
-std::vector<KeyboardInput::PositionReport> KeyboardInput::ask_terminal(std::string_view question, int answers,
+std::vector<KeyboardInput::PositionReport> KeyboardInput::ask_terminal(std::string_view question,
+                                                                       int answers,
                                                                        milliseconds wait) {
   reports_.clear();
   for (int i = 0; i < answers; ++i) decoder_.expect_position_report();

@@ -19,11 +19,13 @@ ProbeAnswers probe_terminal(KeyboardInput& keyboard, bool ask_window, bool ask_c
   ProbeAnswers answers;
   if (!ask_window && !ask_charset) return answers;
   std::string question;
-  if (ask_window) question += esc::cursor_position(far_corner, far_corner) + esc::report_cursor_position;
+  if (ask_window)
+    question += esc::cursor_position(far_corner, far_corner) + esc::report_cursor_position;
   if (ask_charset) {
     question += std::string(esc::cursor_home) + two_byte_character + esc::report_cursor_position;
   }
-  auto reports = keyboard.ask_terminal(question, (ask_window ? 1 : 0) + (ask_charset ? 1 : 0), wait);
+  auto reports =
+      keyboard.ask_terminal(question, (ask_window ? 1 : 0) + (ask_charset ? 1 : 0), wait);
   std::size_t next = 0;
   if (ask_window && next < reports.size()) {
     auto [row, column] = reports[next++];
