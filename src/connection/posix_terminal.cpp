@@ -79,7 +79,7 @@ PosixTerminal::PosixTerminal(Connection connection, const RunLimits& limits)
     raw_modes_ = raw_from(saved_modes_);
     modes_saved_ = true;
   }
-  std::string reset = esc::restore_modes();
+  std::string reset = connection_.ansi ? esc::restore_modes() : std::string();
   notices::set_terminal(connection_.in_fd, connection_.out_fd,
                         modes_saved_ ? &saved_modes_ : nullptr, &raw_modes_, reset.data(),
                         reset.size(), saved_flags_, run_flags);

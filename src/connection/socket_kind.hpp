@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // What a descriptor the program was handed is: the caller's connection is
 // telnet on a TCP socket, and a door's socket must be an open, connected
@@ -13,3 +14,7 @@ enum class SocketKind {
 };
 
 SocketKind socket_kind(int fd);
+
+// The far end of a TCP connection, "192.0.2.7:50123" or "[2001:db8::7]:50123";
+// empty for any other descriptor.
+std::string peer_address(int fd);

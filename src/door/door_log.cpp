@@ -46,13 +46,25 @@ const char* ending_text(RunEnding ending) {
   return "";
 }
 
+std::string place_text(const LogPlace& place) {
+  std::string text = "node " + std::to_string(place.node);
+  std::string where = place.drop_file;
+  if (!place.peer.empty()) where += (where.empty() ? "" : ", ") + place.peer;
+  if (!where.empty()) text += " (" + escaped(where) + ")";
+  return text + ": ";
+}
+
 }  // namespace
 
-DoorLogLine door_log_line(int node, const RunReport& report, std::string_view caller) {
+DoorLogLine no_ansi_log_line(const LogPlace& place) {
+  return {6, place_text(place) + "no application: the caller's terminal takes no ANSI"};
+}
+
+DoorLogLine door_log_line(const LogPlace& place, const RunReport& report, std::string_view caller) {
   int severity = report.ending == RunEnding::normal   ? 6
                  : report.ending == RunEnding::failed ? 3
                                                       : 4;
-  std::string text = "node " + std::to_string(node) + ": ";
+  std::string text = place_text(place);
   text += report.file_name.empty() ? "no file" : escaped(report.file_name);
   text += ": ";
   text += ending_text(report.ending);

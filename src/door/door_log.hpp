@@ -12,11 +12,24 @@ struct DoorLogLine {
   std::string text;
 };
 
+// Where the run took place: the node, the drop file's format ("door.sys")
+// and, on a TCP connection, the caller's address and port. The line starts
+// "node 3 (door.sys, 192.0.2.7:50123): ".
+struct LogPlace {
+  int node = 1;
+  std::string drop_file;
+  std::string peer;
+};
+
 // Caller input in the line (the file name comes from the handle, the
 // terminal's description from its client) has its control bytes, bytes 7F
 // to FF and backslashes escaped as \xNN. `caller` describes the caller's
 // terminal ("cp437, 80x25, SyncTERM") and follows in parentheses.
-DoorLogLine door_log_line(int node, const RunReport& report, std::string_view caller = {});
+DoorLogLine door_log_line(const LogPlace& place, const RunReport& report,
+                          std::string_view caller = {});
+
+// The line for a caller whose terminal takes no ANSI, who was told so.
+DoorLogLine no_ansi_log_line(const LogPlace& place);
 
 // Sends the line as one datagram to the log socket (by default the
 // system's, /dev/log), in the classic format: "<PRI>Mmm dd hh:mm:ss

@@ -5,26 +5,33 @@
 #include "connection/posix_terminal.hpp"
 #include "console/run_limits.hpp"
 #include "door/command_line.hpp"
+#include "door/door_log.hpp"
 #include "form/run_report.hpp"
 
 // What the command line and the board's drop file make of one caller's run:
 // where the caller is, the run's limits, whether an earlier application is
-// kept, and the node the sysop's log names. A run without a drop file is
-// the caller on standard input and output, with none of a door's rules.
+// kept, whether the caller's terminal takes ANSI, and where the run is for
+// the sysop's log. A run without a drop file is the caller on standard
+// input and output, with none of a door's rules.
 struct DoorRun {
   Connection connection;
   RunLimits limits;
   bool keep_backups = false;  // an earlier application of the same stem is kept as NAME.APP.~N~
-  bool door = false;          // run as a door: it leaves a line in the system log
-  int node = 0;
+  bool door = false;          // run as a door, with a drop file
+  bool ansi = true;           // the drop file says the caller's terminal takes ANSI
+  LogPlace place;
   Charset charset = Charset::automatic;
 
   // A caller of a bulletin board: in door mode or on a telnet connection,
   // whose terminal is taken to be a BBS terminal (CP437) unless it says otherwise.
   bool bbs_caller() const { return door || connection.telnet; }
-  // The end of the run: the line in the system log, for a door, naming
-  // the caller's terminal as `caller` describes it.
+  // A door run and a run on a TCP connection leave a line in the system log.
+  bool logged() const { return door || connection.telnet; }
+  // The end of the run: the line in the system log, naming the caller's
+  // terminal as `caller` describes it.
   void finish(const RunReport& report, const std::string& caller) const;
+  // The end of a run for a caller without ANSI, who was told so.
+  void finish_without_ansi() const;
 };
 
 struct DoorRunReading {
@@ -32,6 +39,11 @@ struct DoorRunReading {
   std::string problem;  // what is wrong, when `run` is empty
 };
 
-// Reads the drop file the command line names, if any, and checks the
-// connection it names.
+// Reads the drop file the command line names, if any, checks the
+// connection it names, and lets the command line's node and limits
+// override the file's.
 DoorRunReading door_run_for(const CommandLine& line);
+
+// What a caller without ANSI is told, CR LF ended.
+inline constexpr const char* no_ansi_notice =
+    "This application needs an ANSI terminal; ask the sysop for another way to apply.\r\n";

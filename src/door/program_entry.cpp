@@ -35,6 +35,12 @@ void open_standard_descriptors() {
 
 void run_on(const DoorRun& door) {
   PosixTerminal terminal(door.connection, door.limits);
+  if (!door.ansi) {
+    // Nothing of the form can be shown: one plain line, and the board goes on.
+    terminal.write(no_ansi_notice);
+    door.finish_without_ansi();
+    return;
+  }
   TextConsole console;
   // Until the caller's terminal has said what it takes, input is read in
   // the character set it is most likely to have.

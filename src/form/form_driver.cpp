@@ -7,6 +7,7 @@
 #include "file/application_file.hpp"
 #include "file/file_name_check.hpp"
 #include "form/closing_screen.hpp"
+#include "form/limit_notice.hpp"
 #include "form/questionnaire.hpp"
 #include "form/title_banner.hpp"
 
@@ -49,9 +50,13 @@ void report_failure(TextConsole& console, const RunError& error) {
 }
 
 // The report at the cursor: plain output, outside the colours and the band.
-void report_ending(FormIo& io, const Outcome& outcome) {
+void report_ending(FormIo& io, const Outcome& outcome, const std::string& file_name) {
   if (outcome.ending == RunEnding::failed) {
     report_failure(io.console, *outcome.error);
+  } else if (auto notice = limit_notice(outcome.ending, file_name); !notice.empty()) {
+    // A limit is told in words, on a row of its own.
+    io.keyboard.discard_queued();
+    io.console.print_plain((io.console.cursor_column() > 1 ? "\r\n" : "") + notice + "\r\n");
   } else if (outcome.ending != RunEnding::normal) {
     io.keyboard.discard_queued();
     io.console.print_plain("*Break*");
@@ -87,10 +92,10 @@ RunReport run_form(FormIo& io) {
   FormSteps steps(io.console, io.keyboard, file, io.before_check);
   Outcome outcome = fill_in_the_form(steps, answers);
   // Nothing from here on clears the screen, changes a colour or moves the band.
-  report_ending(io, outcome);
+  std::string file_name = answers.file_stem.empty() ? "" : display_file_name(answers.file_stem);
+  report_ending(io, outcome, file_name);
   close_application_file(io, file, outcome);
-  RunReport report{outcome.ending, outcome.error ? failure_text(*outcome.error) : "",
-                   answers.file_stem.empty() ? "" : display_file_name(answers.file_stem),
+  RunReport report{outcome.ending, outcome.error ? failure_text(*outcome.error) : "", file_name,
                    file.lines_on_medium()};
   if (outcome.ending != RunEnding::normal && caller_still_there(outcome.ending) &&
       io.device.is_console() && !io.keyboard.caller_gone()) {

@@ -125,6 +125,11 @@ bool KeyboardInput::holds(Want want) const {
 bool KeyboardInput::wait(Want want, std::optional<Clock::time_point> deadline) {
   bool interruptible = want == Want::key || want == Want::press;
   for (;;) {
+    // A minute before a limit the bell sounds; nothing else changes.
+    if (deadlines_.take_warning(device_.now())) {
+      display_.bell();
+      display_.flush();
+    }
     if (interruptible) throw_if_interrupted(want == Want::key);
     auto sequence_left = settle_open_sequence();
     if (holds(want)) return true;

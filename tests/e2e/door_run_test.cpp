@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/board_look.hpp"
 #include "support/private_log.hpp"
+#include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
 #include "support/telnet_board.hpp"
 
 namespace {
 
 using ms = std::chrono::milliseconds;
+
 
 TEST(DoorRun, EachRunLeavesOneLineInTheSystemLogNamingItsNode) {
   if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
@@ -18,8 +22,8 @@ TEST(DoorRun, EachRunLeavesOneLineInTheSystemLogNamingItsNode) {
     std::string line;
   };
   const Case cases[] = {
-      {7, true, true, "node 7: ABC.APP: completed, 18 answers in the file (utf8, 80x25, XTERM)"},
-      {12, false, false, "node 12: ABC.APP: hang-up, 2 answers in the file (cp437, 80x25, XTERM)"},
+      {7, true, true, "ABC.APP: completed, 18 answers in the file (utf8, 80x25, XTERM)"},
+      {12, false, false, "ABC.APP: hang-up, 2 answers in the file (cp437, 80x25, XTERM)"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -46,6 +50,8 @@ TEST(DoorRun, EachRunLeavesOneLineInTheSystemLogNamingItsNode) {
     EXPECT_NE(datagram->find(" bbsapply["), std::string::npos) << *datagram;
     ASSERT_GE(datagram->size(), c.line.size());
     EXPECT_EQ(datagram->substr(datagram->size() - c.line.size()), c.line) << *datagram;
+    std::string place = "]: node " + std::to_string(c.node) + " (door32.sys, 127.0.0.1:";
+    EXPECT_NE(datagram->find(place), std::string::npos) << *datagram;
     EXPECT_FALSE(log.next(ms(300)).has_value()) << "one line a run";
   }
 }
@@ -64,6 +70,108 @@ TEST(DoorRun, TheTimeLeftFromTheDropFileIsMinutes) {
   board.hang_up();
   ASSERT_EQ(board.wait_exit(ms(1000)), 0);
   EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+}
+
+}  // namespace
+
+namespace {
+
+std::string lines_of(std::size_t count, std::map<std::size_t, std::string> given) {
+  std::string text;
+  for (std::size_t line = 1; line <= count; ++line) text += (given.count(line) ? given[line] : "0") + "\r\n";
+  return text;
+}
+std::string door_sys(const std::string& node, const std::string& seconds, const std::string& graphics) {
+  return lines_of(31, {{1, "COM1:"}, {4, node}, {10, "Jo Tester"}, {18, seconds}, {19, "60"}, {20, graphics}});
+}
+
+// A stand-in board for each family: it writes its drop file and starts the
+// door with the caller's TCP socket as standard input and output.
+TEST(DoorRun, EveryBoardFamilysDropFileRunsAWholeFormAndNamesItsNode) {
+  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> arguments;
+    std::string place;
+  };
+  const Case cases[] = {
+      {"door.sys", door_sys("2", "3600", "GR"), {}, "node 2 (door.sys, 127.0.0.1:"},
+      {"DORINFO4.DEF", lines_of(13, {{10, "1"}, {12, "45"}}), {}, "node 4 (dorinfo.def, 127.0.0.1:"},
+      {"dorinfo.12", lines_of(13, {{10, "1"}, {12, "45"}}), {}, "node 12 (dorinfo.def, 127.0.0.1:"},
+      {"chain.txt", lines_of(31, {{14, "1"}, {16, "3600"}}), {"--node", "9"}, "node 9 (chain.txt, 127.0.0.1:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    PrivateLog log(folder.path());
+    TelnetBoard::Options options;
+    options.drop_name = c.name;
+    options.drop_text = c.text;
+    options.arguments = c.arguments;
+    options.before_exec = log.in_child();
+    TelnetBoard board(folder.path(), options);
+    ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+    auto answers = short_answers();
+    for (const auto& text : answers) board.send(text + "\r");
+    ASSERT_TRUE(board.wait_for_text(21, sign_off_name()));
+    board.send("x");
+    ASSERT_EQ(board.wait_exit(), 0);
+    EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));
+    auto line = log.next();
+    ASSERT_TRUE(line.has_value());
+    EXPECT_NE(line->find("]: " + c.place), std::string::npos) << *line;
+    EXPECT_NE(line->find("): ABC.APP: completed, 18 answers in the file ("), std::string::npos) << *line;
+  }
+}
+
+// The seconds-based formats end the run when the seconds are up, and say so.
+TEST(DoorRun, TheSecondsOfADoorSysOrChainTxtEndTheRunOnTime) {
+  const std::pair<const char*, std::string> files[] = {
+      {"DOOR.SYS", door_sys("1", "3", "GR")},
+      {"CHAIN.TXT", lines_of(31, {{14, "1"}, {16, "3"}})},
+  };
+  for (const auto& [name, text] : files) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    TelnetBoard::Options options;
+    options.drop_name = name;
+    options.drop_text = text;
+    auto start = std::chrono::steady_clock::now();
+    TelnetBoard board(folder.path(), options);
+    ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+    board.send("abc\r");
+    ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
+    auto status = board.wait_exit(ms(6000));
+    auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(status, 0);
+    EXPECT_GE(took, ms(2900));
+    EXPECT_LT(took, ms(5000));
+    EXPECT_NE(screen_text(board.screen()).find("Your time is up. Your answers so far are in ABC.APP."),
+              std::string::npos)
+        << screen_text(board.screen());
+    EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+  }
+}
+
+TEST(DoorRun, ACallerWithoutAnsiGetsOnePlainLineAndNoFile) {
+  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  TempFolder folder;
+  PrivateLog log(folder.path());
+  TelnetBoard::Options options;
+  options.drop_name = "door.sys";
+  options.drop_text = door_sys("6", "3600", "NG");
+  options.before_exec = log.in_child();
+  TelnetBoard board(folder.path(), options);
+  ASSERT_EQ(board.wait_exit(), 0);
+  EXPECT_NE(board.raw().find("This application needs an ANSI terminal; ask the sysop for another way to apply.\r\n"),
+            std::string::npos);
+  EXPECT_EQ(board.raw().find("\x1b["), std::string::npos) << "no escape sequence at all";
+  EXPECT_FALSE(folder.exists("ABC.APP"));
+  auto line = log.next();
+  ASSERT_TRUE(line.has_value());
+  EXPECT_NE(line->find("]: node 6 (door.sys, 127.0.0.1:"), std::string::npos) << *line;
+  EXPECT_NE(line->find("no application: the caller's terminal takes no ANSI"), std::string::npos) << *line;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -284,11 +285,16 @@ CommandRun run_command(const std::string& folder, const std::vector<std::string>
 
 TEST(CommandLine, HelpAndVersionSayTheirPieceAndEverythingElseIsStatus2BeforeAnythingIsDrawn) {
   TempFolder folder;
-  folder.write("short.sys", "2\r\n5\r\n0\r\n");
-  folder.write("words.sys", "2\r\nfive\r\n0\r\nB\r\n1\r\nJ\r\nj\r\n1\r\n30\r\n1\r\n1\r\n");
-  folder.write("type7.sys", "7\n5\n0\nB\n1\nJ\nj\n1\n30\n1\n1");
-  folder.write("closed.sys", "2\n77\n0\nB\n1\nJ\nj\n1\n30\n1\n1\n");
-  folder.write("file.sys", "2\n2\n0\nB\n1\nJ\nj\n1\n30\n1\n1\n");  // descriptor 2 is a file here
+  folder.write("door32.sys", "2\r\n5\r\n0\r\n");
+  mkdir(folder.file("words").c_str(), 0755);
+  folder.write("words/door32.sys", "2\r\nfive\r\n0\r\nB\r\n1\r\nJ\r\nj\r\n1\r\n30\r\n1\r\n1\r\n");
+  mkdir(folder.file("type7").c_str(), 0755);
+  folder.write("type7/DOOR32.SYS", "7\n5\n0\nB\n1\nJ\nj\n1\n30\n1\n1");
+  mkdir(folder.file("closed").c_str(), 0755);
+  folder.write("closed/door32.sys", "2\n77\n0\nB\n1\nJ\nj\n1\n30\n1\n1\n");
+  mkdir(folder.file("file").c_str(), 0755);
+  folder.write("file/door32.sys", "2\n2\n0\nB\n1\nJ\nj\n1\n30\n1\n1\n");  // descriptor 2 is a file here
+  folder.write("door.sys", "COM1:\n38400\n8\n2\n" + std::string(13, '\n') + "soon\nlater\nGR\n");
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -299,14 +305,20 @@ TEST(CommandLine, HelpAndVersionSayTheirPieceAndEverythingElseIsStatus2BeforeAny
       {{"--version"}, 0, "bbsapply "},
       {{"--colour"}, 2, "unknown option '--colour'"},
       {{"-d"}, 2, "-d needs a drop file"},
-      {{"-d", "short.sys", "more"}, 2, "unexpected 'more'"},
+      {{"-d", "door32.sys", "more"}, 2, "unexpected 'more'"},
       {{"extra"}, 2, "unexpected 'extra'"},
-      {{"-d", "missing.sys"}, 2, "missing.sys: No such file or directory"},
-      {{"-d", "short.sys"}, 2, "short.sys: has 3 lines, 11 are needed"},
-      {{"-d", "words.sys"}, 2, "words.sys: line 2, the comm or socket handle, is not a number"},
-      {{"-d", "type7.sys"}, 2, "type7.sys: line 1: comm type 7 is not 0, 1 or 2"},
-      {{"-d", "closed.sys"}, 2, "closed.sys: line 2: descriptor 77 is not open"},
-      {{"-d", "file.sys"}, 2, "file.sys: line 2: descriptor 2 is not a socket"},
+      {{"--node", "70000"}, 2, "--node needs a whole number from 0 to 65535"},
+      {{"--minutes=-1"}, 2, "--minutes needs a whole number from 0 to 1440"},
+      {{"--idle", "soon"}, 2, "--idle needs a whole number from 0 to 1440"},
+      {{"--charset=latin1"}, 2, "--charset is auto, utf8 or cp437"},
+      {{"-d", "missing.sys"}, 2, "missing.sys: unknown drop file; a drop file is named door32.sys, door.sys"},
+      {{"-d", "door.sys"}, 2, "door.sys line 19: minutes left is not a number"},
+      {{"--drop-file", "dorinfo1.def"}, 2, "dorinfo1.def: No such file or directory"},
+      {{"-d", "door32.sys"}, 2, "door32.sys: has 3 lines, 11 are needed"},
+      {{"-d", "words/door32.sys"}, 2, "words/door32.sys line 2: the comm or socket handle is not a number"},
+      {{"-d", "type7/DOOR32.SYS"}, 2, "type7/DOOR32.SYS line 1: comm type 7 is more than 2"},
+      {{"-d", "closed/door32.sys"}, 2, "closed/door32.sys line 2: descriptor 77 is not open"},
+      {{"-d", "file/door32.sys"}, 2, "file/door32.sys line 2: descriptor 2 is not a socket"},
   };
   for (const auto& c : cases) {
     auto run = run_command(folder.path(), c.arguments);
@@ -314,7 +326,9 @@ TEST(CommandLine, HelpAndVersionSayTheirPieceAndEverythingElseIsStatus2BeforeAny
     EXPECT_NE((c.status == 2 ? run.err : run.out).find(c.says), std::string::npos) << run.err << run.out;
     if (c.status == 2) {
       EXPECT_EQ(run.out, "") << c.says;  // nothing drawn
-      EXPECT_NE(run.err.find("Usage:"), c.arguments[0] == "-d" && c.arguments.size() == 2 ? 0 : std::string::npos);
+      // A usage error shows the usage; a drop file's problem is one line.
+      bool drop_problem = c.arguments.size() == 2 && (c.arguments[0] == "-d" || c.arguments[0] == "--drop-file");
+      EXPECT_EQ(run.err.find("Usage:") == std::string::npos, drop_problem) << run.err;
     }
   }
 }

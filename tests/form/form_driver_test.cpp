@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 
 #include "form/board_texts.hpp"
@@ -280,9 +282,10 @@ TEST(FormDriver, RunningOutOfMemoryAfterThreeAnswersKeepsThemOnDisk) {
 
 namespace {
 
-TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunAsAHangUpDoes) {
+TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunTellingTheCallerWhy) {
   using std::chrono::minutes;
   using std::chrono::seconds;
+  const std::string idle = "You have been idle too long. Your answers so far are in ABC.APP.";
   struct Case {
     const char* name;
     minutes time_left;
@@ -290,33 +293,37 @@ TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunAsAHangUpDoes) {
     RunEnding ending;
     std::chrono::milliseconds ends_at;
     std::vector<std::string> on_disk;
+    std::string told;  // on a row of its own at the end, if anything
+    int bells;         // a minute before a limit
   };
   const Case cases[] = {
       {"no key for five minutes in a question", minutes(30),
-       [](FakeTerminal& t) { t.type("abc\rgrp\ry\r"); }, RunEnding::idle_limit, minutes(5), {"abc", "grp", "y"}},
-      {"the minutes left run out while typing", minutes(1),
+       [](FakeTerminal& t) { t.type("abc\rgrp\ry\r"); }, RunEnding::idle_limit, minutes(5), {"abc", "grp", "y"},
+       idle, 1},
+      {"the minutes left run out while typing", minutes(2),
        [](FakeTerminal& t) {
          t.type("abc\r");
          for (int i = 0; i < 10; ++i) t.type_after(seconds(25), "grp\r");
        },
-       RunEnding::time_limit, minutes(1), {"abc", "grp", "grp"}},
+       RunEnding::time_limit, minutes(2), {"abc", "grp", "grp", "grp", "grp"},
+       "Your time is up. Your answers so far are in ABC.APP.", 1},
       {"no key for five minutes at the final prompt", minutes(30),
        [](FakeTerminal& t) {
          t.type("abc\r");
          t.type_after(std::chrono::milliseconds(10), "\x1c");
        },
-       RunEnding::break_key, minutes(5) + std::chrono::milliseconds(10), {"abc"}},
+       RunEnding::break_key, minutes(5) + std::chrono::milliseconds(10), {"abc"}, "", 1},
       {"a caller typing steadily for longer than the idle limit", minutes(60),
        [](FakeTerminal& t) {
          for (const auto& text : short_answers()) t.type_after(minutes(2), text + "\r");
          t.type_after(minutes(2), "x");
        },
-       RunEnding::normal, minutes(38), short_answers()},
+       RunEnding::normal, minutes(38), short_answers(), "", 0},
       {"no key for five minutes in the sign-off", minutes(30),
        [](FakeTerminal& t) {
          for (const auto& text : short_answers()) t.type(text + "\r");
        },
-       RunEnding::idle_limit, minutes(5), short_answers()},
+       RunEnding::idle_limit, minutes(5), short_answers(), idle, 1},
   };
   for (const auto& c : cases) {
     ScriptedRun run;
@@ -331,6 +338,12 @@ TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunAsAHangUpDoes) {
     EXPECT_EQ(run.folder.read("ABC.APP"), expected_file(c.on_disk)) << c.name;
     EXPECT_EQ(report.answers_on_disk, c.on_disk.size()) << c.name;
     EXPECT_EQ(report.file_name, "ABC.APP") << c.name;
+    std::string shown = screen_text(run.console);
+    if (!c.told.empty()) {
+      EXPECT_NE(shown.find("\n" + c.told), std::string::npos) << c.name << "\n" << shown;
+      EXPECT_EQ(shown.find("*Break*"), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(std::count(run.terminal.output.begin(), run.terminal.output.end(), '\a'), c.bells) << c.name;
   }
 }
 

@@ -67,6 +67,12 @@ std::function<void()> PrivateLog::in_child() const {
   };
 }
 
+void PrivateLog::keep_from_machine_log() {
+  if (access("/dev/log", F_OK) != 0) return;
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+  mount("/dev/null", "/dev/log", nullptr, MS_BIND, nullptr);
+}
+
 std::optional<std::string> PrivateLog::next(std::chrono::milliseconds timeout) {
   pollfd wait{fd_, POLLIN, 0};
   if (poll(&wait, 1, static_cast<int>(timeout.count())) != 1) return std::nullopt;

@@ -20,6 +20,12 @@ class PrivateLog {
   // private folder holding only `log` (this socket) and `null`.
   std::function<void()> in_child() const;
 
+  // To run in a child whose log line no test reads: in a mount namespace
+  // of its own, the machine's /dev/log (if there is one) is covered by
+  // /dev/null, so that nothing reaches it. Where no namespace can be made
+  // the child goes on as it is.
+  static void keep_from_machine_log();
+
   // The next datagram that reaches the log within `timeout`.
   std::optional<std::string> next(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
 

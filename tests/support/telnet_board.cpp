@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "support/child_process.hpp"
+#include "support/private_log.hpp"
 
 namespace {
 
@@ -53,6 +54,10 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
   std::ofstream(drop_path, std::ios::binary)
       << "2\r\n" << board_ << "\r\n115200\r\nTest Board 1.0\r\n7\r\nJane Doe\r\njdoe\r\n20\r\n"
       << options_.minutes_left << "\r\n1\r\n" << options_.node << "\r\n";
+  if (!options_.drop_name.empty()) {
+    std::ofstream(folder + "/" + options_.drop_name, std::ios::binary) << options_.drop_text;
+    start = Start::socket_unit;
+  }
   pid_ = fork();
   if (pid_ == 0) {
     int null = open("/dev/null", O_RDWR);
@@ -67,12 +72,17 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
     if (chdir(folder.c_str()) != 0) _exit(126);
     std::vector<std::string> arguments;
     if (start == Start::door) arguments = {"-d", "door32.sys"};
+    if (!options_.drop_name.empty()) arguments = {"-d", options_.drop_name};
     arguments.insert(arguments.end(), options_.arguments.begin(), options_.arguments.end());
     std::vector<char*> argv{const_cast<char*>(binary)};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     char* const envp[] = {nullptr};
-    if (options_.before_exec) options_.before_exec();
+    if (options_.before_exec) {
+      options_.before_exec();
+    } else {
+      PrivateLog::keep_from_machine_log();
+    }
     execve(binary, argv.data(), envp);
     _exit(127);
   }

@@ -36,6 +36,10 @@ class TelnetBoard {
     // board's port before the board accepts the call; the scripted client
     // and its terminal then stay unused.
     std::function<void(int port)> call = {};
+    // Another drop file, written into the folder under this name and given
+    // with -d; the caller's socket is then standard input and output.
+    std::string drop_name = {};
+    std::string drop_text = {};
   };
 
   explicit TelnetBoard(const std::string& folder) : TelnetBoard(folder, Options()) {}
