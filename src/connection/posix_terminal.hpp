@@ -15,7 +15,8 @@ struct Connection {
   int out_fd = 1;
   bool telnet = false;        // telnet commands are taken out of the input, FF doubled on output
   bool close_at_end = false;  // a descriptor of our own (a door's socket): closed, never shut down
-  bool ansi = true;           // the terminal takes escape sequences: its modes are reset with them at the end
+  bool ansi =
+      true;  // the terminal takes escape sequences: its modes are reset with them at the end
 };
 
 // The caller's connection as the terminal. It is the one owner of the
