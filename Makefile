@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_WERROR=ON $(CMAKE_FLAGS)
 
-.PHONY: all run test test-sanitize test-deps lint install screenshots fuzz bench clean
+.PHONY: all run test test-sanitize test-deps lint install screenshots fuzz bench deb test-package clean
 
 all:
 	$(CONFIGURE)
@@ -51,6 +51,23 @@ bench:
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package, bbsapply_VERSION_ARCH.deb in the top folder, built
+# with the hardening flags Debian builds with.
+HARDENING = -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection" \
+  -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now"
+deb:
+	@scripts/package-deps.sh
+	cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_WERROR=ON -DBBSAPPLY_PACKAGE=ON \
+	  -DCMAKE_INSTALL_PREFIX=/usr $(HARDENING) $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-deb -j $(JOBS)
+	cd $(BUILD)-deb && cpack -G DEB
+	cp $(BUILD)-deb/bbsapply_*.deb .
+
+# Builds the package, checks it with lintian, installs it, runs it from the
+# installed path, and removes it again (as root).
+test-package: deb
+	scripts/test-package.sh bbsapply_*.deb
+
 # The README's pictures, from a real run of the program.
 screenshots: test-deps
 	$(CONFIGURE) -DBBSAPPLY_TESTS=ON
@@ -58,4 +75,4 @@ screenshots: test-deps
 	./$(BUILD)/screenshot docs
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-deb bbsapply_*.deb

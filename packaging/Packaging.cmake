@@ -1,0 +1,42 @@
+# The Debian package (make deb): the program in /usr/bin, its manual page,
+# the README, the copyright, the changelog and the examples in
+# /usr/share/doc/bbsapply, and the systemd units in /usr/lib/systemd/system,
+# installed but not enabled. Depends come from the binary (shlibs).
+find_program(GZIP gzip REQUIRED)
+
+# Compressed as Debian keeps them: best compression, no name or time stamp.
+foreach(source docs/bbsapply.1 packaging/changelog)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}.gz
+                     COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/${source} > ${CMAKE_BINARY_DIR}/${name}.gz
+                     DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+endforeach()
+add_custom_target(package_documents ALL DEPENDS ${CMAKE_BINARY_DIR}/bbsapply.1.gz ${CMAKE_BINARY_DIR}/changelog.gz)
+
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/bbsapply)
+install(FILES ${CMAKE_BINARY_DIR}/bbsapply.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
+install(DIRECTORY packaging/examples/ DESTINATION ${doc_dir}/examples)
+install(FILES packaging/bbsapply.socket packaging/bbsapply@.service DESTINATION lib/systemd/system)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME bbsapply)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "bbsapply developers <maintainers@bbsapply.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "membership application door for bulletin boards")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A door that a caller who wants to join a bulletin board runs: it paints\n"
+    "the board's banner, asks eighteen questions in a scrolling band, and writes\n"
+    "every answer into HANDLE.APP for the sysop. It runs behind board software\n"
+    "with a DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT drop file, or\n"
+    "straight on a telnet port (systemd socket units are included, not enabled),\n"
+    "and finds each caller's window and character set (CP437 or UTF-8) itself.")
+string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

@@ -1,0 +1,46 @@
+#!/bin/sh
+# The Debian package end to end, as root: lintian reports no error or
+# warning, it installs with dpkg, the installed program says its version and
+# takes a piped run, the units pass systemd-analyze where that is available,
+# and removing it leaves nothing of it behind.
+set -eu
+deb=$1
+fail() { echo "test-package: $*" >&2; exit 1; }
+[ "$(id -u)" = 0 ] || fail "run as root (it installs and removes the package)"
+if dpkg -s bbsapply >/dev/null 2>&1; then
+  fail "bbsapply is installed on this machine already; not touching it"
+fi
+if ! command -v lintian >/dev/null 2>&1; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian
+fi
+lintian --fail-on error,warning "$deb"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"; dpkg -r bbsapply >/dev/null 2>&1 || true' EXIT
+dpkg -i "$deb"
+files=$(dpkg -L bbsapply)
+version=$(/usr/bin/bbsapply --version)
+expected="bbsapply $(dpkg-deb -f "$deb" Version)"
+[ "$version" = "$expected" ] || fail "--version says '$version', not '$expected'"
+
+# Eighteen answers and a key for the sign-off, piped in.
+answers='abc\rgrp\ry\r5\rJo Tester\r555-0100\rref one\rref two\rref three\rnone\rVX\r'
+answers="$answers"'modem\r1200\r100\ryes\rno\rthanks\rnothing\rx'
+(cd "$scratch" && printf "$answers" | timeout 20 /usr/bin/bbsapply >/dev/null)
+grep -q '^Handle: abc' "$scratch/ABC.APP" || fail "the piped run left no application"
+[ "$(grep -c . "$scratch/ABC.APP")" = 18 ] || fail "the application does not hold 18 lines"
+
+if command -v systemd-analyze >/dev/null 2>&1; then
+  systemd-analyze verify /usr/lib/systemd/system/bbsapply.socket /usr/lib/systemd/system/bbsapply@.service
+else
+  echo "test-package: no systemd-analyze here; the units are not verified"
+fi
+man -w bbsapply >/dev/null 2>&1 || [ -f /usr/share/man/man1/bbsapply.1.gz ] || fail "no manual page"
+
+dpkg -r bbsapply
+for file in $files; do
+  [ -d "$file" ] && continue
+  [ -e "$file" ] && fail "$file is left after removal"
+done
+echo "test-package: $deb installs, runs and removes cleanly"
