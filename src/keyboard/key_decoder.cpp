@@ -174,6 +174,9 @@ KeyDecoder::Wait KeyDecoder::waiting() const {
     case State::ground:
       return Wait::none;
     case State::escape:
+    case State::string:
+    case State::string_escape:
+      // A string ends when its bytes stop coming as soon as a lone Esc does.
       return Wait::escape;
     default:
       return Wait::sequence;
@@ -186,6 +189,12 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& out) {
 
 void KeyDecoder::expire(std::vector<KeyEvent>& out) {
   if (state_ == State::escape) out.push_back({KeyEvent::Kind::key, keys::escape});
+  // ESC P, ESC X, ESC ], ESC _ or ESC ^ and nothing after it: an Alt chord.
+  if (state_ == State::string && string_length_ == 0) {
+    char chord = string_chord_;
+    out.push_back({KeyEvent::Kind::key,
+                   chord >= 'A' && chord <= 'Z' ? keys::alt_letter(chord) : keys::alt_sign(chord)});
+  }
   if (state_ == State::utf8) out.push_back({KeyEvent::Kind::key, keys::refused});
   // An unfinished sequence is dropped whole.
   state_ = State::ground;
@@ -232,11 +241,14 @@ void KeyDecoder::feed_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
       }
       return;
     case State::string:
-      if (byte == 0x07 || byte == 0x18 || byte == 0x1A || (!cp437_input_ && byte == 0x9C) ||
-          ++string_length_ > max_string_bytes) {
-        state_ = State::ground;  // BEL or ST ends it, CAN or SUB breaks it off
+      if (byte == 0x07 || (!cp437_input_ && byte == 0x9C) || ++string_length_ > max_string_bytes) {
+        state_ = State::ground;  // BEL or ST ends it; one that never ends is given up
       } else if (byte == 0x1B) {
         state_ = State::string_escape;
+      } else if (byte < 0x20 && (byte < 0x08 || byte > 0x0D)) {
+        // A control byte no string holds ends it and acts: Ctrl+C, Ctrl+\.
+        state_ = State::ground;
+        ground_byte(byte, out);
       }
       return;
     case State::string_escape:
@@ -280,9 +292,16 @@ void KeyDecoder::escape_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
     state_ = State::ss3;
     params_.clear();
   } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
-    start_string();  // OSC, DCS, APC, PM, SOS
+    // OSC, DCS, APC, PM, SOS, or the Alt chord that starts the same way:
+    // a string that stops at once (expire) was the chord.
+    string_chord_ = static_cast<char>(byte);
+    start_string();
   } else if (byte == 0x1B) {
     emit(keys::escape);
+  } else if (byte == 0x7F || byte == 0x08 || byte == '\r') {
+    // Alt+Backspace and Alt+Enter: Alt chords, ignored as the others are.
+    state_ = State::ground;
+    emit(keys::unnamed);
   } else if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) {
     state_ = State::ground;
     emit(keys::alt_letter(static_cast<char>(byte)));

@@ -49,7 +49,7 @@ class KeyDecoder {
     ss3,
     linux_function,
     utf8,
-    string,         // OSC, DCS, APC, PM or SOS: consumed up to BEL or ST
+    string,         // OSC, DCS, APC, PM or SOS: consumed up to BEL, ST, a control byte or a pause
     string_escape,  // an ESC inside one: ST when a backslash follows
     mouse,          // the three bytes of an X10 mouse report
   };
@@ -66,6 +66,7 @@ class KeyDecoder {
   char32_t utf8_char_ = 0;
   int utf8_left_ = 0;
   std::size_t string_length_ = 0;  // bytes of an open string so far
+  char string_chord_ = 0;          // the byte after the ESC that opened it
   int mouse_left_ = 0;
   int reports_expected_ = 0;
 };

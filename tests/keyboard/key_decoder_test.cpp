@@ -69,7 +69,11 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
       {"Shift+Tab", "\x1b[Z", {keys::shift_tab}},
       {"Alt with a digit or a sign", "\x1b" "1\x1b" "0\x1b=\x1b,b", {keys::extended(120), keys::extended(129), keys::extended(131), keys::unnamed, keys::character('b')}},
       {"application keypad", "\x1bOq\x1bOk\x1bOM", {keys::character('1'), keys::character('+'), keys::enter}},
-      {"ESC then a control", "\x1b\r", {keys::escape, keys::enter}},
+      {"Alt+Enter and Alt+Backspace (DEL and 08) are Alt chords", "\x1b\r\x1b\x7f\x1b\x08", {keys::unnamed, keys::unnamed, keys::unnamed}},
+      {"ESC then another control is Esc and the key", "\x1b\t", {keys::escape, keys::character('\t')}},
+      {"Alt+Shift+P, Alt+Shift+X, Alt+], Alt+_ and Alt+^ with nothing after them", "\x1bP", {keys::alt_letter('P')}},
+      {"Alt+] alone", "\x1b]", {keys::alt_sign(']')}},
+      {"a string ends at a control byte no string holds, which acts", "\x1b]0;title\x01" "a", {keys::character(1), keys::character('a')}},
       {"lone ESC at the end", "q\x1b", {keys::character('q'), keys::escape}},
       {"double ESC", "\x1b\x1b[A", {keys::escape, keys::up}},
   };
@@ -123,6 +127,29 @@ TEST(KeyDecoder, Cp437InputTakesHighBytesAsCharacters) {
 TEST(KeyDecoder, AnOverlongSequenceIsConsumedWhole) {
   std::string bytes = "\x1b[" + std::string(500, '1') + "~z";
   EXPECT_EQ(decode(bytes), keys_of({keys::character('z')}));
+}
+
+// Alt+] typed, then the next keys a moment later: the chord is an Alt key
+// and every key after it acts, the break key among them.
+TEST(KeyDecoder, AnAltChordThatLooksLikeAStringEndsWhenTheBytesStop) {
+  for (const char* chord : {"\x1bP", "\x1bX", "\x1b]", "\x1b_", "\x1b^"}) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> events;
+    decoder.feed(chord, events);
+    EXPECT_EQ(decoder.waiting(), KeyDecoder::Wait::escape) << "as short as a lone Esc's";
+    decoder.expire(events);
+    ASSERT_EQ(events.size(), 1u);
+    decoder.feed("ab\r\x1c", events);
+    ASSERT_EQ(events.size(), 5u) << chord;
+    EXPECT_EQ(events[1].key, keys::character('a'));
+    EXPECT_EQ(events[3].key, keys::enter);
+    EXPECT_EQ(events[4].kind, KeyEvent::Kind::break_key);
+  }
+  // Inside a string that has not stopped, Ctrl+\ and Ctrl+C still act.
+  auto events = decode("\x1b]0;t\x1c\x1bP1$\x03");
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, KeyEvent::Kind::break_key);
+  EXPECT_EQ(events[1], decode("\x03")[0]);
 }
 
 TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAfterItsCap) {

@@ -12,6 +12,7 @@ std::string FakeTerminal::read(std::chrono::milliseconds timeout) {
     }
     now_ += next.delay;
     std::string bytes = std::move(next.bytes);
+    redraw_ = redraw_ || next.redraw;
     input_.pop_front();
     return bytes;
   }

@@ -15,6 +15,8 @@ class FakeTerminal : public TerminalDevice {
     input_.push_back({delay, std::move(bytes)});
   }
   void press_break() { break_ = true; }
+  // A window change after `delay`, in line with the input.
+  void resize_after(std::chrono::milliseconds delay) { input_.push_back({delay, {}, true}); }
   void end_input() { end_after_input_ = true; }
   void hang_up() { hung_up_ = true; }
   void set_console(bool console) { console_ = console; }
@@ -29,7 +31,11 @@ class FakeTerminal : public TerminalDevice {
   bool end_of_input() const override { return end_of_input_; }
   bool hung_up() const override { return hung_up_; }
   bool take_break() override;
-  bool take_redraw() override { return false; }
+  bool take_redraw() override {
+    bool changed = redraw_;
+    redraw_ = false;
+    return changed;
+  }
   bool is_console() const override { return console_; }
 
   std::string output;
@@ -41,10 +47,12 @@ class FakeTerminal : public TerminalDevice {
   struct Chunk {
     std::chrono::milliseconds delay;
     std::string bytes;
+    bool redraw = false;
   };
   std::deque<Chunk> input_;
   Clock::time_point now_{};
   bool break_ = false;
+  bool redraw_ = false;
   bool end_after_input_ = false;
   bool end_of_input_ = false;
   bool hung_up_ = false;

@@ -1,0 +1,33 @@
+#include "console/window_message.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/vterm_screen.hpp"
+
+namespace {
+
+TEST(WindowMessage, WrapsBetweenWordsAndEndsWithALineEnd) {
+  for (int columns : {20, 33, 60, 79}) {
+    auto message = window_message({columns, 20});
+    ASSERT_GE(message.size(), 2u);
+    EXPECT_EQ(message.substr(message.size() - 2), "\r\n") << columns << " columns: whatever comes next starts a row";
+    EmulatedTerminal screen(20, columns);
+    screen.feed(message);
+    std::string joined;
+    for (int row = 1; row <= 20; ++row) {
+      std::string text = screen.row_text(row);
+      EXPECT_LE(static_cast<int>(text.size()), columns);
+      if (!text.empty()) joined += (joined.empty() ? "" : " ") + text;
+    }
+    EXPECT_EQ(joined, "This form needs a window of at least 80 x 24 (this one is " + std::to_string(columns) +
+                          " x 20). Make it larger; Ctrl+\\ leaves.")
+        << columns << " columns: no word is broken";
+    EXPECT_EQ(screen.cursor_column(), 1);
+  }
+  EXPECT_FALSE(large_enough({79, 24}));
+  EXPECT_FALSE(large_enough({80, 23}));
+  EXPECT_TRUE(large_enough({80, 24}));
+  EXPECT_TRUE(large_enough({0, 0})) << "an unknown size is taken as large enough";
+}
+
+}  // namespace
