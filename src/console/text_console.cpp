@@ -120,8 +120,8 @@ void TextConsole::print_plain(std::string_view text) {
     if (c == '\r') {
       cursor_column_ = 1;
     } else if (c == '\n') {
-      if (cursor_row_ == rows) {
-        scroll_rows(1, rows);
+      if (cursor_row_ >= plain_last_row_) {
+        scroll_rows(1, plain_last_row_);
       } else {
         ++cursor_row_;
       }

@@ -60,6 +60,10 @@ class TextConsole {
   // the end of a run: CR and LF move the cursor, a line feed on row 25
   // scrolls the whole screen, the viewport plays no part.
   void print_plain(std::string_view text);
+  // The last row plain output reaches before it scrolls the screen: 25, or
+  // 24 in a window of 24 rows, so that what is printed at the end stays in
+  // sight there as it would on a PC console of that height.
+  void set_plain_last_row(int row) { plain_last_row_ = row; }
 
   const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
   int cursor_row() const { return cursor_row_; }
@@ -97,4 +101,5 @@ class TextConsole {
   int bottom_ = 24;
   std::vector<ConsoleEvent> events_;
   bool events_overflowed_ = false;
+  int plain_last_row_ = rows;
 };

@@ -93,6 +93,10 @@ RunReport run_form(FormIo& io) {
   Outcome outcome = fill_in_the_form(steps, answers);
   // Nothing from here on clears the screen, changes a colour or moves the band.
   std::string file_name = answers.file_stem.empty() ? "" : display_file_name(answers.file_stem);
+  // In a window of 24 rows the band's last row is the window's: what is
+  // reported below it scrolls the screen up instead of leaving the window.
+  if (io.device.window_size().rows == TextConsole::rows - 1)
+    io.console.set_plain_last_row(TextConsole::rows - 1);
   report_ending(io, outcome, file_name);
   close_application_file(io, file, outcome);
   RunReport report{outcome.ending, outcome.error ? failure_text(*outcome.error) : "", file_name,

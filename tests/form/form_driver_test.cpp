@@ -348,3 +348,35 @@ TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunTellingTheCallerWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a window of 24 rows a report below the band's last row scrolls the
+// screen up: the answer, *Break* and the final prompt all stay in sight.
+TEST(FormDriver, InA24RowWindowTheReportScrollsTheScreenUp) {
+  for (int rows : {24, 25}) {
+    ScriptedRun run;
+    run.terminal.set_window({80, rows});
+    run.answer({"abc", "grp", "y", "5", "Real Name", "555"});
+    run.terminal.type("ref");
+    run.terminal.type_after(std::chrono::milliseconds(10), "\x1c");
+    run.terminal.type_after(std::chrono::milliseconds(500), "k");
+    EXPECT_EQ(run.run().ending, RunEnding::break_key);
+    int break_row = 0, prompt_row = 0;
+    for (int row = 1; row <= TextConsole::rows; ++row) {
+      if (run.console.row_text(row).rfind("1) ref*Break*", 0) == 0) break_row = row;
+      if (run.console.row_text(row).rfind("Hit any key to return to system", 0) == 0) prompt_row = row;
+    }
+    EXPECT_EQ(prompt_row, break_row + 1) << rows << " rows\n" << screen_text(run.console);
+    // After the key the prompt has had its line end: at 24 rows all of it is
+    // on rows 1 to 24, and the screen has moved up.
+    if (rows == 24) {
+      EXPECT_LE(prompt_row, 23) << screen_text(run.console);
+    } else {
+      EXPECT_EQ(break_row, 23) << screen_text(run.console);
+    }
+  }
+}
+
+}  // namespace
+

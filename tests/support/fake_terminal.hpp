@@ -20,6 +20,8 @@ class FakeTerminal : public TerminalDevice {
   void end_input() { end_after_input_ = true; }
   void hang_up() { hung_up_ = true; }
   void set_console(bool console) { console_ = console; }
+  void set_window(WindowSize size) { window_ = size; }
+  WindowSize window_size() override { return window_; }
 
   void write(std::string_view bytes) override {
     output += bytes;
@@ -53,6 +55,7 @@ class FakeTerminal : public TerminalDevice {
   Clock::time_point now_{};
   bool break_ = false;
   bool redraw_ = false;
+  WindowSize window_{};
   bool end_after_input_ = false;
   bool end_of_input_ = false;
   bool hung_up_ = false;
