@@ -9,7 +9,7 @@
 #include "keyboard/line_input.hpp"
 #include "console/run_ending.hpp"
 #include "console/screen.hpp"
-#include "support/fake_terminal.hpp"
+#include "network_input.hpp"
 
 namespace {
 
@@ -17,27 +17,11 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
-// The keyboard sends the screen before every wait; here it is sent once, at
-// the end, so that the fuzzer spends its time on the input.
-struct UnsentDisplay : Display {
-  void flush() override {}
-  void redraw() override {}
-  void bell() override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FakeTerminal terminal;
-  // The input arrives in pieces of 1 to 16 bytes, some after a pause, as over a network.
-  std::uint32_t state = size ? data[0] : 0;
-  for (std::size_t at = 0; at < size;) {
-    state = state * 1103515245u + 12345u;
-    std::size_t length = std::min<std::size_t>(1 + (state >> 16) % 16, size - at);
-    auto delay = std::chrono::milliseconds((state >> 8) % 4 == 0 ? (state >> 20) % 300 : 0);
-    terminal.type_after(delay, std::string(reinterpret_cast<const char*>(data + at), length));
-    at += length;
-  }
+  type_as_over_a_network(terminal, data, size, size ? data[0] : 0, 300);
   terminal.end_input();
 
   TextConsole console;

@@ -7,31 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/display.hpp"
 #include "keyboard/terminal_probe.hpp"
-#include "support/fake_terminal.hpp"
-
-namespace {
-
-struct UnsentDisplay : Display {
-  void flush() override {}
-  void redraw() override {}
-  void bell() override {}
-};
-
-}  // namespace
+#include "network_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   FakeTerminal terminal;
-  std::uint32_t state = data[0];
-  for (std::size_t at = 1; at < size;) {
-    state = state * 1103515245u + 12345u;
-    std::size_t length = std::min<std::size_t>(1 + (state >> 16) % 16, size - at);
-    auto delay = std::chrono::milliseconds((state >> 8) % 4 == 0 ? (state >> 20) % 400 : 0);
-    terminal.type_after(delay, std::string(reinterpret_cast<const char*>(data + at), length));
-    at += length;
-  }
+  type_as_over_a_network(terminal, data + 1, size - 1, data[0], 400);
   terminal.end_input();
   UnsentDisplay unsent;
   KeyboardInput keyboard(terminal, unsent);
