@@ -1,4 +1,5 @@
 # The Debian package (make deb): the program in /usr/bin, its manual page,
+# the example board file in /etc/bbsapply (a conffile),
 # the README, the copyright, the changelog and the examples in
 # /usr/share/doc/bbsapply, and the systemd units in /usr/lib/systemd/system,
 # installed but not enabled. Depends come from the binary (shlibs).
@@ -18,6 +19,10 @@ install(FILES ${CMAKE_BINARY_DIR}/bbsapply.1.gz DESTINATION ${CMAKE_INSTALL_MAND
 install(FILES README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
 install(DIRECTORY packaging/examples/ DESTINATION ${doc_dir}/examples)
 install(FILES packaging/bbsapply.socket packaging/bbsapply@.service DESTINATION lib/systemd/system)
+# The sysop's board file, a conffile: an upgrade keeps their edits.
+install(FILES packaging/board.conf DESTINATION /etc/bbsapply)
+file(WRITE ${CMAKE_BINARY_DIR}/conffiles "/etc/bbsapply/board.conf\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/conffiles)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bbsapply)

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The Debian package end to end, as root: lintian reports no error or
-# warning, it installs with dpkg, the installed program says its version and
-# takes a piped run, the units pass systemd-analyze where that is available,
-# and removing it leaves nothing of it behind.
+# warning, it installs with dpkg, the installed program says its version,
+# finds its board file sound and takes a piped run, the units pass
+# systemd-analyze where that is available, and removing it leaves nothing of
+# it behind but the sysop's board file, which purging takes too.
 set -eu
 deb=$1
 fail() { echo "test-package: $*" >&2; exit 1; }
@@ -17,7 +18,7 @@ fi
 lintian --fail-on error,warning "$deb"
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"; dpkg -r bbsapply >/dev/null 2>&1 || true' EXIT
+trap 'rm -rf "$scratch"; dpkg -P bbsapply >/dev/null 2>&1 || true' EXIT
 dpkg -i "$deb"
 files=$(dpkg -L bbsapply)
 version=$(/usr/bin/bbsapply --version)
@@ -36,11 +37,17 @@ if command -v systemd-analyze >/dev/null 2>&1; then
 else
   echo "test-package: no systemd-analyze here; the units are not verified"
 fi
+/usr/bin/bbsapply --check-board /etc/bbsapply/board.conf
 man -w bbsapply >/dev/null 2>&1 || [ -f /usr/share/man/man1/bbsapply.1.gz ] || fail "no manual page"
 
+# Removing keeps the sysop's board file (a conffile); purging takes it too.
 dpkg -r bbsapply
 for file in $files; do
   [ -d "$file" ] && continue
+  [ "$file" = /etc/bbsapply/board.conf ] && continue
   [ -e "$file" ] && fail "$file is left after removal"
 done
+[ -f /etc/bbsapply/board.conf ] || fail "removal took the sysop's board file"
+dpkg -P bbsapply
+[ -e /etc/bbsapply/board.conf ] && fail "purging left the board file"
 echo "test-package: $deb installs, runs and removes cleanly"

@@ -74,6 +74,11 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       auto file = take_value();
       if (!file || file->empty()) return problem(option + " needs a drop file");
       line.drop_file = *file;
+    } else if (option == "--board" || option == "--check-board") {
+      auto file = take_value();
+      if (!file || file->empty()) return problem(option + " needs a board file");
+      line.board_file = *file;
+      if (option == "--check-board") line.action = CommandLine::Action::check_board;
     } else if (option == "--charset") {
       auto name = take_value();
       auto charset = name ? charset_of(*name) : std::nullopt;
@@ -98,7 +103,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 
 std::string usage_text() {
   return "Usage: bbsapply [OPTION]...   the membership application on this terminal or connection\n"
-         "       bbsapply --help | --version\n"
+         "       bbsapply --check-board FILE | --help | --version\n"
          "\n"
          "  -d, --drop-file FILE   run as a door with the board's drop file: DOOR32.SYS,\n"
          "                         DOOR.SYS, DORINFOn.DEF (or DORINFO.n) or CHAIN.TXT\n"
@@ -108,6 +113,9 @@ std::string usage_text() {
          "                         (default 5 in door mode and on a connection)\n"
          "      --charset=auto|utf8|cp437\n"
          "                         the caller's character set; auto asks the terminal\n"
+         "      --board FILE       the board's texts and banner from FILE (by default\n"
+         "                         /etc/bbsapply/board.conf when it is there)\n"
+         "      --check-board FILE check a board file and say what is wrong, if anything\n"
          "\n"
          "The form needs a window of at least 80 x 24. Ctrl+\\ leaves at any time;\n"
          "the answers given so far are in HANDLE.APP in the current folder.\n";

@@ -10,6 +10,7 @@
 #include "connection/posix_terminal.hpp"
 #include "connection/signal_notices.hpp"
 #include "console/screen.hpp"
+#include "door/board_file_reading.hpp"
 #include "door/caller_terminal.hpp"
 #include "door/command_line.hpp"
 #include "door/door_run.hpp"
@@ -76,8 +77,25 @@ int run_program(const std::vector<std::string>& arguments) {
     case CommandLine::Action::usage_error:
       std::fprintf(stderr, "bbsapply: %s\n%s", line.problem.c_str(), usage_text().c_str());
       return 2;
+    case CommandLine::Action::check_board:
     case CommandLine::Action::form:
       break;
+  }
+  // The board: the one named, else the sysop's default file when it is
+  // there, else the built-in one.
+  std::optional<std::string> board_file = line.board_file;
+  if (!board_file && access(default_board_file, F_OK) == 0) board_file = default_board_file;
+  if (board_file) {
+    BoardFileReading board = read_board_file(*board_file);
+    if (!board.board) {
+      std::fprintf(stderr, "bbsapply: %s\n", board.problem.c_str());
+      return 2;
+    }
+    if (line.action == CommandLine::Action::check_board) {
+      std::printf("%s: the board is sound\n", board_file->c_str());
+      return 0;
+    }
+    use_board(std::move(*board.board));
   }
   DoorRunReading reading = door_run_for(line);
   if (!reading.run) {

@@ -15,21 +15,13 @@
 // The compiler checks every row: a mistake stops the build with a message
 // naming the row, the column and the fault, as BannerMistake<5, 12,
 // ArtFault::foreground_not_0_to_9_or_A_to_F>.
-#include <string_view>
 #include <utility>
 
-#include "console/cp437.hpp"
-#include "form/cp437_text.hpp"
-#include "form/title_banner.hpp"
+#include "form/banner_rows.hpp"
+#include "form/board.hpp"
+#include "form/board_texts.hpp"
 
 namespace {
-
-struct ArtRow {
-  std::string_view text;
-  std::string_view foreground;
-  std::string_view background;  // empty: '-' throughout
-  bool ends_line;
-};
 
 // clang-format off
 constexpr ArtRow art[] = {
@@ -72,54 +64,6 @@ constexpr ArtRow art[] = {
 };
 // clang-format on
 
-enum class ArtFault {
-  none,
-  broken_utf8,
-  glyph_not_in_code_page_437,
-  row_wider_than_80_columns,
-  foreground_mask_shorter_than_row,
-  foreground_mask_longer_than_row,
-  foreground_not_0_to_9_or_A_to_F,
-  foreground_blank_under_a_glyph,
-  background_mask_shorter_than_row,
-  background_mask_longer_than_row,
-  background_not_0_to_7_or_dash,
-};
-
-struct ArtCheck {
-  ArtFault fault = ArtFault::none;
-  int column = 0;
-};
-
-constexpr ArtCheck check_row(const ArtRow& row) {
-  TextFault glyphs = glyph_fault(row.text);
-  if (glyphs.kind == TextFault::broken_utf8) return {ArtFault::broken_utf8, glyphs.column};
-  if (glyphs.kind != TextFault::none) return {ArtFault::glyph_not_in_code_page_437, glyphs.column};
-  auto width = static_cast<int>(character_count(row.text));
-  if (width > 80) return {ArtFault::row_wider_than_80_columns, 81};
-  auto fg_length = static_cast<int>(row.foreground.size());
-  if (fg_length < width) return {ArtFault::foreground_mask_shorter_than_row, fg_length + 1};
-  if (fg_length > width) return {ArtFault::foreground_mask_longer_than_row, width + 1};
-  auto bg_length = static_cast<int>(row.background.size());
-  if (bg_length != 0 && bg_length < width)
-    return {ArtFault::background_mask_shorter_than_row, bg_length + 1};
-  if (bg_length > width) return {ArtFault::background_mask_longer_than_row, width + 1};
-  std::size_t at = 0;
-  for (int column = 1; column <= width; ++column) {
-    auto glyph = cp437::next_utf8(row.text, at);
-    at += glyph.length;
-    char fg = row.foreground[column - 1];
-    bool digit = (fg >= '0' && fg <= '9') || (fg >= 'A' && fg <= 'F');
-    if (fg == ' ' && glyph.ch != U' ') return {ArtFault::foreground_blank_under_a_glyph, column};
-    if (fg != ' ' && !digit) return {ArtFault::foreground_not_0_to_9_or_A_to_F, column};
-    if (bg_length == 0) continue;
-    char bg = row.background[column - 1];
-    if (bg != '-' && (bg < '0' || bg > '7'))
-      return {ArtFault::background_not_0_to_7_or_dash, column};
-  }
-  return {};
-}
-
 template <int row, int column, ArtFault fault>
 struct BannerMistake {
   static_assert(
@@ -136,67 +80,22 @@ constexpr bool check_rows(std::index_sequence<rows...>) {
           ...);
 }
 
-static_assert(std::size(art) == 12, "src/form/banner_art.cpp: the banner has twelve rows");
+static_assert(std::size(art) == banner_rows, "src/form/banner_art.cpp: the banner has twelve rows");
 static_assert(check_rows(std::make_index_sequence<std::size(art)>{}));
-
-struct ArtCell {
-  char ch;
-  int foreground;  // -1: a blank that takes the colour of a neighbour
-  int background;  // -1: the background in force
-};
-
-int hex_digit(char c) { return c >= 'A' ? c - 'A' + 10 : c - '0'; }
-
-std::vector<ArtCell> cells_of(const ArtRow& row) {
-  std::string text = cp437::from_utf8(row.text);
-  std::vector<ArtCell> cells;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char fg = i < row.foreground.size() ? row.foreground[i] : ' ';
-    char bg = i < row.background.size() ? row.background[i] : '-';
-    cells.push_back({text[i], fg == ' ' ? -1 : hex_digit(fg), bg == '-' ? -1 : hex_digit(bg)});
-  }
-  // A blank joins the run before it on the same background, else the one after it.
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (cells[i].foreground >= 0) continue;
-    if (i > 0 && cells[i - 1].background == cells[i].background) {
-      cells[i].foreground = cells[i - 1].foreground;
-      continue;
-    }
-    for (std::size_t j = i + 1; j < cells.size(); ++j) {
-      if (cells[j].foreground >= 0) {
-        cells[i].foreground = cells[j].foreground;
-        break;
-      }
-    }
-    if (cells[i].foreground < 0) cells[i].foreground = 7;
-  }
-  return cells;
-}
-
-std::vector<BannerRun> build_table() {
-  std::vector<BannerRun> runs;
-  for (const ArtRow& row : art) {
-    std::size_t first = runs.size();
-    for (const ArtCell& cell : cells_of(row)) {
-      bool same = runs.size() > first && runs.back().foreground == cell.foreground &&
-                  runs.back().background.value_or(-1) == cell.background;
-      if (!same) {
-        std::optional<int> background;
-        if (cell.background >= 0) background = cell.background;
-        runs.push_back({"", cell.foreground, background, false});
-      }
-      runs.back().text += cell.ch;
-    }
-    if (runs.size() > first) runs.back().ends_line = row.ends_line;
-  }
-  return runs;
-}
 
 }  // namespace
 
-std::string_view banner_art_row(int row) { return art[row - 1].text; }
-
-const std::vector<BannerRun>& banner_table() {
-  static const std::vector<BannerRun> table = build_table();
-  return table;
+const Board& built_in_board() {
+  static const Board board = [] {
+    Board built;
+    built.short_name = board_short_name;
+    built.name = board_name;
+    built.dial_number = board_dial_number;
+    built.sign_off_bar = sign_off_bar;
+    built.sign_off_name_line = sign_off_name_line;
+    for (const ArtRow& row : art) built.art_text.emplace_back(row.text);
+    built.banner = banner_runs(std::vector<ArtRow>(std::begin(art), std::end(art)));
+    return built;
+  }();
+  return board;
 }

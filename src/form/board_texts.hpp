@@ -77,23 +77,43 @@ constexpr TextFault blank_fault(std::string_view utf8) {
 template <BoardText text, TextFault fault>
 inline constexpr bool checked = BoardTextMistake<text, fault.column, fault.kind>::ok;
 
+// The rule of each text, for the build's checks here and a board file's at
+// the start; `name_length` is the board name's, which the number shares a
+// row with.
+constexpr TextFault board_text_fault(BoardText text, std::string_view utf8,
+                                     std::size_t name_length) {
+  switch (text) {
+    case BoardText::board_short_name:
+      return first_of(glyph_fault(utf8), length_fault(utf8, 1, 20));
+    case BoardText::board_name:
+      return first_of(glyph_fault(utf8), length_fault(utf8, 1, 35));
+    case BoardText::board_dial_number:
+      return first_of(first_of(glyph_fault(utf8), blank_fault(utf8)),
+                      length_fault(utf8, 1, name_length < 36 ? 36 - name_length : 1));
+    case BoardText::sign_off_bar:
+      return first_of(glyph_fault(utf8), length_fault(utf8, 14, 14));
+    case BoardText::sign_off_name_line:
+      return first_of(glyph_fault(utf8), length_fault(utf8, 13, 13));
+  }
+  return {};
+}
+
 constexpr std::size_t name_length = character_count(board_name_text.view());
 
 static_assert(checked<BoardText::board_short_name,
-                      first_of(glyph_fault(board_short_name_text.view()),
-                               length_fault(board_short_name_text.view(), 1, 20))>);
+                      board_text_fault(BoardText::board_short_name, board_short_name_text.view(),
+                                       name_length)>);
 static_assert(
-    checked<BoardText::board_name, first_of(glyph_fault(board_name_text.view()),
-                                            length_fault(board_name_text.view(), 1, 35))>);
+    checked<BoardText::board_name,
+            board_text_fault(BoardText::board_name, board_name_text.view(), name_length)>);
 static_assert(checked<BoardText::board_dial_number,
-                      first_of(first_of(glyph_fault(board_dial_number_text.view()),
-                                        blank_fault(board_dial_number_text.view())),
-                               length_fault(board_dial_number_text.view(), 1, 36 - name_length))>);
+                      board_text_fault(BoardText::board_dial_number, board_dial_number_text.view(),
+                                       name_length)>);
 static_assert(
-    checked<BoardText::sign_off_bar, first_of(glyph_fault(sign_off_bar_text.view()),
-                                              length_fault(sign_off_bar_text.view(), 14, 14))>);
+    checked<BoardText::sign_off_bar,
+            board_text_fault(BoardText::sign_off_bar, sign_off_bar_text.view(), name_length)>);
 static_assert(checked<BoardText::sign_off_name_line,
-                      first_of(glyph_fault(sign_off_name_line_text.view()),
-                               length_fault(sign_off_name_line_text.view(), 13, 13))>);
+                      board_text_fault(BoardText::sign_off_name_line,
+                                       sign_off_name_line_text.view(), name_length)>);
 
 }  // namespace board_text_checks

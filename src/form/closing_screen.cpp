@@ -3,7 +3,7 @@
 #include <string>
 
 #include "file/file_name_check.hpp"
-#include "form/board_texts.hpp"
+#include "form/board.hpp"
 
 namespace {
 
@@ -16,7 +16,7 @@ void show_message(FormSteps& steps, std::string_view file_stem) {
   steps.set_color(15);
   steps.print_line("...  You must U/L this file to");
   steps.set_color(11);
-  steps.print_line(std::string(board_name) + " " + std::string(board_dial_number) +
+  steps.print_line(current_board().name + " " + current_board().dial_number +
                    " AS A PRIVATE FILE TO THE SYSOP!  After you");
   steps.set_color(3);
   steps.print_line("have uploaded the application, call back in 24 hours to see if you have been");
@@ -31,11 +31,11 @@ void sign_off_loop(FormSteps& steps, RandomSource& random) {
         steps.run(Step::sign_off_color, [&] { return sign_off_color_for(random.random_unit()); });
     steps.set_color(bar_color(sign_off_color));
     steps.locate(20, 1);
-    steps.print_line(sign_off_bar);
+    steps.print_line(current_board().sign_off_bar);
     steps.set_color(15);
-    steps.print_line(sign_off_name_line);
+    steps.print_line(current_board().sign_off_name_line);
     steps.set_color(bar_color(sign_off_color));
-    steps.print_line(sign_off_bar);
+    steps.print_line(current_board().sign_off_bar);
     steps.pause_seconds(1);
     if (!steps.poll_key().empty()) return;
   }

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "form/board_texts.hpp"
+#include "form/board.hpp"
 
 namespace {
 
@@ -57,7 +57,7 @@ PaintedLabel paint(const LabelArt& art) {
 // painted as every word is: 15, 11, 3, 9, 1, then 8.
 PaintedLabel label_with_short_name(const LabelArt& art) {
   constexpr char word_colors[] = "FB391";
-  std::string text = std::string(art.text) + std::string(board_short_name) + "?";
+  std::string text = std::string(art.text) + current_board().short_name + "?";
   std::string colors(art.colors);
   for (std::size_t i = 0; colors.size() < text.size(); ++i) colors += i < 5 ? word_colors[i] : '8';
   return paint(LabelArt{text, colors});

@@ -1,7 +1,9 @@
 #include "form/title_banner.hpp"
 
+#include "form/board.hpp"
+
 void draw_title_banner(FormSteps& steps) {
-  for (const BannerRun& run : banner_table()) {
+  for (const BannerRun& run : current_board().banner) {
     if (run.background) {
       steps.set_color(run.foreground, *run.background);
     } else {
@@ -14,3 +16,9 @@ void draw_title_banner(FormSteps& steps) {
     }
   }
 }
+
+std::string_view banner_art_row(int row) {
+  return current_board().art_text[static_cast<std::size_t>(row - 1)];
+}
+
+const std::vector<BannerRun>& banner_table() { return current_board().banner; }

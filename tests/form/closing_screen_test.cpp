@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "form/board_texts.hpp"
+#include "form/board.hpp"
 #include "console/run_ending.hpp"
 #include "support/scripted_run.hpp"
 #include "support/screen_text.hpp"
@@ -36,7 +36,7 @@ TEST_F(ClosingScreenTest, TheMessageForStemsOfOneThreeAndEightCharacters) {
     EXPECT_EQ(run.console.cell(14, 35).fg, 10);  // the file name
     EXPECT_EQ(run.console.cell(14, 35 + static_cast<int>(name.size()) + 3).fg, 10);
     EXPECT_EQ(run.console.cell(14, 35 + static_cast<int>(name.size()) + 4).fg, 15);
-    std::string line2 = std::string(board_name) + " " + std::string(board_dial_number) +
+    std::string line2 = current_board().name + " " + current_board().dial_number +
                         " AS A PRIVATE FILE TO THE SYSOP!  After you";
     EXPECT_EQ(run.console.row_text(15).substr(0, line2.size()), line2);
     EXPECT_EQ(run.console.cell(15, 1).fg, 11);
@@ -52,9 +52,9 @@ TEST_F(ClosingScreenTest, TheMessageForStemsOfOneThreeAndEightCharacters) {
 TEST_F(ClosingScreenTest, TheSignOffIsRedrawnEachSecondUntilAKeyIsPressed) {
   terminal.type_after(milliseconds(1500), "x");  // during the second pass's pause
   show_closing_screen(steps, "abc");
-  EXPECT_EQ(rows_not_showing(console, {{20, std::string(sign_off_bar) + " "},
-                                       {21, std::string(sign_off_name_line) + " "},
-                                       {22, std::string(sign_off_bar) + " "}}),
+  EXPECT_EQ(rows_not_showing(console, {{20, current_board().sign_off_bar + " "},
+                                       {21, current_board().sign_off_name_line + " "},
+                                       {22, current_board().sign_off_bar + " "}}),
             "");
   EXPECT_EQ(color_at(20, 1), 8);  // the second pass
   EXPECT_EQ(color_at(22, 14), 8);

@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "form/board_texts.hpp"
+#include "form/board.hpp"
 #include "file/file_errors.hpp"
 #include "console/run_error.hpp"
 #include "form/question_table.hpp"
@@ -219,7 +219,7 @@ TEST(FormDriver, AFailureAtTheLastWriteOutIsReportedAfterTheSignOff) {
   EXPECT_EQ(run_form(io).ending, RunEnding::failed);
   // A line end, the report, a line end; then a line end and the prompt: the
   // line ends on row 25 scroll the whole screen, as standard output does.
-  EXPECT_EQ(rows_not_showing(run.console, {{20, std::string(sign_off_bar)},
+  EXPECT_EQ(rows_not_showing(run.console, {{20, current_board().sign_off_bar},
                                            {22, "Disk full in close_application_file   "},
                                            {23, std::string(80, ' ')},
                                            {24, "Hit any key to return to system"}}),

@@ -1,7 +1,6 @@
 #include "support/board_look.hpp"
 
-#include "form/board_texts.hpp"
-#include "form/title_banner.hpp"
+#include "form/board.hpp"
 #include "console/cp437.hpp"
 
 std::string utf8_of(std::string_view cp437_text) {
@@ -10,17 +9,17 @@ std::string utf8_of(std::string_view cp437_text) {
   return out;
 }
 
-std::string label_9() { return "What Would You Contribute To " + std::string(board_short_name) + "?"; }
+std::string label_9(const Board& board) { return "What Would You Contribute To " + board.short_name + "?"; }
 
-std::string sign_off_name() {
-  std::string_view line = sign_off_name_line;
+std::string sign_off_name(const Board& board) {
+  std::string_view line = board.sign_off_name_line;
   line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
   line = line.substr(0, line.find_last_not_of(' ') + 1);
   return utf8_of(line);
 }
 
-std::string banner_mark() {
-  std::string_view row = banner_art_row(1);
+std::string banner_mark(const Board& board) {
+  std::string_view row = board.art_text[0];
   row.remove_prefix(std::min(row.find_first_not_of(' '), row.size()));
   return std::string(row.substr(0, row.find(' ')));
 }

@@ -1,0 +1,102 @@
+#include "form/banner_rows.hpp"
+
+namespace {
+
+struct ArtCell {
+  char ch;
+  int foreground;  // -1: a blank that takes the colour of a neighbour
+  int background;  // -1: the background in force
+};
+
+int hex_digit(char c) { return c >= 'A' ? c - 'A' + 10 : c - '0'; }
+
+std::vector<ArtCell> cells_of(const ArtRow& row) {
+  std::string text = cp437::from_utf8(row.text);
+  std::vector<ArtCell> cells;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char fg = i < row.foreground.size() ? row.foreground[i] : ' ';
+    char bg = i < row.background.size() ? row.background[i] : '-';
+    cells.push_back({text[i], fg == ' ' ? -1 : hex_digit(fg), bg == '-' ? -1 : hex_digit(bg)});
+  }
+  // A blank joins the run before it on the same background, else the one after it.
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i].foreground >= 0) continue;
+    if (i > 0 && cells[i - 1].background == cells[i].background) {
+      cells[i].foreground = cells[i - 1].foreground;
+      continue;
+    }
+    for (std::size_t j = i + 1; j < cells.size(); ++j) {
+      if (cells[j].foreground >= 0) {
+        cells[i].foreground = cells[j].foreground;
+        break;
+      }
+    }
+    if (cells[i].foreground < 0) cells[i].foreground = 7;
+  }
+  return cells;
+}
+
+}  // namespace
+
+const char* art_fault_text(ArtFault fault) {
+  switch (fault) {
+    case ArtFault::none:
+      return "no fault";
+    case ArtFault::broken_utf8:
+      return "the text is not valid UTF-8";
+    case ArtFault::glyph_not_in_code_page_437:
+      return "code page 437 has no such character";
+    case ArtFault::row_wider_than_80_columns:
+      return "the row is wider than 80 columns";
+    case ArtFault::foreground_mask_shorter_than_row:
+      return "the foreground mask is shorter than the row";
+    case ArtFault::foreground_mask_longer_than_row:
+      return "the foreground mask is longer than the row";
+    case ArtFault::foreground_not_0_to_9_or_A_to_F:
+      return "a foreground is not 0-9 or A-F";
+    case ArtFault::foreground_blank_under_a_glyph:
+      return "a blank in the foreground mask stands under a character";
+    case ArtFault::background_mask_shorter_than_row:
+      return "the background mask is shorter than the row";
+    case ArtFault::background_mask_longer_than_row:
+      return "the background mask is longer than the row";
+    case ArtFault::background_not_0_to_7_or_dash:
+      return "a background is not 0-7 or -";
+  }
+  return "";
+}
+
+ArtPart art_fault_part(ArtFault fault) {
+  switch (fault) {
+    case ArtFault::foreground_mask_shorter_than_row:
+    case ArtFault::foreground_mask_longer_than_row:
+    case ArtFault::foreground_not_0_to_9_or_A_to_F:
+    case ArtFault::foreground_blank_under_a_glyph:
+      return ArtPart::foreground;
+    case ArtFault::background_mask_shorter_than_row:
+    case ArtFault::background_mask_longer_than_row:
+    case ArtFault::background_not_0_to_7_or_dash:
+      return ArtPart::background;
+    default:
+      return ArtPart::text;
+  }
+}
+
+std::vector<BannerRun> banner_runs(const std::vector<ArtRow>& rows) {
+  std::vector<BannerRun> runs;
+  for (const ArtRow& row : rows) {
+    std::size_t first = runs.size();
+    for (const ArtCell& cell : cells_of(row)) {
+      bool same = runs.size() > first && runs.back().foreground == cell.foreground &&
+                  runs.back().background.value_or(-1) == cell.background;
+      if (!same) {
+        std::optional<int> background;
+        if (cell.background >= 0) background = cell.background;
+        runs.push_back({"", cell.foreground, background, false});
+      }
+      runs.back().text += cell.ch;
+    }
+    if (runs.size() > first) runs.back().ends_line = row.ends_line;
+  }
+  return runs;
+}

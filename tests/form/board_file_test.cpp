@@ -1,0 +1,105 @@
+#include "form/board_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A small sound board: the texts, then twelve one-glyph banner rows.
+std::string small_board(const std::string& short_name = "ZQ") {
+  std::string text = "# a test board\n"
+                     "short_name = " + short_name + "\n"
+                     "name = Testboard\n"
+                     "dial_number = 555-0199\n"
+                     "sign_off_bar = ==============\n"
+                     "sign_off_name_line = \"   Tester    \"\n";
+  for (int row = 1; row <= 12; ++row) {
+    text += "banner." + std::to_string(row) + ".text = \"B" + std::to_string(row % 10) + "\"\n";
+    text += "banner." + std::to_string(row) + ".foreground = \"F9\"\n";
+  }
+  return text;
+}
+
+// The text with line `number` (1-based) replaced.
+std::string with_line(const std::string& text, int number, const std::string& line) {
+  std::istringstream lines(text);
+  std::string out, each;
+  for (int at = 1; std::getline(lines, each); ++at) out += (at == number ? line : each) + "\n";
+  return out;
+}
+
+TEST(BoardFile, TheShippedExampleIsTheBuiltInBoard) {
+  std::ifstream file(BBSAPPLY_SOURCE_DIR "/packaging/board.conf", std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  auto reading = parse_board_file(text.str());
+  ASSERT_TRUE(reading.board) << reading.problem;
+  const Board& shipped = *reading.board;
+  const Board& built_in = built_in_board();
+  EXPECT_EQ(shipped.short_name, built_in.short_name);
+  EXPECT_EQ(shipped.name, built_in.name);
+  EXPECT_EQ(shipped.dial_number, built_in.dial_number);
+  EXPECT_EQ(shipped.sign_off_bar, built_in.sign_off_bar);
+  EXPECT_EQ(shipped.sign_off_name_line, built_in.sign_off_name_line);
+  EXPECT_EQ(shipped.art_text, built_in.art_text);
+  ASSERT_EQ(shipped.banner.size(), built_in.banner.size());
+  for (std::size_t i = 0; i < shipped.banner.size(); ++i) {
+    EXPECT_EQ(shipped.banner[i].text, built_in.banner[i].text) << "run " << i;
+    EXPECT_EQ(shipped.banner[i].foreground, built_in.banner[i].foreground) << "run " << i;
+    EXPECT_EQ(shipped.banner[i].background, built_in.banner[i].background) << "run " << i;
+    EXPECT_EQ(shipped.banner[i].ends_line, built_in.banner[i].ends_line) << "run " << i;
+  }
+}
+
+TEST(BoardFile, ASoundFileGivesItsBoardInCp437) {
+  auto reading = parse_board_file(with_line(small_board("Zül"), 7, "banner.1.text = \"▀B\""));
+  ASSERT_TRUE(reading.board) << reading.problem;
+  EXPECT_EQ(reading.board->short_name, "Z\x81l");
+  EXPECT_EQ(reading.board->sign_off_name_line, "   Tester    ");
+  EXPECT_EQ(reading.board->art_text[0], "▀B");
+  ASSERT_FALSE(reading.board->banner.empty());
+  EXPECT_EQ(reading.board->banner[0].text, "\xdf");
+  EXPECT_EQ(reading.board->banner[0].foreground, 15);
+}
+
+TEST(BoardFile, EachFaultNamesItsLineAndColumn) {
+  const std::string sound = small_board();
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"a short name too long", with_line(sound, 2, "short_name = ABCDEFGHIJKLMNOPQRSTU"),
+       "2:34: short_name is too long (1 to 20 characters)"},
+      {"a glyph CP437 lacks", with_line(sound, 3, "name = Test€board"), "3:12: name code page 437 has no such character"},
+      {"a blank in the number", with_line(sound, 4, "dial_number = 555 0199"),
+       "4:18: dial_number holds a blank, which it may not"},
+      {"a sign-off bar of 13", with_line(sound, 5, "sign_off_bar = ============="),
+       "5:29: sign_off_bar must be exactly 14 characters"},
+      {"an unknown key", with_line(sound, 3, "  board_name = X"), "3:3: unknown key 'board_name'"},
+      {"a doubled key", with_line(sound, 3, "short_name = QQ"), "3:1: short_name is given twice (first on line 2)"},
+      {"no equals sign", with_line(sound, 4, "dial_number 555"), "4:1: a line is not key = value"},
+      {"an unclosed quote", with_line(sound, 6, "sign_off_name_line = \"   Tester"),
+       "6:22: a quoted value does not end with a quote"},
+      {"a missing key", with_line(sound, 4, "# no number"), "31:1: the file ends without dial_number"},
+      {"a missing banner row", with_line(with_line(sound, 29, "#"), 30, "#"), "31:1: the file ends without banner.12.text"},
+      {"a foreground that is no digit", with_line(sound, 8, "banner.1.foreground = \"FG\""),
+       "8:25: banner row 1: a foreground is not 0-9 or A-F"},
+      {"a mask shorter than its row", with_line(sound, 8, "banner.1.foreground = \"F\""),
+       "8:25: banner row 1: the foreground mask is shorter than the row"},
+      {"a background past 7", sound + "banner.3.background = \"-8\"\n", "31:25: banner row 3: a background is not 0-7 or -"},
+      {"a row past 80 columns", with_line(sound, 7, "banner.1.text = \"" + std::string(81, 'x') + "\""),
+       "7:98: banner row 1: the row is wider than 80 columns"},
+      {"ends_line neither yes nor no", sound + "banner.2.ends_line = maybe\n", "31:22: banner.2.ends_line is yes or no"},
+  };
+  for (const auto& c : cases) {
+    auto reading = parse_board_file(c.text);
+    EXPECT_FALSE(reading.board) << c.name;
+    EXPECT_EQ(reading.problem, c.problem) << c.name;
+  }
+}
+
+}  // namespace
