@@ -7,8 +7,9 @@
 // the same screens; then a vocabulary-free floor for the first screen, the
 // bytes per typed key and per band scroll, the program's own CPU per key and
 // the whole process's CPU per key on a pseudo-terminal beside a trivial echo
-// program, the peak memory of the real program, and what finding the
-// caller's terminal costs at the start. A missed goal gives a non-zero exit
+// program, the peak memory of the real program, what finding the caller's
+// terminal costs at the start, and how long --list takes on 1,000 and
+// 10,000 applications. A missed goal gives a non-zero exit
 // status; it is a measurement, not a test.
 //
 //   bench_output BINARY ECHO_PEER
@@ -39,6 +40,7 @@
 #include "form/form_driver.hpp"
 #include "console/cp437.hpp"
 #include "console/screen.hpp"
+#include "list_cost.hpp"
 #include "start_cost.hpp"
 
 extern char** environ;
@@ -695,10 +697,16 @@ int main(int argc, char** argv) {
   bool probe_ok = local.bytes_with_probe - local.bytes_without_probe <= 40 &&
                   telnet.bytes_with_probe - telnet.bytes_without_probe <= 40 && local.bytes_without_probe > 0 &&
                   local.ms_with_probe <= 1.2 * local.ms_without_probe;
+  double list_1000 = list_milliseconds(binaries[0], 1000);
+  double list_10000 = list_milliseconds(binaries[0], 10000);
+  std::printf("\n--list of a folder of 1,000 applications: %.1f ms; of 10,000: %.1f ms (%.1f times)\n", list_1000,
+              list_10000, list_10000 / list_1000);
+  bool list_ok = list_10000 > 0 && list_10000 < 1000 && list_10000 < 15 * list_1000;
+
   std::printf("\ngoals (both kinds of caller): whole run <= 1.10 x bound %s; below ncurses %s; typed key <= 8 bytes "
               "and <= 2 on average %s; band scroll <= 16 bytes %s; peak memory < 4 MiB %s; own CPU per "
-              "key < 20 us %s; probe <= 40 bytes and a local start <= 1.2 x %s\n",
+              "key < 20 us %s; probe <= 40 bytes and a local start <= 1.2 x %s; --list of 10,000 under a second and linear %s\n",
               verdict(bound_ok), verdict(curses_ok), verdict(typed_ok), verdict(scroll_ok), verdict(memory_ok),
-              verdict(cpu_ok), verdict(probe_ok));
-  return bound_ok && curses_ok && typed_ok && scroll_ok && memory_ok && cpu_ok && probe_ok ? 0 : 1;
+              verdict(cpu_ok), verdict(probe_ok), verdict(list_ok));
+  return bound_ok && curses_ok && typed_ok && scroll_ok && memory_ok && cpu_ok && probe_ok && list_ok ? 0 : 1;
 }

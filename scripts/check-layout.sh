@@ -1,6 +1,6 @@
 #!/bin/sh
 # Every include in src/ names its room, and no room includes a room above it.
-# The order (docs/architecture.md): console <- keyboard, connection, file <- form <- door.
+# The order (docs/architecture.md): console <- keyboard, connection, file <- form, review <- door.
 set -eu
 cd "${1:-.}/src"
 faults=$(awk '
@@ -10,7 +10,8 @@ faults=$(awk '
     may["connection"] = " connection console "
     may["file"] = " file console "
     may["form"] = " form file keyboard console "
-    may["door"] = " door form file keyboard connection console "
+    may["review"] = " review file console "
+    may["door"] = " door form review file keyboard connection console "
   }
   FNR == 1 {
     room = FILENAME; sub(/\/.*/, "", room)

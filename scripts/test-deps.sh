@@ -2,10 +2,11 @@
 # Makes sure the Debian packages the tests build against are present.
 # As root with apt-get they are installed; elsewhere the install command is shown.
 set -eu
-packages="libgtest-dev libvterm-dev pkg-config inetutils-telnet putty-tools"
+packages="libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev inetutils-telnet putty-tools"
 missing=""
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 [ -f /usr/include/vterm.h ] || missing="$missing libvterm-dev"
+[ -f /usr/include/nlohmann/json.hpp ] || missing="$missing nlohmann-json3-dev"
 command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
 # Real telnet clients, for the end-to-end tests that run them.
 [ -x /usr/bin/inetutils-telnet ] || missing="$missing inetutils-telnet"

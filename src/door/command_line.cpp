@@ -79,6 +79,30 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       if (!file || file->empty()) return problem(option + " needs a board file");
       line.board_file = *file;
       if (option == "--check-board") line.action = CommandLine::Action::check_board;
+    } else if (option == "--list") {
+      // The folder is optional: the next argument unless it is an option.
+      if (value) {
+        line.review_path = *value;
+      } else if (i + 1 < arguments.size() && !arguments[i + 1].empty() &&
+                 arguments[i + 1][0] != '-') {
+        line.review_path = arguments[++i];
+      } else {
+        line.review_path = ".";
+      }
+      if (line.review_path.empty()) return problem("--list needs a folder, or none for this one");
+      if (line.action == CommandLine::Action::show)
+        return problem("--list and --show go one at a time");
+      line.action = CommandLine::Action::list;
+    } else if (option == "--show") {
+      auto file = take_value();
+      if (!file || file->empty()) return problem("--show needs an application file");
+      if (line.action == CommandLine::Action::list)
+        return problem("--list and --show go one at a time");
+      line.review_path = *file;
+      line.action = CommandLine::Action::show;
+    } else if (option == "--all" || option == "--json") {
+      if (!takes_no_value()) return problem(option + " takes no value");
+      (option == "--all" ? line.all : line.json) = true;
     } else if (option == "--charset") {
       auto name = take_value();
       auto charset = name ? charset_of(*name) : std::nullopt;
@@ -98,11 +122,19 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       return problem("unexpected '" + arguments[i] + "'");
     }
   }
+  bool reviewing =
+      line.action == CommandLine::Action::list || line.action == CommandLine::Action::show;
+  if (line.action != CommandLine::Action::usage_error && line.action != CommandLine::Action::help) {
+    if (line.all && line.action != CommandLine::Action::list)
+      return problem("--all goes with --list");
+    if (line.json && !reviewing) return problem("--json goes with --list or --show");
+  }
   return line;
 }
 
 std::string usage_text() {
   return "Usage: bbsapply [OPTION]...   the membership application on this terminal or connection\n"
+         "       bbsapply --list [DIR] [--all] [--json] | --show FILE [--json]\n"
          "       bbsapply --check-board FILE | --help | --version\n"
          "\n"
          "  -d, --drop-file FILE   run as a door with the board's drop file: DOOR32.SYS,\n"
@@ -116,6 +148,10 @@ std::string usage_text() {
          "      --board FILE       the board's texts and banner from FILE (by default\n"
          "                         /etc/bbsapply/board.conf when it is there)\n"
          "      --check-board FILE check a board file and say what is wrong, if anything\n"
+         "      --list [DIR]       the applications in DIR (this folder), newest first;\n"
+         "                         --all lists their numbered backups too\n"
+         "      --show FILE        every answer of one application\n"
+         "      --json             --list or --show as JSON, for scripts\n"
          "\n"
          "The form needs a window of at least 80 x 24. Ctrl+\\ leaves at any time;\n"
          "the answers given so far are in HANDLE.APP in the current folder.\n";

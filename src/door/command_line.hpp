@@ -10,10 +10,13 @@ enum class Charset { automatic, utf8, cp437 };
 // What the command line asks for, found before anything is drawn. A run
 // without arguments is the form on standard input and output.
 struct CommandLine {
-  enum class Action { form, help, version, check_board, usage_error };
+  enum class Action { form, help, version, check_board, list, show, usage_error };
   Action action = Action::form;
   std::optional<std::string> drop_file;   // -d, --drop-file: door mode
   std::optional<std::string> board_file;  // --board, or --check-board's file
+  std::string review_path;                // --list's folder or --show's file
+  bool all = false;                       // --all: --list shows the numbered backups too
+  bool json = false;                      // --json
   Charset charset = Charset::automatic;
   std::optional<int> node;     // --node
   std::optional<int> minutes;  // --minutes: the time left

@@ -17,6 +17,7 @@
 #include "file/posix_file_medium.hpp"
 #include "form/form_driver.hpp"
 #include "form/window_check.hpp"
+#include "review/review_commands.hpp"
 
 namespace {
 
@@ -77,6 +78,10 @@ int run_program(const std::vector<std::string>& arguments) {
     case CommandLine::Action::usage_error:
       std::fprintf(stderr, "bbsapply: %s\n%s", line.problem.c_str(), usage_text().c_str());
       return 2;
+    case CommandLine::Action::list:
+      return list_command(line.review_path, line.all, line.json);
+    case CommandLine::Action::show:
+      return show_command(line.review_path, line.json);
     case CommandLine::Action::check_board:
     case CommandLine::Action::form:
       break;

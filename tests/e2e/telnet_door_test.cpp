@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "support/child_process.hpp"
+#include "support/command_run.hpp"
 #include "support/scripted_run.hpp"
 #include "support/telnet_board.hpp"
 #include "support/board_look.hpp"
@@ -246,41 +247,6 @@ TEST(TelnetDoor, TheSocketUnitWayTakesTheAcceptedSocketAsStandardInputAndOutput)
   board.send("x");
   ASSERT_EQ(board.wait_exit(), 0);
   EXPECT_EQ(folder.read("ABC.APP"), expected_file(short_answers()));
-}
-
-// The program with arguments, standard output and error kept apart.
-struct CommandRun {
-  int status;
-  std::string out, err;
-};
-CommandRun run_command(const std::string& folder, const std::vector<std::string>& arguments) {
-  std::string out_path = folder + "/.out", err_path = folder + "/.err";
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(null, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(BBSAPPLY_BINARY)};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    char* const envp[] = {nullptr};
-    execve(BBSAPPLY_BINARY, argv.data(), envp);
-    _exit(127);
-  }
-  std::optional<int> status;
-  for (int i = 0; i < 500 && !(status = reap_child(pid, false)); ++i) usleep(10000);
-  if (!status) {
-    kill(pid, SIGKILL);
-    reap_child(pid, true);
-  }
-  CommandRun run{status.value_or(-1), TempFolder::read_file(out_path), TempFolder::read_file(err_path)};
-  unlink(out_path.c_str());
-  unlink(err_path.c_str());
-  return run;
 }
 
 TEST(CommandLine, HelpAndVersionSayTheirPieceAndEverythingElseIsStatus2BeforeAnythingIsDrawn) {

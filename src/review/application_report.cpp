@@ -1,0 +1,188 @@
+#include "review/application_report.hpp"
+
+#include <ctime>
+
+#include "console/cp437.hpp"
+#include "console/cp437_table.hpp"
+
+namespace {
+
+// CP437 as the sysop's terminal shows it.
+std::string readable(std::string_view cp437_text, bool utf8) {
+  std::string out;
+  for (char c : cp437_text) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      out += '^';
+      out += static_cast<char>(byte == 0x7F ? '?' : byte + '@');
+    } else if (byte < 0x80) {
+      out += c;
+    } else if (utf8) {
+      cp437::append_utf8(out, byte);
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+// A file name on disk: UTF-8 as the form writes it (a name that is not
+// valid UTF-8 is read as CP437), control bytes as ^X.
+std::string readable_name(std::string_view name, bool utf8) {
+  bool valid = true;
+  for (std::size_t i = 0; i < name.size() && valid;) {
+    auto next = cp437::next_utf8(name, i);
+    valid = next.length != 0;
+    i += next.length;
+  }
+  if (!valid) return readable(name, utf8);
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    auto next = cp437::next_utf8(name, i);
+    if (next.length == 1) {
+      out += readable(name.substr(i, 1), utf8);
+    } else {
+      out += utf8 ? std::string(name.substr(i, next.length)) : std::string("?");
+    }
+    i += next.length;
+  }
+  return out;
+}
+
+std::size_t columns_of(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// Cut to `width` columns with an ellipsis, then padded.
+std::string cell(const std::string& text, std::size_t width, bool utf8) {
+  if (columns_of(text) <= width) return text + std::string(width - columns_of(text), ' ');
+  std::string out;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < text.size() && shown < width - 1; ++shown) {
+    std::size_t length = 1;
+    while (i + length < text.size() && (static_cast<std::uint8_t>(text[i + length]) & 0xC0) == 0x80)
+      ++length;
+    out += text.substr(i, length);
+    i += length;
+  }
+  return out + (utf8 ? "\xE2\x80\xA6" : "~");
+}
+
+std::string answer(const ApplicationEntry& entry, AnswerSlot slot, bool utf8) {
+  const auto& text = entry.record[slot];
+  return text ? readable(*text, utf8) : "";
+}
+
+std::string local_time(std::int64_t seconds) {
+  std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  localtime_r(&time, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+std::string utc_time(std::int64_t seconds) {
+  std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  gmtime_r(&time, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// A JSON string of UTF-8 text (the file name) or of CP437 text (an answer).
+std::string json_string(std::string_view text, bool cp437) {
+  std::string out = "\"";
+  for (char c : text) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else if (byte >= 0x80 && cp437) {
+      cp437::append_utf8(out, byte);
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string entry_json(const ApplicationEntry& entry, const char* indent) {
+  std::string in = std::string(indent) + "  ";
+  std::string out = std::string(indent) + "{\n";
+  out += in + "\"file\": " + json_string(readable_name(entry.name, true), false) + ",\n";
+  out += in + "\"size\": " + std::to_string(entry.size) + ",\n";
+  out += in + "\"modified\": \"" + utc_time(entry.modified) + "\",\n";
+  out += in +
+         "\"backup\": " + (entry.backup_number ? std::to_string(*entry.backup_number) : "null") +
+         ",\n";
+  out += in + "\"backups\": " + std::to_string(entry.backups) + ",\n";
+  out += in + "\"complete\": " + (entry.record.complete ? "true" : "false") + ",\n";
+  out += in + "\"answers_present\": " + std::to_string(entry.record.answers_present()) + ",\n";
+  out += in + "\"answers\": {";
+  bool first = true;
+  for (std::size_t i = 0; i < answer_count; ++i) {
+    auto slot = static_cast<AnswerSlot>(i);
+    if (!entry.record[slot]) continue;
+    out += (first ? "\n" : ",\n") + in + "  " + json_string(label_key(slot), false) + ": " +
+           json_string(*entry.record[slot], true);
+    first = false;
+  }
+  out += (first ? "}\n" : "\n" + in + "}\n");
+  return out + indent + "}";
+}
+
+}  // namespace
+
+std::string list_table(const std::vector<ApplicationEntry>& entries, bool utf8) {
+  std::string out =
+      "File         Handle     Real name       Phone        Ans.  Written          Bak\n";
+  bool any_incomplete = false;
+  for (const auto& entry : entries) {
+    std::string file = readable_name(entry.name, utf8);
+    std::string present = std::to_string(entry.record.answers_present()) + "/18";
+    if (!entry.record.complete) {
+      present += '*';
+      any_incomplete = true;
+    }
+    std::string backups = entry.backup_number ? "~" + std::to_string(*entry.backup_number) + "~"
+                                              : std::to_string(entry.backups);
+    out += cell(file, 12, utf8) + " " + cell(answer(entry, AnswerSlot::handle, utf8), 10, utf8) +
+           " " + cell(answer(entry, AnswerSlot::real_name, utf8), 15, utf8) + " " +
+           cell(answer(entry, AnswerSlot::phone_number, utf8), 12, utf8) + " " +
+           cell(present, 5, utf8) + " " + local_time(entry.modified) + " " + cell(backups, 3, utf8);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    out += "\n";
+  }
+  if (any_incomplete) out += "* incomplete: the run was cut short, or the file is being written\n";
+  return out;
+}
+
+std::string show_text(const ApplicationEntry& entry, bool utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < answer_count; ++i) {
+    auto slot = static_cast<AnswerSlot>(i);
+    if (entry.record[slot])
+      out += label_key(slot) + ": " + readable(*entry.record[slot], utf8) + "\n";
+  }
+  if (!entry.record.complete) {
+    out += "(incomplete: " + std::to_string(entry.record.answers_present()) + " of 18 answers)\n";
+  }
+  return out;
+}
+
+std::string list_json(const std::vector<ApplicationEntry>& entries) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    out += (i ? ",\n" : "\n") + entry_json(entries[i], "  ");
+  return out + (entries.empty() ? "]\n" : "\n]\n");
+}
+
+std::string show_json(const ApplicationEntry& entry) { return entry_json(entry, "") + "\n"; }

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "review/application_folder.hpp"
+
+// How the sysop reads applications: a table that fits 80 columns, every
+// line of one application, or JSON for scripts. Answers are CP437 in the
+// file; `utf8` writes them in UTF-8, else in ASCII (a character ASCII lacks
+// as '?'). Control bytes show as ^X in the text forms.
+
+// One line a file, newest first: file, handle, real name, phone number,
+// answers present (with * when the file is incomplete), when it was
+// written (local time), and its numbered backups.
+std::string list_table(const std::vector<ApplicationEntry>& entries, bool utf8);
+// Every label and answer, then whether the file is complete.
+std::string show_text(const ApplicationEntry& entry, bool utf8);
+
+// JSON, text in UTF-8: for --list an array, for --show one object, each
+// {"file", "size", "modified" (UTC, ISO 8601), "backup" (its number, or
+// null), "backups", "complete", "answers_present", "answers": {label: text}}.
+std::string list_json(const std::vector<ApplicationEntry>& entries);
+std::string show_json(const ApplicationEntry& entry);

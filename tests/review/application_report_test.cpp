@@ -1,0 +1,81 @@
+#include "review/application_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/scripted_run.hpp"
+
+namespace {
+
+ApplicationEntry entry_of(const std::string& name, const std::vector<std::string>& answers, std::int64_t modified = 0) {
+  ApplicationEntry entry;
+  entry.name = name;
+  std::string text = expected_file(answers);
+  entry.size = text.size();
+  entry.modified = modified;
+  entry.record = *read_application(text).record;
+  return entry;
+}
+
+TEST(ApplicationReport, TheTableFitsEightyColumnsCuttingLongValuesWithAnEllipsis) {
+  auto long_one = short_answers("averyveryverylonghandle");
+  long_one[4] = "Bartholomew Fitzgerald-Montgomery";
+  long_one[5] = "+1 555 0100 555 0199";
+  std::vector<ApplicationEntry> entries = {entry_of("AVERYVER.APP", long_one, 2000000000),
+                                           entry_of("ABC.APP", {"abc", "grp"}, 1000000000)};
+  entries[0].backups = 2;
+  for (bool utf8 : {true, false}) {
+    std::istringstream table(list_table(entries, utf8));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(table, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << "a header, two files and the note on the incomplete one";
+    for (const auto& line : lines) {
+      std::size_t columns = 0;
+      for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      EXPECT_LE(columns, 80u) << line;
+    }
+    EXPECT_EQ(lines[1].substr(0, 13), "AVERYVER.APP ");
+    EXPECT_NE(lines[1].find(utf8 ? "averyvery\xE2\x80\xA6" : "averyvery~"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(utf8 ? "Bartholomew Fi\xE2\x80\xA6" : "Bartholomew Fi~"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(" 18/18 "), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 2), " 2") << "two backups";
+    EXPECT_NE(lines[2].find(" 2/18* "), std::string::npos) << lines[2];
+  }
+}
+
+TEST(ApplicationReport, ShowConvertsCp437AndShowsControlBytes) {
+  auto entry = entry_of("CAF.APP", {"caf\x82", "a\x01" "b\x7f", "\xdb"});
+  EXPECT_EQ(show_text(entry, true),
+            "Handle: café\nGroups: a^Ab^?\nConsole Copier: █\n(incomplete: 3 of 18 answers)\n");
+  EXPECT_EQ(show_text(entry, false), "Handle: caf?\nGroups: a^Ab^?\nConsole Copier: ?\n(incomplete: 3 of 18 answers)\n");
+}
+
+TEST(ApplicationReport, TheJsonParsesBackWithEveryAnswerByItsLabelInUtf8) {
+  auto whole = entry_of("ABC.APP", short_answers(), 1766664000);
+  auto cut = entry_of("Q\"\\.APP", {"q\"\\\x01\x82"});
+  cut.backup_number = 3;
+  auto list = nlohmann::json::parse(list_json({whole, cut}));
+  ASSERT_TRUE(list.is_array());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["file"], "ABC.APP");
+  EXPECT_EQ(list[0]["modified"], "2025-12-25T12:00:00Z");
+  EXPECT_EQ(list[0]["complete"], true);
+  EXPECT_EQ(list[0]["answers_present"], 18);
+  EXPECT_EQ(list[0]["answers"].size(), 18u);
+  EXPECT_EQ(list[0]["answers"]["Phone Number"], "555-0100");
+  EXPECT_EQ(list[0]["answers"]["#3 Thing to contribute"], "c3");
+  EXPECT_TRUE(list[0]["backup"].is_null());
+  EXPECT_EQ(list[1]["file"], "Q\"\\.APP");
+  EXPECT_EQ(list[1]["backup"], 3);
+  EXPECT_EQ(list[1]["complete"], false);
+  EXPECT_EQ(list[1]["answers"]["Handle"], "q\"\\\x01\xC3\xA9");
+  EXPECT_FALSE(list[1]["answers"].contains("Groups"));
+  auto one = nlohmann::json::parse(show_json(whole));
+  EXPECT_TRUE(one.is_object());
+  EXPECT_EQ(one, list[0]);
+  EXPECT_EQ(nlohmann::json::parse(list_json({})), nlohmann::json::array());
+}
+
+}  // namespace
