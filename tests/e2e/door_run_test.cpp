@@ -125,6 +125,28 @@ TEST(DoorRun, EveryBoardFamilysDropFileRunsAWholeFormAndNamesItsNode) {
   }
 }
 
+// Straight on a port (a socket unit, no drop file) the run is logged too,
+// with the caller's address; --node and --minutes stand in for a drop file.
+TEST(DoorRun, ARunStraightOnAPortIsLoggedWithTheCallersAddress) {
+  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  TempFolder folder;
+  PrivateLog log(folder.path());
+  TelnetBoard::Options options;
+  options.start = TelnetBoard::Start::socket_unit;
+  options.arguments = {"--node", "5", "--minutes", "10"};
+  options.before_exec = log.in_child();
+  TelnetBoard board(folder.path(), options);
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  board.send("abc\r");
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
+  board.hang_up();
+  ASSERT_EQ(board.wait_exit(ms(1000)), 0);
+  auto line = log.next();
+  ASSERT_TRUE(line.has_value());
+  EXPECT_NE(line->find("]: node 5 (127.0.0.1:"), std::string::npos) << *line;
+  EXPECT_NE(line->find("): ABC.APP: hang-up, 1 answer in the file ("), std::string::npos) << *line;
+}
+
 // The seconds-based formats end the run when the seconds are up, and say so.
 TEST(DoorRun, TheSecondsOfADoorSysOrChainTxtEndTheRunOnTime) {
   const std::pair<const char*, std::string> files[] = {

@@ -88,6 +88,7 @@ TEST(TelnetDoor, EveryKindOfClientGetsItsForm) {
       {"one that refuses everything", TelnetClient::Policy::refuse_all, true, false, false},
       {"a raw TCP client whose terminal answers nothing", TelnetClient::Policy::passive, false, false, true},
       {"each byte in a packet of its own", TelnetClient::Policy::accept_all, true, true, false},
+      {"a client the board negotiated with already", TelnetClient::Policy::negotiated_before, true, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,6 +101,11 @@ TEST(TelnetDoor, EveryKindOfClientGetsItsForm) {
     TelnetBoard board(folder.path(), options);
     ASSERT_TRUE(board.wait_for_raw("\x1b[?25h", ms(5000)));
     EXPECT_EQ(board.raw().find("\xE2\x96") == std::string::npos, c.cp437_seen);  // no UTF-8 half blocks
+    // No loop and no second round: each request of the start goes out once.
+    const auto& seen = board.client().commands();
+    for (const char* request : {"WILL 1", "WILL 3", "DO 3", "DO 31", "WILL 0", "DO 0", "DO 24"}) {
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), request), 1) << request;
+    }
     auto answers = short_answers();
     for (const auto& text : answers) board.send(text + "\r");
     ASSERT_TRUE(board.wait_for_text(14, "Ok, I have now made a file called ABC.APP", ms(10000)));

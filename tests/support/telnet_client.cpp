@@ -87,7 +87,7 @@ std::string TelnetClient::feed(std::string_view bytes, std::string& answers) {
 
 void TelnetClient::negotiation(std::uint8_t verb, std::uint8_t option, std::string& answers) {
   if (options_.policy == Policy::passive) return;
-  bool accept = options_.policy == Policy::accept_all;
+  bool accept = options_.policy != Policy::refuse_all;
   if (verb == do_ && option == timing_mark) {
     answers += command(will, option);
     return;
@@ -129,7 +129,7 @@ void TelnetClient::subnegotiation(std::string& answers) {
   if (sub_.empty()) return;
   commands_.push_back("SB " + std::to_string(static_cast<std::uint8_t>(sub_[0])) +
                       (sub_.size() > 1 ? " " + std::to_string(static_cast<std::uint8_t>(sub_[1])) : ""));
-  if (options_.policy != Policy::accept_all) return;
+  if (options_.policy == Policy::refuse_all || options_.policy == Policy::passive) return;
   if (static_cast<std::uint8_t>(sub_[0]) == ttype && sub_.size() == 2 && sub_[1] == 1) {
     answers += std::string{static_cast<char>(iac), static_cast<char>(sb), static_cast<char>(ttype), '\0'} +
                options_.terminal_type + std::string{static_cast<char>(iac), static_cast<char>(se)};

@@ -14,6 +14,9 @@ class TelnetClient {
     passive,     // answers nothing: a raw TCP client, or one whose board already negotiated
     refuse_all,  // WONT to every DO, DONT to every WILL
     accept_all,  // agrees to everything, reports its window and gives its terminal type
+    // as accept_all, but a board negotiated ECHO, SGA and NAWS with it before
+    // the door started: requests for them are already so, and not answered
+    negotiated_before,
   };
   struct Options {
     Policy policy = Policy::accept_all;
@@ -23,7 +26,12 @@ class TelnetClient {
   };
 
   TelnetClient() : TelnetClient(Options()) {}
-  explicit TelnetClient(Options options) : options_(std::move(options)) {}
+  explicit TelnetClient(Options options) : options_(std::move(options)) {
+    if (options_.policy == Policy::negotiated_before) {
+      for (std::uint8_t option : {std::uint8_t{1}, std::uint8_t{3}}) we_do_[option] = true;
+      we_will_[3] = we_will_[31] = true;
+    }
+  }
 
   // The program's bytes: returns the data for the terminal and appends the
   // client's answers to `answers`.
