@@ -164,8 +164,14 @@ TEST(TerminalModes, An80By24TerminalWorksToo) {
   EXPECT_EQ(session.screen().row_text(23), "Name Some References");
   EXPECT_EQ(session.screen().row_text(21), "555");
   EXPECT_NE(session.screen().row_text(1).find(banner_mark()), std::string::npos);
-  session.hang_up();
-  ASSERT_TRUE(session.wait_exit(ms(1000)).has_value());
+  // A break on the window's last row: the screen scrolls up, and the answer,
+  // *Break* and the final prompt are all in sight.
+  session.send("ref");
+  ASSERT_TRUE(session.wait_for_text(24, "1) ref"));
+  session.send("\x1c");
+  ASSERT_TRUE(session.wait_for_text(24, "Hit any key to return to system"));
+  EXPECT_EQ(session.screen().row_text(23), "1) ref*Break*");
+  ASSERT_EQ(session.answer_final_prompt(), 0);
   EXPECT_NE(folder.read("ABC.APP").find("Phone Number: 555\r\n"), std::string::npos);
 }
 
