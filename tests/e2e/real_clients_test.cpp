@@ -70,4 +70,36 @@ TEST(RealClients, EachReportsItsWindowAndRunsAWholeForm) {
   }
 }
 
+// inetutils telnet in line mode sends Ctrl+\ as BRK and DO TIMING-MARK, and
+// shows nothing more until the mark is answered: the break acts, and the
+// caller sees it.
+TEST(RealClients, InetutilsTelnetInLineModeBreaksAndSeesTheBreak) {
+  if (access("/usr/bin/inetutils-telnet", X_OK) != 0) GTEST_SKIP() << "inetutils-telnet is not installed";
+  TempFolder folder;
+  std::unique_ptr<PtySession> caller;
+  TelnetBoard::Options options;
+  options.arguments = {"--charset=utf8"};
+  options.call = [&](int port) {
+    caller = std::make_unique<PtySession>(folder.path(), 25, nullptr, "/usr/bin/inetutils-telnet",
+                                          std::vector<std::string>{"127.0.0.1", std::to_string(port)});
+  };
+  TelnetBoard board(folder.path(), options);
+  ASSERT_TRUE(caller->wait_for_text(14, "Enter Your Handle:", ms(8000))) << caller->output();
+  caller->send("abc\r");
+  ASSERT_TRUE(caller->wait_for_text(16, "Group Affiliations:"));
+  caller->send("\x1d");  // telnet's escape: its own prompt
+  ASSERT_TRUE(caller->wait_until([&] { return caller->output().find("telnet> ") != std::string::npos; }));
+  caller->send("mode line\r");
+  caller->pause(ms(300));
+  caller->send("\x1c");
+  ASSERT_EQ(board.wait_exit(ms(5000)), 0);
+  EXPECT_TRUE(caller->wait_until([&] {
+    for (int row = 14; row <= 25; ++row) {
+      if (caller->screen().row_text(row).find("*Break*") != std::string::npos) return true;
+    }
+    return false;
+  })) << caller->output();
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+}
+
 }  // namespace
