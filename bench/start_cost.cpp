@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/private_log.hpp"
 #include "support/telnet_client.hpp"
 
 namespace {
@@ -77,6 +78,8 @@ Run start_once(const std::string& binary, bool telnet, bool probe) {
     started = Clock::now();
     pid = fork();
     if (pid == 0) {
+      // A run on a TCP connection is logged: not into this machine's log.
+      PrivateLog::keep_from_machine_log();
       dup2(accepted, 0);
       dup2(accepted, 1);
       exec_program(binary, probe, folder);
