@@ -1,11 +1,10 @@
 #include "door/board_file_reading.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+
+#include "file/whole_file.hpp"
 
 namespace {
 
@@ -18,31 +17,20 @@ BoardFileReading read_board_file(const std::string& path) {
   auto problem = [&](const std::string& what) {
     return BoardFileReading{std::nullopt, path + ":" + what};
   };
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return problem(std::string(" ") + std::strerror(errno));
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return problem(" not a regular file");
-  }
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error_number = errno;
-      close(fd);
-      return problem(std::string(" ") + std::strerror(error_number));
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > largest_board_file) {
-      close(fd);
+  WholeFile file = read_whole_file(AT_FDCWD, path, largest_board_file);
+  switch (file.fault) {
+    case WholeFile::Fault::none:
+      break;
+    case WholeFile::Fault::cannot_open:
+    case WholeFile::Fault::cannot_read:
+      return problem(std::string(" ") + std::strerror(file.error_number));
+    case WholeFile::Fault::directory:
+    case WholeFile::Fault::not_regular:
+      return problem(" not a regular file");
+    case WholeFile::Fault::too_large:
       return problem(" larger than 256 KiB: not a board file");
-    }
   }
-  close(fd);
+  const std::string& text = file.text;
   if (auto nul = text.find('\0'); nul != std::string::npos)
     return problem(" holds a NUL byte: not a board file");
   auto reading = parse_board_file(text);

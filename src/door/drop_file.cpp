@@ -1,38 +1,19 @@
 #include "door/drop_file.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "connection/socket_kind.hpp"
 #include "door/drop_file_name.hpp"
+#include "file/whole_file.hpp"
 
 namespace {
 
 constexpr std::size_t largest_file = std::size_t{64} * 1024;
 
 DropFileReading problem(std::string text) { return {std::nullopt, std::move(text)}; }
-
-// Reads the whole file, no more than one byte past the largest one taken.
-std::optional<std::string> contents(int fd, std::string& error) {
-  std::string text;
-  char buffer[4096];
-  while (text.size() <= largest_file) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return text;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = std::strerror(errno);
-      return std::nullopt;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  error = "is larger than 64 KiB";
-  return std::nullopt;
-}
 
 std::string socket_problem(int handle) {
   std::string which = "line 2: descriptor " + std::to_string(handle);
@@ -62,19 +43,23 @@ DropFileReading read_drop_file(const std::string& path) {
     // "door.sys line 18: ..." for a problem with a line, else "door.sys: ..."
     return what.rfind("line ", 0) == 0 ? problem(path + " " + what) : named(what);
   };
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return named(std::strerror(errno));
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return named(S_ISDIR(status.st_mode) ? "is a directory" : "is not a regular file");
+  WholeFile file = read_whole_file(AT_FDCWD, path, largest_file);
+  switch (file.fault) {
+    case WholeFile::Fault::none:
+      break;
+    case WholeFile::Fault::cannot_open:
+    case WholeFile::Fault::cannot_read:
+      return named(std::strerror(file.error_number));
+    case WholeFile::Fault::directory:
+      return named("is a directory");
+    case WholeFile::Fault::not_regular:
+      return named("is not a regular file");
+    case WholeFile::Fault::too_large:
+      return named("is larger than 64 KiB");
   }
-  std::string error;
-  auto text = contents(fd, error);
-  close(fd);
-  if (!text) return named(error);
-  if (text->find('\0') != std::string::npos) return named("holds a NUL byte: not a drop file");
-  auto reading = parse_drop_file(name->format, *text, name->node);
+  const std::string& text = file.text;
+  if (text.find('\0') != std::string::npos) return named("holds a NUL byte: not a drop file");
+  auto reading = parse_drop_file(name->format, text, name->node);
   if (!reading.drop) return at_line(reading.problem);
   if (reading.drop->comm_type == DropFile::CommType::telnet) {
     if (auto wrong = socket_problem(reading.drop->handle); !wrong.empty()) return at_line(wrong);

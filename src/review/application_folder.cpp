@@ -10,6 +10,8 @@
 #include <cstring>
 #include <map>
 
+#include "file/whole_file.hpp"
+
 namespace {
 
 // An application is a few KiB at most; anything far larger is not one.
@@ -47,32 +49,21 @@ NameKind kind_of(const std::string& name) {
 // a path the sysop gives is.
 ApplicationFileReading read_at(int folder, const std::string& name, const std::string& shown,
                                bool follow) {
-  int fd = openat(folder, name.c_str(),
-                  O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
-  if (fd < 0) return {std::nullopt, shown + ": " + std::strerror(errno), true};
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return {std::nullopt, shown + ": not an application (not a regular file)", false};
-  }
-  std::string text;
-  char buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error_number = errno;
-      close(fd);
-      return {std::nullopt, shown + ": " + std::strerror(error_number), true};
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > largest_application) {
-      close(fd);
+  WholeFile file = read_whole_file(folder, name, largest_application, follow);
+  switch (file.fault) {
+    case WholeFile::Fault::none:
+      break;
+    case WholeFile::Fault::cannot_open:
+    case WholeFile::Fault::cannot_read:
+      return {std::nullopt, shown + ": " + std::strerror(file.error_number), true};
+    case WholeFile::Fault::directory:
+    case WholeFile::Fault::not_regular:
+      return {std::nullopt, shown + ": not an application (not a regular file)", false};
+    case WholeFile::Fault::too_large:
       return {std::nullopt, shown + ": not an application (larger than 64 KiB)", false};
-    }
   }
-  close(fd);
+  const std::string& text = file.text;
+  const struct stat& status = file.status;
   auto parsed = read_application(text);
   if (!parsed.record)
     return {std::nullopt, shown + ": not an application (" + parsed.problem + ")", false};

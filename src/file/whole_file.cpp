@@ -1,0 +1,41 @@
+#include "file/whole_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+WholeFile read_whole_file(int folder, const std::string& name, std::size_t most, bool follow) {
+  WholeFile file;
+  int fd = openat(folder, name.c_str(),
+                  O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
+  if (fd < 0) {
+    file.fault = WholeFile::Fault::cannot_open;
+    file.error_number = errno;
+    return file;
+  }
+  if (fstat(fd, &file.status) != 0 || !S_ISREG(file.status.st_mode)) {
+    file.fault =
+        S_ISDIR(file.status.st_mode) ? WholeFile::Fault::directory : WholeFile::Fault::not_regular;
+    close(fd);
+    return file;
+  }
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      file.fault = WholeFile::Fault::cannot_read;
+      file.error_number = errno;
+      break;
+    }
+    if (n == 0) break;
+    file.text.append(buffer, static_cast<std::size_t>(n));
+    if (file.text.size() > most) {
+      file.fault = WholeFile::Fault::too_large;
+      break;
+    }
+  }
+  close(fd);
+  return file;
+}
