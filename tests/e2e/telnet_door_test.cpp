@@ -213,6 +213,24 @@ TEST(TelnetDoor, ALineModeBreakActsAndItsTimingMarkIsAnswered) {
   EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
 }
 
+// Urgent data is read in line: a Synch (IAC and an urgent DM) costs no data
+// byte, and a byte a client sends urgent is typed like any other.
+TEST(TelnetDoor, UrgentDataNeverEatsADataByte) {
+  TempFolder folder;
+  TelnetBoard board(folder.path());
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  board.send("a" + iac);
+  board.send_urgent('\xF2');  // DM
+  board.send("b");
+  board.send_urgent('c');
+  board.send("\r");
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
+  EXPECT_EQ(board.screen().row_text(14), "Enter Your Handle:abc");
+  board.hang_up();
+  ASSERT_EQ(board.wait_exit(ms(1000)), 0);
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+}
+
 TEST(TelnetDoor, ACallerWhoDropsMidAnswerEndsTheDoorAtOnce) {
   TempFolder folder;
   TelnetBoard board(folder.path());

@@ -112,6 +112,12 @@ void TelnetBoard::send(std::string_view bytes) {
   }
 }
 
+void TelnetBoard::send_urgent(char byte) {
+  if (caller_ < 0) return;
+  ++sent_;
+  [[maybe_unused]] auto n = ::send(caller_, &byte, 1, MSG_OOB | MSG_NOSIGNAL);
+}
+
 void TelnetBoard::pump(ms timeout) {
   if (caller_ < 0) {
     usleep(static_cast<useconds_t>(std::chrono::microseconds(timeout).count()));
