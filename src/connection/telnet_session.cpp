@@ -107,14 +107,12 @@ void TelnetSession::subnegotiation(std::string_view payload) {
 }
 
 std::string TelnetSession::escape_output(std::string_view bytes) const {
-  bool binary = negotiator_.enabled(Side::ours, telnet::binary);
-  std::string out;
-  out.reserve(bytes.size() + 8);
+  if (negotiator_.enabled(Side::ours, telnet::binary)) return TelnetFilter::escape_output(bytes);
+  std::string text;
+  text.reserve(bytes.size() + 8);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char c = bytes[i];
-    out += c;
-    if (static_cast<std::uint8_t>(c) == telnet::iac) out += c;
-    if (c == '\r' && !binary && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) out += '\0';
+    text += bytes[i];
+    if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) text += '\0';
   }
-  return out;
+  return TelnetFilter::escape_output(text);
 }

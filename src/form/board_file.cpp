@@ -150,7 +150,7 @@ BoardFileReading parse_board_file(std::string_view text) {
     if (!value) break;
     if (key.text == BoardText::board_name) name_length = character_count(value->text);
     std::size_t most = key.text == BoardText::board_dial_number
-                           ? (name_length < 36 ? 36 - name_length : 1)
+                           ? board_text_checks::most_dial_number_length(name_length)
                            : key.most;
     TextFault fault = board_text_checks::board_text_fault(key.text, value->text, name_length);
     if (fault.kind != TextFault::none) {

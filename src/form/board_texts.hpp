@@ -77,6 +77,11 @@ constexpr TextFault blank_fault(std::string_view utf8) {
 template <BoardText text, TextFault fault>
 inline constexpr bool checked = BoardTextMistake<text, fault.column, fault.kind>::ok;
 
+// The dial number shares a row with the name: together (and a blank) at most 37.
+constexpr std::size_t most_dial_number_length(std::size_t name_length) {
+  return name_length < 36 ? 36 - name_length : 1;
+}
+
 // The rule of each text, for the build's checks here and a board file's at
 // the start; `name_length` is the board name's, which the number shares a
 // row with.
@@ -89,7 +94,7 @@ constexpr TextFault board_text_fault(BoardText text, std::string_view utf8,
       return first_of(glyph_fault(utf8), length_fault(utf8, 1, 35));
     case BoardText::board_dial_number:
       return first_of(first_of(glyph_fault(utf8), blank_fault(utf8)),
-                      length_fault(utf8, 1, name_length < 36 ? 36 - name_length : 1));
+                      length_fault(utf8, 1, most_dial_number_length(name_length)));
     case BoardText::sign_off_bar:
       return first_of(glyph_fault(utf8), length_fault(utf8, 14, 14));
     case BoardText::sign_off_name_line:

@@ -75,21 +75,17 @@ std::string answer(const ApplicationEntry& entry, AnswerSlot slot, bool utf8) {
   return text ? readable(*text, utf8) : "";
 }
 
-std::string local_time(std::int64_t seconds) {
+// A time as the table (local) or the JSON (UTC) writes it.
+std::string time_text(std::int64_t seconds, bool utc, const char* format) {
   std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  localtime_r(&time, &local);
+  std::tm parts{};
+  if (utc) {
+    gmtime_r(&time, &parts);
+  } else {
+    localtime_r(&time, &parts);
+  }
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-  return text;
-}
-
-std::string utc_time(std::int64_t seconds) {
-  std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  gmtime_r(&time, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::strftime(text, sizeof text, format, &parts);
   return text;
 }
 
@@ -119,7 +115,7 @@ std::string entry_json(const ApplicationEntry& entry, const char* indent) {
   std::string out = std::string(indent) + "{\n";
   out += in + "\"file\": " + json_string(readable_name(entry.name, true), false) + ",\n";
   out += in + "\"size\": " + std::to_string(entry.size) + ",\n";
-  out += in + "\"modified\": \"" + utc_time(entry.modified) + "\",\n";
+  out += in + "\"modified\": \"" + time_text(entry.modified, true, "%Y-%m-%dT%H:%M:%SZ") + "\",\n";
   out += in +
          "\"backup\": " + (entry.backup_number ? std::to_string(*entry.backup_number) : "null") +
          ",\n";
@@ -157,7 +153,8 @@ std::string list_table(const std::vector<ApplicationEntry>& entries, bool utf8) 
     out += cell(file, 12, utf8) + " " + cell(answer(entry, AnswerSlot::handle, utf8), 10, utf8) +
            " " + cell(answer(entry, AnswerSlot::real_name, utf8), 15, utf8) + " " +
            cell(answer(entry, AnswerSlot::phone_number, utf8), 12, utf8) + " " +
-           cell(present, 5, utf8) + " " + local_time(entry.modified) + " " + cell(backups, 3, utf8);
+           cell(present, 5, utf8) + " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " +
+           cell(backups, 3, utf8);
     while (!out.empty() && out.back() == ' ') out.pop_back();
     out += "\n";
   }
