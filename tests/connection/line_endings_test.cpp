@@ -28,6 +28,8 @@ TEST(LineEndings, EachLineEndIsOneCrAndACtrlJTypedLaterStaysLf) {
       {"Ctrl+J typed long after Enter", true, {{milliseconds(0), "a\r"}, {milliseconds(400), "\nb"}}, "a\r\nb"},
       {"Ctrl+J alone on a terminal", true, {{milliseconds(0), "a\nb"}}, "a\nb"},
       {"two Enters in a row", true, {{milliseconds(0), "\r\r\n"}}, "\r\r"},
+      {"a CR, a lone LF and a CR on a pipe are three Enters", false, {{milliseconds(0), "mixed\rgroups\ncopier\r"}},
+       "mixed\rgroups\rcopier\r"},
   };
   for (const auto& c : cases) {
     LineEndings line_endings(!c.terminal);

@@ -69,6 +69,21 @@ TEST(TelnetFilter, TakesEveryCommandOutWholeOrOneByteAtATime) {
   }
 }
 
+// A client reports its window at every change: one drag of a window corner
+// sends hundreds of reports, and each is one whole subnegotiation.
+TEST(TelnetFilter, EveryOneOfManySubnegotiationsIsTakenOutWhole) {
+  TelnetFilter filter;
+  Recorder recorder;
+  std::string data, expected_log;
+  for (int i = 0; i < 300; ++i) {
+    int columns = 80 + i % 50;
+    filter.feed(bytes({0xFF, 0xFA, 0x1F, 0, columns, 0, 30, 0xFF, 0xF0}) + "k", data, recorder);
+    expected_log += "sb 31 0 " + std::to_string(columns) + " 0 30;";
+  }
+  EXPECT_EQ(data, std::string(300, 'k')) << "no byte of a report is data";
+  EXPECT_EQ(recorder.log, expected_log);
+}
+
 TEST(TelnetFilter, OutputDoublesFf) {
   EXPECT_EQ(TelnetFilter::escape_output("a\xFF" "b\xFF\xFF"), "a\xFF\xFF" "b\xFF\xFF\xFF\xFF");
   EXPECT_EQ(TelnetFilter::escape_output("plain"), "plain");

@@ -28,6 +28,8 @@ TEST(WindowMessage, WrapsBetweenWordsAndEndsWithALineEnd) {
   EXPECT_FALSE(large_enough({80, 23}));
   EXPECT_TRUE(large_enough({80, 24}));
   EXPECT_TRUE(large_enough({0, 0})) << "an unknown size is taken as large enough";
+  EXPECT_FALSE(large_enough({0, 50})) << "a window with one side 0 is no size at all";
+  EXPECT_FALSE(large_enough({120, 0}));
 }
 
 }  // namespace

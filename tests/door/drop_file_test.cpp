@@ -55,11 +55,14 @@ TEST(DropFile, EachFormatGivesItsNodeTimeAndAnsiAndRefusesWhatIsWrong) {
   };
   std::string no_last_end = door32("2", "5", "30", "4");
   no_last_end.resize(no_last_end.size() - 2);
+  std::string end_of_file_mark = no_last_end + "\x1a";  // the last line reads "4^Z"
   const Case cases[] = {
       {"DOOR32.SYS", Format::door32_sys, door32("2", "5", "30", "4"), "", 4, minutes(30), true},
       {"DOOR32.SYS, LF ended", Format::door32_sys, lines_of(11, {{1, "0"}, {9, "9"}, {11, "1"}}, "\n"), "", 1,
        minutes(9), true},
       {"no last line end", Format::door32_sys, no_last_end, "", 4, minutes(30), true},
+      {"the end-of-file byte right after the last value", Format::door32_sys, end_of_file_mark, "", 4, minutes(30),
+       true},
       {"an end-of-file byte, blanks and an empty line at the end", Format::door32_sys,
        door32("2", "5", "30", "4") + "\r\n  \x1a", "", 4, minutes(30), true},
       {"blanks around numbers", Format::door32_sys, door32(" 1", "0 ", "\t60", "2"), "", 2, minutes(60), true},

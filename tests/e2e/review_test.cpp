@@ -112,6 +112,10 @@ TEST(Review, ExitStatusesAndTheirOneLineMessages) {
     EXPECT_EQ(run.status, c.status) << c.says;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
   }
+  // A script parses the JSON of a folder with nothing in it too.
+  auto empty = run_command(folder.path(), {"--list", "empty", "--json"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.out, "[]\n");
 }
 
 }  // namespace

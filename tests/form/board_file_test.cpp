@@ -53,6 +53,22 @@ TEST(BoardFile, TheShippedExampleIsTheBuiltInBoard) {
   }
 }
 
+// What editors write: CR LF line ends (Windows), blanks left after a value.
+TEST(BoardFile, CrLfLineEndsAndBlanksAfterAnUnquotedValueAreNotPartOfIt) {
+  std::string crlf;
+  for (char c : small_board()) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  auto reading = parse_board_file(crlf);
+  ASSERT_TRUE(reading.board) << reading.problem;
+  EXPECT_EQ(reading.board->name, "Testboard");
+  EXPECT_EQ(reading.board->sign_off_name_line, "   Tester    ");
+  EXPECT_EQ(reading.board->art_text.back(), "B2");
+  reading = parse_board_file(with_line(with_line(small_board(), 3, "name = Testboard  \t "), 4,
+                                       "dial_number = 555-0199   "));
+  ASSERT_TRUE(reading.board) << reading.problem;
+  EXPECT_EQ(reading.board->name, "Testboard");
+  EXPECT_EQ(reading.board->dial_number, "555-0199");
+}
+
 TEST(BoardFile, ASoundFileGivesItsBoardInCp437) {
   auto reading = parse_board_file(with_line(small_board("Zül"), 7, "banner.1.text = \"▀B\""));
   ASSERT_TRUE(reading.board) << reading.problem;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 #include "support/scripted_run.hpp"
@@ -76,6 +78,38 @@ TEST(ApplicationReport, TheJsonParsesBackWithEveryAnswerByItsLabelInUtf8) {
   EXPECT_TRUE(one.is_object());
   EXPECT_EQ(one, list[0]);
   EXPECT_EQ(nlohmann::json::parse(list_json({})), nlohmann::json::array());
+}
+
+// RFC 8259: every byte from 00h to 1Fh in a string is escaped; a strict
+// reader (this one) refuses a raw one.
+TEST(ApplicationReport, TheJsonEscapesEveryControlByte) {
+  ApplicationEntry entry;
+  entry.name = "C.APP";
+  std::string controls;
+  for (int byte = 0; byte < 0x20; ++byte) controls += static_cast<char>(byte);
+  entry.record.answers[0] = "<" + controls + "\x7f>";
+  nlohmann::json parsed;
+  ASSERT_NO_THROW(parsed = nlohmann::json::parse(show_json(entry)));
+  EXPECT_EQ(parsed["answers"]["Handle"], "<" + controls + "\x7f>");
+}
+
+// The JSON's times are UTC whatever the sysop's time zone; the table's are local.
+TEST(ApplicationReport, JsonTimesAreUtcAndMarkedZTheTablesLocal) {
+  const char* saved = std::getenv("TZ");
+  std::string before = saved ? saved : "";
+  setenv("TZ", "KIR-14", 1);  // fourteen hours ahead of UTC, no time-zone files needed
+  tzset();
+  auto entry = entry_of("ABC.APP", short_answers(), 1766664000);
+  auto json = nlohmann::json::parse(show_json(entry));
+  std::string table = list_table({entry}, true);
+  if (saved) {
+    setenv("TZ", before.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  EXPECT_EQ(json["modified"], "2025-12-25T12:00:00Z");
+  EXPECT_NE(table.find(" 2025-12-26 02:00 "), std::string::npos) << table;
 }
 
 }  // namespace

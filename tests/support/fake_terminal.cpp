@@ -17,6 +17,11 @@ std::string FakeTerminal::read(std::chrono::milliseconds timeout) {
     return bytes;
   }
   if (end_after_input_) {
+    // A run that keeps reading an input that has ended waits for ever on a
+    // real line: a fault, told at once rather than by the test's time limit.
+    if (end_of_input_ && ++reads_after_end_ > 100000) {
+      throw std::runtime_error("still reading 100,000 times after the input ended");
+    }
     end_of_input_ = true;
     return {};
   }

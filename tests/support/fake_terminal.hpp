@@ -61,4 +61,5 @@ class FakeTerminal : public TerminalDevice {
   bool hung_up_ = false;
   bool console_ = true;
   int writes_ = 0;
+  int reads_after_end_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -123,6 +124,16 @@ void TelnetBoard::pump(ms timeout) {
     usleep(static_cast<useconds_t>(std::chrono::microseconds(timeout).count()));
     return;
   }
+  auto now = Clock::now();
+  for (auto it = delayed_.begin(); it != delayed_.end();) {
+    if (it->due > now) {
+      timeout = std::min(timeout, std::chrono::duration_cast<ms>(it->due - now) + ms(1));
+      ++it;
+      continue;
+    }
+    send(it->bytes);
+    it = delayed_.erase(it);
+  }
   pollfd fd{caller_, POLLIN, 0};
   if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return;
   char buffer[8192];
@@ -133,7 +144,13 @@ void TelnetBoard::pump(ms timeout) {
   std::string answers;
   screen_.feed(client_.feed(got, answers));
   std::string replies = screen_.take_replies();
-  if (options_.answers_questions) answers += replies;  // plain ASCII: nothing to double
+  if (options_.answers_questions && !replies.empty()) {
+    if (options_.answer_delay.count() > 0) {
+      delayed_.push_back({Clock::now() + options_.answer_delay, replies});
+    } else {
+      answers += replies;  // plain ASCII: nothing to double
+    }
+  }
   if (!answers.empty()) send(answers);
 }
 

@@ -30,6 +30,7 @@ class TelnetBoard {
     std::vector<std::string> arguments = {};  // after the program's own
     TelnetClient::Options client = {};
     bool answers_questions = true;  // the terminal answers a cursor position request
+    ms answer_delay{0};             // how long its answers take to reach the program
     bool utf8 = true;               // else an 8-bit (CP437) terminal
     bool byte_at_a_time = false;    // each byte the caller sends in a packet of its own
     // A caller of its own (a real telnet client, say), started with the
@@ -80,4 +81,9 @@ class TelnetBoard {
   std::optional<int> status_;
   std::string raw_;
   std::size_t sent_ = 0;
+  struct Delayed {
+    std::chrono::steady_clock::time_point due;
+    std::string bytes;
+  };
+  std::vector<Delayed> delayed_;  // the terminal's answers still on their way
 };
