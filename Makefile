@@ -45,7 +45,7 @@ bench:
 	@scripts/bench-deps.sh
 	$(CONFIGURE) -DBBSAPPLY_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target bench_output
-	./$(BUILD)/bench_output ./$(BUILD)/bbsapply ./$(BUILD)/bench_echo_peer
+	./$(BUILD)/bench_output ./$(BUILD)/bbsapply ./$(BUILD)/bench_echo_peer ./$(BUILD)/bench_screen_peer
 
 # Installs the program and its manual page under PREFIX.
 install: all

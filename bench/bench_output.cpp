@@ -7,12 +7,13 @@
 // the same screens; then a vocabulary-free floor for the first screen, the
 // bytes per typed key and per band scroll, the program's own CPU per key and
 // the whole process's CPU per key on a pseudo-terminal beside a trivial echo
-// program, the peak memory of the real program, what finding the caller's
-// terminal costs at the start, and how long --list takes on 1,000 and
+// program over the same steady keys, the peak memory of the real program,
+// the time to the first question for six kinds of caller beside a program
+// that only writes the same screen, what the probe costs, and how long --list takes on 1,000 and
 // 10,000 applications. A missed goal gives a non-zero exit
 // status; it is a measurement, not a test.
 //
-//   bench_output BINARY ECHO_PEER
+//   bench_output BINARY ECHO_PEER SCREEN_PEER
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -117,6 +118,10 @@ class ScriptTerminal : public TerminalDevice {
     }
     ScriptedKey key = keys_.front();
     keys_.pop_front();
+    // The steady keys run from the first one after the first screen to the
+    // one before the last.
+    if (!first_key_clock) first_key_clock = std::clock();
+    if (keys_.empty()) last_key_clock = std::clock();
     phase_ = key.phase == "closing" ? "closing message and first pass" : key.phase;
     typed_at_end_ = key.typed_at_end;
     return key.bytes;
@@ -136,6 +141,7 @@ class ScriptTerminal : public TerminalDevice {
   };
   std::vector<Write> writes;
   std::size_t total_bytes = 0;
+  std::clock_t first_key_clock = 0, last_key_clock = 0;
 
  private:
   std::deque<ScriptedKey> keys_;
@@ -161,8 +167,11 @@ struct MemoryMedium : FileMedium {
   void close_quietly() override {}
 };
 
-// One run of the script; with `keep_screens` every write and the screen after it.
-std::vector<ScriptTerminal::Write> scripted_run(TerminalDialect dialect, bool keep_screens = true) {
+// One run of the script; with `keep_screens` every write and the screen
+// after it. `steady_clock_ticks`, when given, gets the processor time from
+// the first key to the last.
+std::vector<ScriptTerminal::Write> scripted_run(TerminalDialect dialect, bool keep_screens = true,
+                                                std::clock_t* steady_clock_ticks = nullptr) {
   TextConsole console;
   ScriptTerminal terminal(script(), console, keep_screens);
   Screen screen(console, terminal, dialect);
@@ -170,16 +179,22 @@ std::vector<ScriptTerminal::Write> scripted_run(TerminalDialect dialect, bool ke
   MemoryMedium medium;
   FormIo io{terminal, console, screen, keyboard, medium};
   run_form(io);
+  if (steady_clock_ticks) *steady_clock_ticks = terminal.last_key_clock - terminal.first_key_clock;
   return terminal.writes;
 }
 
-// The program's own CPU per key: the same run without keeping screens, many times.
+// The program's own CPU per steady key: the same run without keeping
+// screens, many times, timed from the first key to the last.
 double own_cpu_per_key_us(TerminalDialect dialect) {
   constexpr int runs = 40;
-  std::clock_t start = std::clock();
-  for (int i = 0; i < runs; ++i) scripted_run(dialect, false);
-  double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-  return seconds * 1e6 / (runs * static_cast<double>(script().size()));
+  std::clock_t ticks = 0;
+  for (int i = 0; i < runs; ++i) {
+    std::clock_t steady = 0;
+    scripted_run(dialect, false, &steady);
+    ticks += steady;
+  }
+  double seconds = static_cast<double>(ticks) / CLOCKS_PER_SEC;
+  return seconds * 1e6 / (runs * static_cast<double>(script().size() - 1));
 }
 
 std::size_t glyph_bytes(std::uint8_t ch, bool cp437) {
@@ -493,11 +508,12 @@ long peak_memory_kib(const char* binary, const char* charset) {
   return peak;
 }
 
-// The whole process's CPU time per key on a real pseudo-terminal: each key
-// is sent once the answer to the one before has arrived. The time is the
-// scheduler's own count (/proc/PID/schedstat, in nanoseconds), read before
-// the last key: the rusage figures come in whole clock ticks, too coarse
-// for a run of a few milliseconds.
+// The whole process's CPU time per key on a real pseudo-terminal, over the
+// steady keys: from the first key after the first screen to the one before
+// the last (which ends the run); each key is sent once the answer to the one
+// before has arrived. The time is the scheduler's own count
+// (/proc/PID/schedstat, in nanoseconds): the rusage figures come in whole
+// clock ticks, too coarse for a run of a few milliseconds.
 double pty_cpu_per_key_us(const char* binary) {
   char folder[] = "/tmp/bbsapply-bench-pty-XXXXXX";
   if (!mkdtemp(folder)) return -1;
@@ -513,24 +529,27 @@ double pty_cpu_per_key_us(const char* binary) {
     execve(binary, argv, envp);
     _exit(127);
   }
+  auto cpu_ns = [&] {
+    double nanoseconds = -1;
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    schedstat >> nanoseconds;
+    return nanoseconds;
+  };
   std::string shown;
   read_some(master, shown, 2000);  // the first screen
   while (read_some(master, shown, 50)) {
   }
   std::string keys = all_keys();
-  double nanoseconds = -1;
+  double first = cpu_ns(), last = -1;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (i + 1 == keys.size()) {
-      std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-      schedstat >> nanoseconds;
-    }
+    if (i + 1 == keys.size()) last = cpu_ns();
     if (::write(master, &keys[i], 1) != 1) break;
     read_some(master, shown, 2000);
     while (read_some(master, shown, 1)) {
     }
   }
   int status = 0;
-  for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) read_some(master, shown, 10);
+  for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i) read_some(master, shown, 10);
   if (waitpid(pid, &status, WNOHANG) == 0) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
@@ -538,7 +557,7 @@ double pty_cpu_per_key_us(const char* binary) {
   close(master);
   std::string cleanup = std::string("rm -rf ") + folder;
   if (system(cleanup.c_str()) != 0) return -1;
-  return nanoseconds / 1e3 / static_cast<double>(keys.size() - 1);
+  return (last - first) / 1e3 / static_cast<double>(keys.size() - 1);
 }
 
 // A band scroll on its own: typing on row 24, then a line end.
@@ -616,13 +635,13 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_output BINARY ECHO_PEER\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: bench_output BINARY ECHO_PEER SCREEN_PEER\n");
     return 2;
   }
   // The programs start in folders of their own: their paths must not be relative.
-  std::string binaries[2];
-  for (int i = 0; i < 2; ++i) {
+  std::string binaries[3];
+  for (int i = 0; i < 3; ++i) {
     char* full = realpath(argv[i + 1], nullptr);
     if (!full) {
       std::fprintf(stderr, "bench_output: %s: not found\n", argv[i + 1]);
@@ -667,11 +686,11 @@ int main(int argc, char** argv) {
 
   double pty_program = pty_cpu_per_key_us(binaries[0].c_str());
   double pty_echo = pty_cpu_per_key_us(binaries[1].c_str());
-  std::printf("\nCPU per key, the program's own work (screen model, renderer, keys; no files): "
+  std::printf("\nCPU per steady key, the program's own work (screen model, renderer, keys; no files): "
               "UTF-8 %.2f us, CP437 %.2f us\n",
               utf8.own_cpu_us, cp437.own_cpu_us);
-  std::printf("CPU per key of the whole process on a pseudo-terminal: bbsapply %.1f us, a trivial echo "
-              "program %.1f us (%.1f times)\n",
+  std::printf("CPU per steady key of the whole process on a pseudo-terminal: bbsapply %.1f us, a trivial "
+              "echo program %.1f us (%.1f times)\n",
               pty_program, pty_echo, pty_echo > 0 ? pty_program / pty_echo : 0.0);
   long peak_utf8 = peak_memory_kib(binaries[0].c_str(), "--charset=utf8");
   long peak_cp437 = peak_memory_kib(binaries[0].c_str(), "--charset=cp437");
@@ -686,9 +705,22 @@ int main(int argc, char** argv) {
   bool memory_ok = peak_utf8 > 0 && peak_utf8 < 4096 && peak_cp437 > 0 && peak_cp437 < 4096;
   bool cpu_ok = utf8.own_cpu_us < 20 && cp437.own_cpu_us < 20;
 
-  StartCost local = measure_start(binaries[0], false);
-  StartCost telnet = measure_start(binaries[0], true);
-  std::printf("\nstart to the full first screen, with the probe (no options) and without (--charset=utf8):\n");
+  std::printf("\nstart to the first question (the first screen whole, the cursor at the handle), median of "
+              "several starts, beside a program that only writes the same screen on the same kind of line:\n");
+  std::map<std::string, StartTime> starts;
+  for (const CallerKind& kind : caller_kinds()) {
+    StartTime time = measure_start_of(binaries[0], binaries[2], kind);
+    starts[kind.name] = time;
+    std::printf("  %-28s %7.1f ms against %6.1f ms (%ld bytes)\n", kind.name, time.program_ms, time.reference_ms,
+                time.screen_bytes);
+  }
+  auto within = [&](const char* kind, double most) {
+    return starts[kind].program_ms > 0 && starts[kind].program_ms <= most;
+  };
+  bool start_ok = within("silent raw client", 300) && within("telnet, no cursor reports", 300);
+  ProbeCost local = measure_probe(binaries[0], false);
+  ProbeCost telnet = measure_probe(binaries[0], true);
+  std::printf("\nthe probe, with it (no options) and without (--charset=utf8):\n");
   for (const auto& [name, cost] : {std::pair{"local terminal", &local}, std::pair{"loopback telnet", &telnet}}) {
     std::printf("  %-16s %ld bytes added before the first screen; %.2f ms against %.2f ms (%.2f x)\n", name,
                 cost->bytes_with_probe - cost->bytes_without_probe, cost->ms_with_probe, cost->ms_without_probe,
@@ -705,8 +737,11 @@ int main(int argc, char** argv) {
 
   std::printf("\ngoals (both kinds of caller): whole run <= 1.10 x bound %s; below ncurses %s; typed key <= 8 bytes "
               "and <= 2 on average %s; band scroll <= 16 bytes %s; peak memory < 4 MiB %s; own CPU per "
-              "key < 20 us %s; probe <= 40 bytes and a local start <= 1.2 x %s; --list of 10,000 under a second and linear %s\n",
+              "key < 20 us %s; probe <= 40 bytes and a local start <= 1.2 x %s; a silent raw client and a telnet client "
+              "without cursor reports asked within 0.3 s %s; --list of 10,000 under a second and linear %s\n",
               verdict(bound_ok), verdict(curses_ok), verdict(typed_ok), verdict(scroll_ok), verdict(memory_ok),
-              verdict(cpu_ok), verdict(probe_ok), verdict(list_ok));
-  return bound_ok && curses_ok && typed_ok && scroll_ok && memory_ok && cpu_ok && probe_ok && list_ok ? 0 : 1;
+              verdict(cpu_ok), verdict(probe_ok), verdict(start_ok), verdict(list_ok));
+  return bound_ok && curses_ok && typed_ok && scroll_ok && memory_ok && cpu_ok && probe_ok && start_ok && list_ok
+             ? 0
+             : 1;
 }

@@ -1,6 +1,7 @@
 // The simplest program a terminal can run: raw mode, every byte read is
-// written back, 'x' ends it. The benchmark sets the real program's CPU per
-// key beside this one's, measured the same way on a pseudo-terminal.
+// written back, until the input ends. The benchmark sets the real program's
+// CPU per key beside this one's, measured the same way on a pseudo-terminal
+// over the same keys.
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,7 +13,7 @@ int main() {
   tcsetattr(0, TCSANOW, &raw);
   char byte;
   while (read(0, &byte, 1) == 1) {
-    if (write(1, &byte, 1) != 1 || byte == 'x') break;
+    if (write(1, &byte, 1) != 1) break;
   }
   tcsetattr(0, TCSANOW, &saved);
   return 0;

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <vector>
+#include <fstream>
 
 #include "support/private_log.hpp"
 #include "support/telnet_client.hpp"
@@ -38,31 +38,32 @@ std::string answers_to(const std::string& out, std::size_t& from) {
   return replies;
 }
 
-struct Run {
-  long bytes = -1;
+// The first question is asked once the cursor shows at the handle.
+constexpr const char* first_question = "\x1b[?25h";
+
+struct Seen {
   double ms = -1;
+  std::string data;  // what the caller's terminal got, telnet commands taken out
 };
 
-[[noreturn]] void exec_program(const std::string& binary, bool probe, const char* folder) {
-  if (chdir(folder) != 0) _exit(126);
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-  std::string charset = "--charset=utf8";
-  if (!probe) argv.push_back(charset.data());
-  argv.push_back(nullptr);
-  char* envp[] = {nullptr};
-  execve(binary.c_str(), argv.data(), envp);
-  _exit(127);
-}
-
-// One start: the caller's end of the line is `fd`; telnet commands are
-// answered when `client` is given.
-Run start_once(const std::string& binary, bool telnet, bool probe) {
+// One start of `argv` on the kind's line, in a scratch folder, watched from
+// the caller's end until the first question.
+Seen start_once(const CallerKind& kind, const std::vector<std::string>& argv) {
   char folder[] = "/tmp/bbsapply-bench-start-XXXXXX";
   if (!mkdtemp(folder)) return {};
-  auto started = Clock::now();
+  auto exec = [&] {
+    if (chdir(folder) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    char* envp[] = {nullptr};
+    execve(args[0], args.data(), envp);
+    _exit(127);
+  };
   int caller = -1;
   pid_t pid = -1;
-  if (telnet) {
+  Clock::time_point started;
+  if (kind.tcp) {
     int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -82,19 +83,20 @@ Run start_once(const std::string& binary, bool telnet, bool probe) {
       PrivateLog::keep_from_machine_log();
       dup2(accepted, 0);
       dup2(accepted, 1);
-      exec_program(binary, probe, folder);
+      exec();
     }
     close(accepted);
   } else {
     winsize size{25, 80, 0, 0};
     started = Clock::now();
     pid = forkpty(&caller, nullptr, nullptr, &size);
-    if (pid == 0) exec_program(binary, probe, folder);
+    if (pid == 0) exec();
   }
-  TelnetClient client;
-  std::string shown, data;
+  TelnetClient::Options options;
+  options.policy = kind.telnet_answers ? TelnetClient::Policy::accept_all : TelnetClient::Policy::passive;
+  TelnetClient client(options);
+  Seen seen;
   std::size_t answered = 0;
-  Run run;
   auto deadline = started + std::chrono::seconds(5);
   while (Clock::now() < deadline) {
     pollfd p{caller, POLLIN, 0};
@@ -104,13 +106,12 @@ Run start_once(const std::string& binary, bool telnet, bool probe) {
     if (n <= 0) break;
     std::string_view got(buffer, static_cast<std::size_t>(n));
     std::string replies;
-    shown.append(got);
-    data += telnet ? client.feed(got, replies) : std::string(got);
-    replies += answers_to(data, answered);
+    seen.data += kind.tcp ? client.feed(got, replies) : std::string(got);
+    std::string answers = answers_to(seen.data, answered);
+    if (kind.cursor_answers) replies += answers;
     if (!replies.empty() && ::write(caller, replies.data(), replies.size()) < 0) break;
-    if (data.find("\x1b[?25h") != std::string::npos) {
-      run.ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-      run.bytes = static_cast<long>(shown.size());
+    if (seen.data.find(first_question) != std::string::npos) {
+      seen.ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
       break;
     }
   }
@@ -119,7 +120,7 @@ Run start_once(const std::string& binary, bool telnet, bool probe) {
   close(caller);
   std::string cleanup = std::string("rm -rf ") + folder;
   if (system(cleanup.c_str()) != 0) return {};
-  return run;
+  return seen;
 }
 
 double median(std::vector<double> values) {
@@ -127,18 +128,53 @@ double median(std::vector<double> values) {
   return values.empty() ? -1 : values[values.size() / 2];
 }
 
+constexpr int starts = 15;
+
 }  // namespace
 
-StartCost measure_start(const std::string& binary, bool telnet) {
-  constexpr int starts = 21;
-  StartCost cost;
-  std::vector<double> with, without;
+const std::vector<CallerKind>& caller_kinds() {
+  static const std::vector<CallerKind> kinds = {
+      {"negotiates everything", true, true, true},
+      {"telnet, no cursor reports", true, true, false},
+      {"silent raw client", true, false, false},
+      {"raw client that answers", true, false, true},
+      {"local terminal", false, false, true},
+      {"local, answers nothing", false, false, false},
+  };
+  return kinds;
+}
+
+StartTime measure_start_of(const std::string& binary, const std::string& screen_peer, const CallerKind& kind) {
+  StartTime time;
+  Seen first = start_once(kind, {binary});
+  if (first.ms < 0) return time;
+  time.screen_bytes = static_cast<long>(first.data.size());
+  char screen_file[] = "/tmp/bbsapply-bench-screen-XXXXXX";
+  int fd = mkstemp(screen_file);
+  if (fd < 0) return time;
+  close(fd);
+  std::ofstream(screen_file, std::ios::binary) << first.data;
+  std::vector<double> program, reference;
   // Alternated, so that a slow moment of the machine falls on both alike.
   for (int i = 0; i < starts; ++i) {
-    Run a = start_once(binary, telnet, true);
-    Run b = start_once(binary, telnet, false);
-    cost.bytes_with_probe = a.bytes;
-    cost.bytes_without_probe = b.bytes;
+    program.push_back(start_once(kind, {binary}).ms);
+    reference.push_back(start_once(kind, {screen_peer, screen_file}).ms);
+  }
+  unlink(screen_file);
+  time.program_ms = median(program);
+  time.reference_ms = median(reference);
+  return time;
+}
+
+ProbeCost measure_probe(const std::string& binary, bool telnet) {
+  CallerKind kind{"", telnet, true, true};
+  ProbeCost cost;
+  std::vector<double> with, without;
+  for (int i = 0; i < starts; ++i) {
+    Seen a = start_once(kind, {binary});
+    Seen b = start_once(kind, {binary, "--charset=utf8"});
+    cost.bytes_with_probe = static_cast<long>(a.data.size());
+    cost.bytes_without_probe = static_cast<long>(b.data.size());
     with.push_back(a.ms);
     without.push_back(b.ms);
   }

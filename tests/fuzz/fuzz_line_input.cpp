@@ -2,13 +2,14 @@
 // screen model: no crash, no undefined behaviour, no answer over 255
 // characters, the cursor always on the screen, and the rows above the band
 // never changed.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "keyboard/line_input.hpp"
 #include "console/run_ending.hpp"
-#include "console/screen.hpp"
 #include "network_input.hpp"
 
 namespace {
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     console.put_cell(row, 80, static_cast<std::uint8_t>('a' + row));
   }
   console.set_viewport(14, 24);
+  std::array<Cell, 13 * TextConsole::columns> above_the_band;
+  std::memcpy(above_the_band.data(), &console.cell(1, 1), sizeof above_the_band);
 
   for (int answer = 0; answer < 64; ++answer) {
     try {
@@ -49,15 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(console.cursor_row() >= 1 && console.cursor_row() <= 25);
   check(console.cursor_column() >= 1 && console.cursor_column() <= 81);
-  Screen screen(console, terminal, TerminalDialect{});
-  screen.flush();
-  check(!terminal.output.empty());
-  for (int row = 1; row <= 13; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      bool marked = row == 1 || row == 13;
-      int mark = marked && column == 1 ? 'A' + row : marked && column == 80 ? 'a' + row : ' ';
-      check(console.cell(row, column).ch == mark);
-    }
-  }
+  check(std::memcmp(above_the_band.data(), &console.cell(1, 1), sizeof above_the_band) == 0);
   return 0;
 }

@@ -43,15 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The CP437 dialect's raw bytes are no UTF-8 for the emulator: the check
   // is of the UTF-8 dialect, whose glyphs it can read back.
   ScreenRenderer renderer{TerminalDialect{}};
-  EmulatedTerminal term;
+  // One emulator for every input, switched off and on again: making one
+  // costs more than most inputs.
+  static EmulatedTerminal term;
+  term.reset();
   term.feed("left by an earlier program\x1b[5;5Hmore");
   model.clear_viewport();
+  ScreenMatch match;
   while (in.more()) {
     for (int ops = 1 + in.next(12); ops > 0 && in.more(); --ops) apply_one(model, in);
     std::string bytes;
     renderer.render(model, bytes);
     term.feed(bytes);
-    if (!first_difference(model, term).empty()) std::abort();
+    if (!match.first_difference(model, term).empty()) std::abort();
     if (term.cursor_row() != model.cursor_row() || term.cursor_column() != std::min(model.cursor_column(), 80) ||
         term.cursor_visible() != model.cursor_visible()) {
       std::abort();

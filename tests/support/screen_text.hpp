@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -38,3 +39,14 @@ std::string rows_not_showing(const Screen& screen, const std::vector<RowText>& e
 // background of a cell, the foreground and blink of a non-blank one); empty
 // when it shows exactly that.
 std::string first_difference(const TextConsole& model, const EmulatedTerminal& term);
+// The same, checked again and again as the model and the terminal change:
+// a cell that neither changed since the last check still matches, so only
+// the others are compared (what the renderer fuzzer does after every batch).
+class ScreenMatch {
+ public:
+  std::string first_difference(const TextConsole& model, EmulatedTerminal& term);
+
+ private:
+  std::array<Cell, TextConsole::cell_count> checked_{};
+  bool first_ = true;
+};

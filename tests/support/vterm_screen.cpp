@@ -13,9 +13,21 @@ int settermprop(VTermProp prop, VTermValue* value, void* user) {
   return 1;
 }
 
+int damage(VTermRect rect, void* user) {
+  auto* term = static_cast<EmulatedTerminal*>(user);
+  for (int row = rect.start_row; row < rect.end_row; ++row) {
+    for (int column = rect.start_col; column < rect.end_col; ++column) {
+      auto at = static_cast<std::size_t>(row * term->columns() + column);
+      if (at < term->changed_cells_.size()) term->changed_cells_[at] = 1;
+    }
+  }
+  return 1;
+}
+
 VTermScreenCallbacks callbacks = [] {
   VTermScreenCallbacks c{};
   c.settermprop = settermprop;
+  c.damage = damage;
   return c;
 }();
 
@@ -31,12 +43,15 @@ int color_index(const VTermColor& color, bool foreground) {
 
 }  // namespace
 
-EmulatedTerminal::EmulatedTerminal(int rows, int columns, bool utf8) : rows_(rows), columns_(columns) {
+EmulatedTerminal::EmulatedTerminal(int rows, int columns, bool utf8)
+    : changed_cells_(static_cast<std::size_t>(rows * columns), 1), rows_(rows), columns_(columns) {
   vt_ = vterm_new(rows, columns);
   vterm_set_utf8(vt_, utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, reply, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &callbacks, this);
+  // What changed is told a stretch of a row at a time, when asked for.
+  vterm_screen_set_damage_merge(screen_, VTERM_DAMAGE_ROW);
   vterm_screen_reset(screen_, 1);
 }
 
@@ -46,13 +61,30 @@ void EmulatedTerminal::feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
 }
 
+void EmulatedTerminal::reset() {
+  vterm_screen_reset(screen_, 1);
+  vterm_screen_flush_damage(screen_);
+  changed_cells_.assign(changed_cells_.size(), 1);
+  replies_.clear();
+  cursor_visible_ = true;
+  cursor_shape_ = 0;
+}
+
 std::string EmulatedTerminal::take_replies() {
   std::string replies;
   replies.swap(replies_);
   return replies;
 }
 
+std::vector<char> EmulatedTerminal::take_changed_cells() {
+  vterm_screen_flush_damage(screen_);
+  std::vector<char> changed(static_cast<std::size_t>(rows_ * columns_), 0);
+  changed.swap(changed_cells_);
+  return changed;
+}
+
 void EmulatedTerminal::resize(int rows, int columns) {
+  changed_cells_.assign(static_cast<std::size_t>(rows * columns), 1);
   rows_ = rows;
   columns_ = columns;
   vterm_set_size(vt_, rows, columns);
@@ -74,6 +106,14 @@ EmulatedTerminal::Cell EmulatedTerminal::cell(int row, int column) const {
   cell.blink = raw.attrs.blink;
   cell.bold = raw.attrs.bold;
   return cell;
+}
+
+EmulatedTerminal::RawCell EmulatedTerminal::raw_cell(int row, int column) const {
+  VTermScreenCell raw{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
+  char32_t ch = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
+  if (raw.chars[0] != 0 && raw.chars[1] != 0) ch = 0;
+  return {ch, color_index(raw.fg, true), color_index(raw.bg, false), raw.attrs.blink != 0};
 }
 
 std::string EmulatedTerminal::row_text(int row) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -32,20 +33,36 @@ class EmulatedTerminal {
   EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
 
   void feed(std::string_view bytes);
+  // Back to the state of a terminal just switched on: blank, cursor home,
+  // default colours, nothing to answer.
+  void reset();
   // What the terminal answered to the bytes fed since last asked.
   std::string take_replies();
   void resize(int rows, int columns);
   Cell cell(int row, int column) const;  // 1-based
+  // The same without building a string: the cell's one character (a blank
+  // for an empty cell; 0 when it holds more than one).
+  struct RawCell {
+    char32_t ch;
+    int fg, bg;
+    bool blink;
+  };
+  RawCell raw_cell(int row, int column) const;
   std::string row_text(int row) const;   // UTF-8, trailing blanks dropped
   int cursor_row() const;
   int cursor_column() const;
+  // The cells the terminal changed since last asked, row by row from
+  // (1, 1); a cell it did not touch shows what it showed before.
+  std::vector<char> take_changed_cells();
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_shape() const { return cursor_shape_; }
   int rows() const { return rows_; }
+  int columns() const { return columns_; }
 
   bool cursor_visible_ = true;
   int cursor_shape_ = 0;
   std::string replies_;
+  std::vector<char> changed_cells_;
 
  private:
   VTerm* vt_;
