@@ -1,8 +1,10 @@
 #!/bin/sh
 # The Debian package end to end, as root: lintian reports no error or
 # warning, it installs with dpkg, the installed program says its version,
-# finds its board file sound and takes a piped run, the units pass
-# systemd-analyze where that is available, and removing it leaves nothing of
+# finds its board file sound and takes a piped run, the units set their
+# limits and pass systemd-analyze (verify, and an exposure of 2.5 or lower)
+# where that is available, a run in the service's sandbox keeps within it,
+# and removing it leaves nothing of
 # it behind but the sysop's board file, which purging takes too.
 set -eu
 deb=$1
@@ -32,11 +34,23 @@ answers="$answers"'modem\r1200\r100\ryes\rno\rthanks\rnothing\rx'
 grep -q '^Handle: abc' "$scratch/ABC.APP" || fail "the piped run left no application"
 [ "$(grep -c . "$scratch/ABC.APP")" = 18 ] || fail "the application does not hold 18 lines"
 
+units=/usr/lib/systemd/system
+# The limits a sysop keeps: callers overall and per source, and what one
+# caller's run may take.
+for setting in MaxConnections= MaxConnectionsPerSource=; do
+  grep -q "^$setting" "$units/bbsapply.socket" || fail "bbsapply.socket sets no $setting"
+done
+for setting in RuntimeMaxSec= MemoryMax= TasksMax= CPUQuota=; do
+  grep -q "^$setting" "$units/bbsapply@.service" || fail "bbsapply@.service sets no $setting"
+done
 if command -v systemd-analyze >/dev/null 2>&1; then
-  systemd-analyze verify /usr/lib/systemd/system/bbsapply.socket /usr/lib/systemd/system/bbsapply@.service
+  systemd-analyze verify "$units/bbsapply.socket" "$units/bbsapply@.service"
+  # An exposure of 2.5 or lower.
+  systemd-analyze security --offline=true --threshold=25 "$units/bbsapply@.service" | tail -1
 else
   echo "test-package: no systemd-analyze here; the units are not verified"
 fi
+scripts/try-service-sandbox.sh /usr/bin/bbsapply "$units/bbsapply@.service"
 /usr/bin/bbsapply --check-board /etc/bbsapply/board.conf
 man -w bbsapply >/dev/null 2>&1 || [ -f /usr/share/man/man1/bbsapply.1.gz ] || fail "no manual page"
 

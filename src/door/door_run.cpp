@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "connection/socket_kind.hpp"
 #include "door/drop_file.hpp"
 
@@ -21,7 +23,14 @@ void DoorRun::finish_without_ansi() const {
   if (logged()) send_to_system_log(no_ansi_log_line(place));
 }
 
-DoorRunReading door_run_for(const CommandLine& line) {
+StartedOn StartedOn::this_process() {
+  StartedOn started;
+  started.terminal = isatty(0) != 0;
+  if (const char* ssh = std::getenv("SSH_CONNECTION"); ssh && started.terminal) started.ssh_connection = ssh;
+  return started;
+}
+
+DoorRunReading door_run_for(const CommandLine& line, const StartedOn& started) {
   DoorRun run;
   // The caller on standard input and output: a terminal, a pipe or a socket;
   // a TCP socket speaks telnet (a local one, such as a socket pair, does not).
@@ -32,7 +41,6 @@ DoorRunReading door_run_for(const CommandLine& line) {
     if (!reading.drop) return {std::nullopt, reading.problem};
     const DropFile& drop = *reading.drop;
     run.door = true;
-    run.keep_backups = true;
     run.ansi = drop.ansi;
     run.place.drop_file = format_name(drop.format);
     run.place.node = drop.node.value_or(1);
@@ -44,11 +52,16 @@ DoorRunReading door_run_for(const CommandLine& line) {
       run.connection = Connection{drop.handle, drop.handle, true, true};
     }
   }
+  // Only a person at a local terminal replaces an earlier application of
+  // the same stem, as on a PC of one's own: anywhere a stranger can call,
+  // the earlier one is kept.
+  run.on_connection = run.door || !started.terminal || !started.ssh_connection.empty();
+  run.keep_backups = run.on_connection;
   if (line.node) run.place.node = *line.node;
   if (line.minutes) run.limits.time_left = std::chrono::minutes(*line.minutes);
   if (line.idle) {
     if (*line.idle > 0) run.limits.idle = std::chrono::minutes(*line.idle);
-  } else if (run.door || !isatty(run.connection.in_fd)) {
+  } else if (run.on_connection) {
     run.limits.idle = connection_idle_limit;
   }
   run.connection.ansi = run.ansi;

@@ -22,6 +22,11 @@ struct DoorRun {
   LogPlace place;
   Charset charset = Charset::automatic;
 
+  // A caller on a connection: in door mode, on a socket or a pipe, or over
+  // SSH; everything but a person at a local terminal. Such a run keeps an
+  // earlier application of the same stem and has an idle limit.
+  bool on_connection = false;
+
   // A caller of a bulletin board: in door mode or on a telnet connection,
   // whose terminal is taken to be a BBS terminal (CP437) unless it says otherwise.
   bool bbs_caller() const { return door || connection.telnet; }
@@ -34,6 +39,17 @@ struct DoorRun {
   void finish_without_ansi() const;
 };
 
+// What the program's standard input is, as the system tells it at the
+// start: a terminal or not, and the caller's address when sshd started the
+// program for a caller on the pseudo-terminal it made ("client-address
+// client-port server-address server-port", SSH_CONNECTION).
+struct StartedOn {
+  bool terminal = false;
+  std::string ssh_connection;
+
+  static StartedOn this_process();
+};
+
 struct DoorRunReading {
   std::optional<DoorRun> run;
   std::string problem;  // what is wrong, when `run` is empty
@@ -42,7 +58,7 @@ struct DoorRunReading {
 // Reads the drop file the command line names, if any, checks the
 // connection it names, and lets the command line's node and limits
 // override the file's.
-DoorRunReading door_run_for(const CommandLine& line);
+DoorRunReading door_run_for(const CommandLine& line, const StartedOn& started);
 
 // What a caller without ANSI is told, CR LF ended.
 inline constexpr const char* no_ansi_notice =

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "connection/posix_terminal.hpp"
@@ -43,21 +44,30 @@ void run_on(const DoorRun& door) {
     door.finish_without_ansi();
     return;
   }
-  TextConsole console;
-  // Until the caller's terminal has said what it takes, input is read in
-  // the character set it is most likely to have.
-  Screen screen(console, terminal, TerminalDialect{door.bbs_caller()});
-  KeyboardInput keyboard(terminal, screen, door.bbs_caller(), door.limits);
-  CallerTerminal caller = find_caller_terminal(terminal, keyboard, door.charset, door.bbs_caller());
-  screen.set_dialect(TerminalDialect{caller.cp437});
-  keyboard.set_cp437_input(caller.cp437);
-  PosixFileMedium medium(AT_FDCWD, door.keep_backups);
   RunReport report;
-  if (auto ending = wait_for_large_enough_window(screen, keyboard)) {
-    report.ending = *ending;
-  } else {
-    FormIo io{terminal, console, screen, keyboard, medium};
-    report = run_form(io);
+  CallerTerminal caller;
+  try {
+    TextConsole console;
+    // Until the caller's terminal has said what it takes, input is read in
+    // the character set it is most likely to have.
+    Screen screen(console, terminal, TerminalDialect{door.bbs_caller()});
+    KeyboardInput keyboard(terminal, screen, door.bbs_caller(), door.limits);
+    caller = find_caller_terminal(terminal, keyboard, door.charset, door.bbs_caller());
+    screen.set_dialect(TerminalDialect{caller.cp437});
+    keyboard.set_cp437_input(caller.cp437);
+    PosixFileMedium medium(AT_FDCWD, door.keep_backups);
+    if (auto ending = wait_for_large_enough_window(screen, keyboard)) {
+      report.ending = *ending;
+    } else {
+      FormIo io{terminal, console, screen, keyboard, medium};
+      report = run_form(io);
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory outside the form's steps (which end such a run
+    // themselves): the file is closed and the terminal restored on the way
+    // out here, and the run is logged as the failure it is.
+    report.ending = RunEnding::failed;
+    report.failure = "Out of memory";
   }
   door.finish(report, describe(caller));
 }
@@ -102,7 +112,7 @@ int run_program(const std::vector<std::string>& arguments) {
     }
     use_board(std::move(*board.board));
   }
-  DoorRunReading reading = door_run_for(line);
+  DoorRunReading reading = door_run_for(line, StartedOn::this_process());
   if (!reading.run) {
     std::fprintf(stderr, "bbsapply: %s\n", reading.problem.c_str());
     return 2;

@@ -1,5 +1,6 @@
 #pragma once
 #include <fcntl.h>
+#include <sys/types.h>
 
 #include <string>
 
@@ -8,11 +9,19 @@
 // The application file in a folder of the file system (the current one, or
 // a folder given by its descriptor in tests). While open it holds an
 // exclusive lock, so that a second copy writing the same name is refused.
-// With `keep_backups` (door mode) an existing file is never destroyed: where
-// it would be cut, its content is first kept as NAME.~N~ (the lowest free N
-// from 1, never replacing a file), then the new application takes the name.
+// A file it creates is readable by its owner and the owner's group only
+// (0640, less what the umask takes). With `keep_backups` (door mode and
+// every connection) an existing file is never destroyed: where it would be
+// cut, its content is first kept as NAME.~N~ (the lowest free N from 1 to
+// `most_backups`, never replacing a file), with the earlier file's mode and
+// times, then the new application takes the name. With every number taken
+// the run ends with "Too many files" right after the handle, the earlier
+// applications untouched.
 class PosixFileMedium : public FileMedium {
  public:
+  static constexpr int most_backups = 99;
+  static constexpr mode_t created_mode = 0640;
+
   explicit PosixFileMedium(int folder_fd = AT_FDCWD, bool keep_backups = false)
       : folder_fd_(folder_fd), keep_backups_(keep_backups) {}
   ~PosixFileMedium() override { close_quietly(); }
@@ -26,6 +35,9 @@ class PosixFileMedium : public FileMedium {
 
  private:
   void keep_backup();
+  // The lowest backup number whose name is free, or 0 when all are taken.
+  int free_backup_number() const;
+  std::string backup_name(int number) const { return name_ + ".~" + std::to_string(number) + "~"; }
 
   int folder_fd_;
   bool keep_backups_;

@@ -7,6 +7,14 @@
 
 WholeFile read_whole_file(int folder, const std::string& name, std::size_t most, bool follow) {
   WholeFile file;
+  // The type first, without opening: opening a device can have effects of
+  // its own. A link not to be followed is left to the open, which refuses it.
+  if (fstatat(folder, name.c_str(), &file.status, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(file.status.st_mode) && !S_ISLNK(file.status.st_mode)) {
+    file.fault =
+        S_ISDIR(file.status.st_mode) ? WholeFile::Fault::directory : WholeFile::Fault::not_regular;
+    return file;
+  }
   int fd = openat(folder, name.c_str(),
                   O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
   if (fd < 0) {

@@ -7,7 +7,7 @@
 // A small file read whole, for the files the program only reads (a drop
 // file, a board file, an application being reviewed): opened read-only,
 // never locked, refused unless it is a regular file of at most `most`
-// bytes.
+// bytes; what is no regular file is never opened.
 struct WholeFile {
   enum class Fault { none, cannot_open, directory, not_regular, too_large, cannot_read };
   Fault fault = Fault::none;

@@ -1,5 +1,7 @@
 #include "review/application_report.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "console/cp437.hpp"
@@ -26,8 +28,24 @@ std::string readable(std::string_view cp437_text, bool utf8) {
   return out;
 }
 
+// Characters that act on a terminal or reorder what follows them rather
+// than show: the C1 controls (CSI, OSC among them) and the bidirectional
+// formatting characters, and the line and paragraph separators.
+bool acts_instead_of_showing(char32_t ch) {
+  return (ch >= 0x80 && ch <= 0x9F) || ch == 0x061C || ch == 0x200E || ch == 0x200F ||
+         (ch >= 0x2028 && ch <= 0x202E) || (ch >= 0x2066 && ch <= 0x2069);
+}
+
+// "<U+202E>"
+std::string code_point_text(char32_t ch) {
+  char text[16];
+  std::snprintf(text, sizeof text, "<U+%04X>", static_cast<unsigned>(ch));
+  return text;
+}
+
 // A file name on disk: UTF-8 as the form writes it (a name that is not
-// valid UTF-8 is read as CP437), control bytes as ^X.
+// valid UTF-8 is read as CP437), control bytes as ^X and the characters
+// that would act on the sysop's terminal as <U+XXXX>.
 std::string readable_name(std::string_view name, bool utf8) {
   bool valid = true;
   for (std::size_t i = 0; i < name.size() && valid;) {
@@ -41,6 +59,8 @@ std::string readable_name(std::string_view name, bool utf8) {
     auto next = cp437::next_utf8(name, i);
     if (next.length == 1) {
       out += readable(name.substr(i, 1), utf8);
+    } else if (acts_instead_of_showing(next.ch)) {
+      out += code_point_text(next.ch);
     } else {
       out += utf8 ? std::string(name.substr(i, next.length)) : std::string("?");
     }
@@ -138,8 +158,14 @@ std::string entry_json(const ApplicationEntry& entry, const char* indent) {
 }  // namespace
 
 std::string list_table(const std::vector<ApplicationEntry>& entries, bool utf8) {
-  std::string out =
-      "File         Handle     Real name       Phone        Ans.  Written          Bak\n";
+  // The file column is as wide as the names need (backups are longer than
+  // the 12 of NAME.APP); the other columns fit 80 together with 12 of it.
+  std::size_t file_width = 12;
+  for (const auto& entry : entries) {
+    file_width = std::max(file_width, columns_of(readable_name(entry.name, utf8)));
+  }
+  std::string out = cell("File", file_width, utf8) +
+                    " Handle     Real name       Phone        Ans.   Written          Bak\n";
   bool any_incomplete = false;
   for (const auto& entry : entries) {
     std::string file = readable_name(entry.name, utf8);
@@ -150,10 +176,10 @@ std::string list_table(const std::vector<ApplicationEntry>& entries, bool utf8) 
     }
     std::string backups = entry.backup_number ? "~" + std::to_string(*entry.backup_number) + "~"
                                               : std::to_string(entry.backups);
-    out += cell(file, 12, utf8) + " " + cell(answer(entry, AnswerSlot::handle, utf8), 10, utf8) +
+    out += cell(file, file_width, utf8) + " " + cell(answer(entry, AnswerSlot::handle, utf8), 10, utf8) +
            " " + cell(answer(entry, AnswerSlot::real_name, utf8), 15, utf8) + " " +
            cell(answer(entry, AnswerSlot::phone_number, utf8), 12, utf8) + " " +
-           cell(present, 5, utf8) + " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " +
+           cell(present, 6, utf8) + " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " +
            cell(backups, 3, utf8);
     while (!out.empty() && out.back() == ' ') out.pop_back();
     out += "\n";

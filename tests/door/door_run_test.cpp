@@ -44,7 +44,7 @@ TEST(DoorRun, TheNodeAndTheLimitsFromTheDropFileAndTheCommandLine) {
     CommandLine line = parse_command_line(c.arguments);
     ASSERT_EQ(line.action, CommandLine::Action::form) << c.name << ": " << line.problem;
     line.drop_file = folder.file(*line.drop_file);
-    DoorRunReading reading = door_run_for(line);
+    DoorRunReading reading = door_run_for(line, StartedOn{true, ""});
     ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
     const DoorRun& run = *reading.run;
     EXPECT_TRUE(run.door) << c.name;
@@ -55,6 +55,30 @@ TEST(DoorRun, TheNodeAndTheLimitsFromTheDropFileAndTheCommandLine) {
     std::string logged = door_log_line(run.place, RunReport{}).text;
     std::string place = "node " + std::to_string(c.node) + " (";
     EXPECT_EQ(logged.rfind(place, 0), 0u) << c.name << ": " << logged;
+  }
+}
+
+// Wherever a stranger can call, an earlier application of the same stem
+// is kept and a caller who leaves is not waited for; only a person at the
+// local terminal has the form as on a PC of their own.
+TEST(DoorRun, EveryConnectionKeepsEarlierApplicationsAndHasAnIdleLimit) {
+  struct Case {
+    const char* name;
+    StartedOn started;
+    bool on_connection;
+  } const cases[] = {
+      {"a local terminal", {true, ""}, false},
+      {"a socket or a pipe", {false, ""}, true},
+      {"a pseudo-terminal sshd made for a caller", {true, "192.0.2.7 50123 192.0.2.1 22"}, true},
+  };
+  for (const auto& c : cases) {
+    DoorRunReading reading = door_run_for(parse_command_line({}), c.started);
+    ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
+    EXPECT_EQ(reading.run->keep_backups, c.on_connection) << c.name;
+    EXPECT_EQ(reading.run->limits.idle.has_value(), c.on_connection) << c.name;
+    if (c.on_connection) {
+      EXPECT_EQ(*reading.run->limits.idle, minutes(5)) << c.name;
+    }
   }
 }
 

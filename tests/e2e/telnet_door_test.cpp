@@ -259,6 +259,33 @@ TEST(TelnetDoor, TwoCallersWithTheSameStemInTurnKeepBothApplications) {
   EXPECT_FALSE(folder.exists("CALLERAA.APP.~2~"));
 }
 
+// Straight on a port, open to anyone: a stranger who types an earlier
+// applicant's handle and hangs up never wipes that application.
+TEST(TelnetDoor, OnAPortAStrangerWithTheSameStemNeverWipesAnEarlierApplication) {
+  TempFolder folder;
+  TelnetBoard::Options options;
+  options.start = TelnetBoard::Start::socket_unit;
+  auto alice = short_answers("alice");
+  {
+    TelnetBoard board(folder.path(), options);
+    ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+    for (const auto& text : alice) board.send(text + "\r");
+    ASSERT_TRUE(board.wait_for_text(21, sign_off_name()));
+    board.send("x");
+    ASSERT_EQ(board.wait_exit(), 0);
+  }
+  {
+    TelnetBoard board(folder.path(), options);
+    ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+    board.send("ALICE\rgrp\ry\r5\r");
+    ASSERT_TRUE(board.wait_for_text(22, "Real Name:"));
+    board.hang_up();
+    ASSERT_EQ(board.wait_exit(ms(1000)), 0);
+  }
+  EXPECT_EQ(folder.read("ALICE.APP.~1~"), expected_file(alice));
+  EXPECT_EQ(folder.read("ALICE.APP"), expected_file({"ALICE", "grp", "y", "5"}));
+}
+
 TEST(TelnetDoor, TheSocketUnitWayTakesTheAcceptedSocketAsStandardInputAndOutput) {
   TempFolder folder;
   TelnetBoard::Options options;

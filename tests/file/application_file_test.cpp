@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "file/file_errors.hpp"
 #include "file/posix_file_medium.hpp"
 #include "console/run_error.hpp"
+#include "support/open_watch.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {
@@ -325,6 +327,133 @@ TEST_F(PosixFileTest, ABackupTakesTheLowestFreeNumberAndNeverReplacesAnOlderOne)
     for (const auto& [name, content] : c.after) EXPECT_EQ(door_folder.read(name), content) << c.name << ": " << name;
     EXPECT_FALSE(door_folder.exists("KEEP.APP.~" + std::to_string(c.after.size() + 1) + "~")) << c.name;
   }
+}
+
+// An application holds a caller's real name and phone number: nobody but
+// its owner and the owner's group may read it, whatever the umask, and a
+// backup is as private as the file it keeps, and keeps its date.
+TEST_F(PosixFileTest, ApplicationsAreReadableByTheirOwnerAndGroupOnlyAndABackupKeepsModeAndDate) {
+  struct Case {
+    mode_t umask;
+    mode_t mode;
+  } const cases[] = {{0, 0640}, {022, 0640}, {077, 0600}};
+  for (const auto& c : cases) {
+    TempFolder door_folder;
+    mode_t before = umask(c.umask);
+    PosixFileMedium door_medium(door_folder.fd(), true);
+    ApplicationFile first(door_medium);
+    AnswerSet answers = with_handle("bob");
+    first.open(answers);
+    first.write_answer_line(AnswerSlot::handle, "bob");
+    first.close();
+    umask(before);
+    struct stat status {};
+    ASSERT_EQ(stat(door_folder.file("BOB.APP").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, c.mode) << "umask " << c.umask;
+  }
+  // The earlier file's mode, as the sysop left it or as an older version
+  // made it (0644 is made no more open than a file made now).
+  const std::pair<mode_t, mode_t> modes[] = {{0600, 0600}, {0640, 0640}, {0644, 0640}};
+  for (const auto& [earlier, kept] : modes) {
+    TempFolder door_folder;
+    door_folder.write("BOB.APP", "the first caller's answers");
+    chmod(door_folder.file("BOB.APP").c_str(), earlier);
+    timespec written[2] = {{1700000000, 0}, {1700000000, 0}};
+    utimensat(door_folder.fd(), "BOB.APP", written, 0);
+    PosixFileMedium door_medium(door_folder.fd(), true);
+    ApplicationFile second(door_medium);
+    AnswerSet answers = with_handle("bob");
+    second.open(answers);
+    second.write_answer_line(AnswerSlot::handle, "bob");
+    second.close();
+    struct stat backup {};
+    ASSERT_EQ(stat(door_folder.file("BOB.APP.~1~").c_str(), &backup), 0);
+    EXPECT_EQ(backup.st_mode & 0777, kept) << "mode " << earlier;
+    EXPECT_EQ(backup.st_mtime, 1700000000);
+    EXPECT_EQ(door_folder.read("BOB.APP.~1~"), "the first caller's answers");
+    EXPECT_EQ(door_folder.read("BOB.APP"), "Handle: bob\r\n");
+  }
+}
+
+// Past the last backup number the earlier applications stay as they are
+// and the new caller hears "Too many files" as soon as the handle is in.
+TEST_F(PosixFileTest, WithEveryBackupNumberTakenTheRunEndsBeforeAnythingIsCut) {
+  TempFolder door_folder;
+  door_folder.write("FULL.APP", "the latest");
+  for (int n = 1; n <= PosixFileMedium::most_backups; ++n) {
+    door_folder.write("FULL.APP.~" + std::to_string(n) + "~", "backup " + std::to_string(n));
+  }
+  PosixFileMedium door_medium(door_folder.fd(), true);
+  ApplicationFile door_file(door_medium);
+  AnswerSet answers = with_handle("full");
+  EXPECT_EQ(message_of([&] { door_file.open(answers); }), "Too many files");
+  EXPECT_FALSE(door_file.is_open());
+  EXPECT_EQ(door_folder.read("FULL.APP"), "the latest");
+  EXPECT_FALSE(door_folder.exists("FULL.APP.~100~"));
+  // One number free again: it is taken.
+  unlink(door_folder.file("FULL.APP.~40~").c_str());
+  ApplicationFile next(door_medium);
+  next.open(answers);
+  next.write_answer_line(AnswerSlot::handle, "full");
+  next.close();
+  EXPECT_EQ(door_folder.read("FULL.APP.~40~"), "the latest");
+}
+
+// A huge earlier file (planted, sparse) is kept without going through
+// memory: under an address-space limit far below its size, the backup is
+// made and the new application written.
+TEST_F(PosixFileTest, AHugeEarlierFileIsKeptWithoutReadingItIntoMemory) {
+  constexpr off_t huge = off_t{2} << 30;
+  int fd = ::open(folder.file("BIG.APP").c_str(), O_WRONLY | O_CREAT, 0640);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, "start", 5, 0), 5);
+  ASSERT_EQ(pwrite(fd, "end", 3, huge - 3), 3);
+  close(fd);
+  PosixFileMedium door_medium(folder.fd(), true);
+  ApplicationFile door_file(door_medium);
+  std::string result = as_child([&] {
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizers reserve far more address space than this at their start.
+    rlimit address_space{rlim_t{1} << 30, rlim_t{1} << 30};
+    setrlimit(RLIMIT_AS, &address_space);
+#endif
+    AnswerSet answers = with_handle("big");
+    return message_of([&] {
+      door_file.open(answers);
+      door_file.write_answer_line(AnswerSlot::handle, "big");
+      door_file.close();
+    });
+  }, false);
+  EXPECT_EQ(result, "no error");
+  EXPECT_EQ(folder.read("BIG.APP"), "Handle: big\r\n");
+  struct stat backup {};
+  ASSERT_EQ(stat(folder.file("BIG.APP.~1~").c_str(), &backup), 0);
+  EXPECT_EQ(backup.st_size, huge);
+  char ends[8] = {};
+  int kept = ::open(folder.file("BIG.APP.~1~").c_str(), O_RDONLY);
+  ASSERT_EQ(pread(kept, ends, 5, 0), 5);
+  ASSERT_EQ(pread(kept, ends + 5, 3, huge - 3), 3);
+  close(kept);
+  EXPECT_EQ(std::string(ends, 8), "startend");
+  unlink(folder.file("BIG.APP.~1~").c_str());
+}
+
+// Opening some devices has effects: what is no plain file is refused by
+// its type, before anything opens it.
+TEST_F(PosixFileTest, WhatIsNoPlainFileIsRefusedWithoutBeingOpened) {
+  ASSERT_EQ(mkfifo(folder.file("PIPE.APP").c_str(), 0666), 0);
+  // A reader, so that opening the FIFO for writing would succeed.
+  int reader = ::open(folder.file("PIPE.APP").c_str(), O_RDONLY | O_NONBLOCK);
+  bool device = geteuid() == 0 && mknod(folder.file("DEV.APP").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  OpenWatch watch(folder.path());
+  EXPECT_EQ(open("pipe"), "Path/File access error");
+  if (device) {
+    EXPECT_EQ(open("dev"), "Path/File access error");
+  }
+  auto opened = watch.opened();
+  EXPECT_EQ(opened.count("PIPE.APP"), 0u);
+  EXPECT_EQ(opened.count("DEV.APP"), 0u);
+  close(reader);
 }
 
 TEST_F(PosixFileTest, ABackupThatCannotBeWrittenInFullStopsTheRunBeforeTheOldApplicationIsCut) {

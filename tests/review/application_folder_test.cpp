@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/sysmacros.h>
+
+#include "support/open_watch.hpp"
 #include "support/scripted_run.hpp"
 
 namespace {
@@ -44,6 +47,26 @@ TEST(ApplicationFolder, ALinkInTheFolderIsRefusedAndOneNamedByTheSysopFollowed) 
   ASSERT_TRUE(shown.entry) << shown.problem;
   EXPECT_EQ(shown.entry->name, folder.file("LINK.APP"));
   EXPECT_EQ(shown.entry->record[AnswerSlot::handle], "real");
+}
+
+// A FIFO or a device planted among the applications is named and skipped
+// by its type, never opened.
+TEST(ApplicationFolder, WhatIsNoPlainFileIsSkippedWithoutBeingOpened) {
+  TempFolder folder;
+  folder.write("REAL.APP", expected_file(short_answers("real")));
+  ASSERT_EQ(mkfifo(folder.file("PIPE.APP").c_str(), 0666), 0);
+  int writer_side = open(folder.file("PIPE.APP").c_str(), O_RDWR | O_NONBLOCK);  // so that an open would not block
+  bool device = geteuid() == 0 && mknod(folder.file("TTY.APP").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  OpenWatch watch(folder.path());
+  auto listing = list_applications(folder.path(), false);
+  ASSERT_EQ(listing.entries.size(), 1u);
+  EXPECT_EQ(listing.skipped.size(), device ? 2u : 1u);
+  for (const auto& note : listing.skipped) EXPECT_NE(note.find("not a regular file"), std::string::npos) << note;
+  auto opened = watch.opened();
+  EXPECT_EQ(opened.count("PIPE.APP"), 0u);
+  EXPECT_EQ(opened.count("TTY.APP"), 0u);
+  EXPECT_EQ(opened.count("REAL.APP"), 1u) << "the watch sees what is opened";
+  close(writer_side);
 }
 
 }  // namespace

@@ -112,4 +112,16 @@ TEST(ApplicationReport, JsonTimesAreUtcAndMarkedZTheTablesLocal) {
   EXPECT_NE(table.find(" 2025-12-26 02:00 "), std::string::npos) << table;
 }
 
+// A name planted in the folder with a C1 control (CSI, OSC) or a bidi
+// override reaches the sysop's terminal shown, not acted on.
+TEST(ApplicationReport, NamesThatWouldActOnTheSysopsTerminalAreShownEscaped) {
+  auto planted = entry_of("A\xC2\x9B" "31mB\xC2\x9D" "0;x\a\xE2\x80\xAE" "PPA.APP", {"x"});
+  const std::string shown = "A<U+009B>31mB<U+009D>0;x^G<U+202E>PPA.APP";
+  EXPECT_NE(list_table({planted}, true).find(shown), std::string::npos) << list_table({planted}, true);
+  auto json = nlohmann::json::parse(show_json(planted));
+  EXPECT_EQ(json["file"], shown);
+  auto plain = entry_of("caf\xC3\xA9.APP", {"x"});
+  EXPECT_NE(list_table({plain}, true).find("caf\xC3\xA9.APP"), std::string::npos) << "letters stay letters";
+}
+
 }  // namespace
