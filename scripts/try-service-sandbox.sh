@@ -20,7 +20,10 @@ done
 scratch=$(mktemp -d)
 activate=""
 cleanup() {
-  [ -n "$activate" ] && kill "$activate" 2>/dev/null && wait "$activate" 2>/dev/null
+  if [ -n "$activate" ]; then
+    kill "$activate" 2>/dev/null || true
+    wait "$activate" 2>/dev/null || true
+  fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
