@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "board/built_in_board.hpp"
 #include "form/form_driver.hpp"
 #include "console/cp437.hpp"
 #include "console/screen.hpp"
@@ -177,7 +178,7 @@ std::vector<ScriptTerminal::Write> scripted_run(TerminalDialect dialect, bool ke
   Screen screen(console, terminal, dialect);
   KeyboardInput keyboard(terminal, screen, dialect.cp437);
   MemoryMedium medium;
-  FormIo io{terminal, console, screen, keyboard, medium};
+  FormIo io{built_in_board(), terminal, console, screen, keyboard, medium};
   run_form(io);
   if (steady_clock_ticks) *steady_clock_ticks = terminal.last_key_clock - terminal.first_key_clock;
   return terminal.writes;

@@ -19,8 +19,9 @@ install(FILES ${CMAKE_BINARY_DIR}/bbsapply.1.gz DESTINATION ${CMAKE_INSTALL_MAND
 install(FILES README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
 install(DIRECTORY packaging/examples/ DESTINATION ${doc_dir}/examples)
 install(FILES packaging/bbsapply.socket packaging/bbsapply@.service DESTINATION lib/systemd/system)
-# The sysop's board file, a conffile: an upgrade keeps their edits.
-install(FILES packaging/board.conf DESTINATION /etc/bbsapply)
+# The sysop's board file, a conffile (an upgrade keeps their edits): the
+# built-in board's own file.
+install(FILES src/board/board.conf DESTINATION /etc/bbsapply)
 file(WRITE ${CMAKE_BINARY_DIR}/conffiles "/etc/bbsapply/board.conf\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/conffiles)
 

@@ -1,17 +1,21 @@
 #!/bin/sh
 # Every include in src/ names its room, and no room includes a room above it.
-# The order (docs/architecture.md): console <- keyboard, connection, file <- form, review <- door.
+# The order (docs/architecture.md): run <- console <- keyboard, connection,
+# file, board <- form, review, door <- program.
 set -eu
 cd "${1:-.}/src"
 faults=$(awk '
   BEGIN {
-    may["console"] = " console "
-    may["keyboard"] = " keyboard console "
-    may["connection"] = " connection console "
-    may["file"] = " file console "
-    may["form"] = " form file keyboard console "
-    may["review"] = " review file console "
-    may["door"] = " door form review file keyboard connection console "
+    may["run"] = " run "
+    may["console"] = " console run "
+    may["keyboard"] = " keyboard console run "
+    may["connection"] = " connection console run "
+    may["file"] = " file console run "
+    may["board"] = " board console "
+    may["form"] = " form board file keyboard console run "
+    may["review"] = " review file console run "
+    may["door"] = " door connection file console run "
+    may["program"] = " program door form review board file keyboard connection console run "
   }
   FNR == 1 {
     room = FILENAME; sub(/\/.*/, "", room)

@@ -6,8 +6,8 @@
 
 #include "connection/line_endings.hpp"
 #include "connection/telnet_session.hpp"
-#include "console/run_limits.hpp"
 #include "console/terminal_device.hpp"
+#include "run/run_limits.hpp"
 
 // Which descriptors carry the caller's connection, and how.
 struct Connection {

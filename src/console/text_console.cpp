@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/run_error.hpp"
+#include "run/run_error.hpp"
 
 namespace {
 

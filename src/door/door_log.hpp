@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "form/run_report.hpp"
+#include "run/run_report.hpp"
 
 // The line a door run leaves for the sysop in the system log (ident
 // bbsapply, facility user): info for a normal end, warning for a break, a

@@ -26,16 +26,16 @@ void DoorRun::finish_without_ansi() const {
 StartedOn StartedOn::this_process() {
   StartedOn started;
   started.terminal = isatty(0) != 0;
-  if (const char* ssh = std::getenv("SSH_CONNECTION"); ssh && started.terminal) started.ssh_connection = ssh;
+  if (const char* ssh = std::getenv("SSH_CONNECTION"); ssh && started.terminal)
+    started.ssh_connection = ssh;
   return started;
 }
 
-DoorRunReading door_run_for(const CommandLine& line, const StartedOn& started) {
+DoorRunReading door_run_for(const RunOptions& line, const StartedOn& started) {
   DoorRun run;
   // The caller on standard input and output: a terminal, a pipe or a socket;
   // a TCP socket speaks telnet (a local one, such as a socket pair, does not).
   run.connection = Connection{0, 1, socket_kind(0) == SocketKind::tcp, false};
-  run.charset = line.charset;
   if (line.drop_file) {
     DropFileReading reading = read_drop_file(*line.drop_file);
     if (!reading.drop) return {std::nullopt, reading.problem};

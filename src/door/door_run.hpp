@@ -3,16 +3,24 @@
 #include <string>
 
 #include "connection/posix_terminal.hpp"
-#include "console/run_limits.hpp"
-#include "door/command_line.hpp"
 #include "door/door_log.hpp"
-#include "form/run_report.hpp"
+#include "run/run_limits.hpp"
+#include "run/run_report.hpp"
 
 // What the command line and the board's drop file make of one caller's run:
 // where the caller is, the run's limits, whether an earlier application is
 // kept, whether the caller's terminal takes ANSI, and where the run is for
 // the sysop's log. A run without a drop file is the caller on standard
 // input and output, with none of a door's rules.
+// What the sysop's command line says of a caller's run: the board's drop
+// file (door mode), and the node and limits that override it.
+struct RunOptions {
+  std::optional<std::string> drop_file;
+  std::optional<int> node;
+  std::optional<int> minutes;  // the time left
+  std::optional<int> idle;     // minutes without a key; 0 turns the limit off
+};
+
 struct DoorRun {
   Connection connection;
   RunLimits limits;
@@ -20,7 +28,6 @@ struct DoorRun {
   bool door = false;          // run as a door, with a drop file
   bool ansi = true;           // the drop file says the caller's terminal takes ANSI
   LogPlace place;
-  Charset charset = Charset::automatic;
 
   // A caller on a connection: in door mode, on a socket or a pipe, or over
   // SSH; everything but a person at a local terminal. Such a run keeps an
@@ -58,7 +65,7 @@ struct DoorRunReading {
 // Reads the drop file the command line names, if any, checks the
 // connection it names, and lets the command line's node and limits
 // override the file's.
-DoorRunReading door_run_for(const CommandLine& line, const StartedOn& started);
+DoorRunReading door_run_for(const RunOptions& options, const StartedOn& started);
 
 // What a caller without ANSI is told, CR LF ended.
 inline constexpr const char* no_ansi_notice =

@@ -1,7 +1,7 @@
 #include "file/application_file.hpp"
 
-#include "console/run_error.hpp"
 #include "file/file_name_check.hpp"
+#include "run/run_error.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/cp437.hpp"
-#include "console/run_error.hpp"
+#include "run/run_error.hpp"
 
 namespace {
 

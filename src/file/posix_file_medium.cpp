@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "console/run_error.hpp"
 #include "file/file_errors.hpp"
+#include "run/run_error.hpp"
 
 namespace {
 
@@ -35,7 +35,8 @@ void refuse_what_is_no_plain_file(int folder_fd, const std::string& name) {
 bool copy_range(int from_fd, int to_fd, off_t from, off_t to, int& error_number) {
   char piece[64 * 1024];
   while (from < to) {
-    auto wanted = static_cast<std::size_t>(std::min<off_t>(to - from, static_cast<off_t>(sizeof piece)));
+    auto wanted =
+        static_cast<std::size_t>(std::min<off_t>(to - from, static_cast<off_t>(sizeof piece)));
     ssize_t got = pread(from_fd, piece, wanted, from);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
@@ -139,7 +140,8 @@ void PosixFileMedium::keep_backup() {
   for (int number = 1; backup < 0; ++number) {
     if (number > most_backups) throw RunError("Too many files");
     name = backup_name(number);
-    backup = ::openat(folder_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    backup = ::openat(folder_fd_, name.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (backup < 0 && errno != EEXIST) fail(errno, FileOperation::write);
   }
   // A backup cut short is no backup: it goes, and the old application stays
@@ -161,7 +163,8 @@ void PosixFileMedium::keep_backup() {
   // The earlier application as it was: the time it was written, and its
   // mode (no more open than a file made now).
   const timespec times[2] = {status.st_atim, status.st_mtim};
-  if (fchmod(backup, status.st_mode & created_mode) != 0 || futimens(backup, times) != 0) give_up(errno);
+  if (fchmod(backup, status.st_mode & created_mode) != 0 || futimens(backup, times) != 0)
+    give_up(errno);
   // The old application is safe on the medium before the name's file is cut.
   if (fsync(backup) != 0) give_up(errno);
   if (::close(backup) != 0) {

@@ -3,13 +3,13 @@
 #include <new>
 #include <optional>
 
-#include "console/run_error.hpp"
 #include "file/application_file.hpp"
 #include "file/file_name_check.hpp"
 #include "form/closing_screen.hpp"
 #include "form/limit_notice.hpp"
 #include "form/questionnaire.hpp"
 #include "form/title_banner.hpp"
+#include "run/run_error.hpp"
 
 namespace {
 
@@ -22,13 +22,14 @@ struct Outcome {
   std::optional<RunError> error;
 };
 
-Outcome fill_in_the_form(FormSteps& steps, AnswerSet& answers) {
+Outcome fill_in_the_form(FormSteps& steps, AnswerSet& answers, const Board& board) {
   try {
+    std::vector<QuestionGroup> questions = question_table(board);
     steps.clear_viewport();
-    draw_title_banner(steps);
+    draw_title_banner(steps, board);
     steps.set_viewport(14, 24);
-    run_questionnaire(steps, answers);
-    show_closing_screen(steps, answers.file_stem);
+    run_questionnaire(steps, answers, questions);
+    show_closing_screen(steps, answers.file_stem, board);
     steps.check_break(Step::end_run);
     return {};
   } catch (const RunInterrupted& interrupted) {
@@ -90,7 +91,7 @@ RunReport run_form(FormIo& io) {
   AnswerSet answers;
   ApplicationFile file(io.medium);
   FormSteps steps(io.console, io.keyboard, file, io.before_check);
-  Outcome outcome = fill_in_the_form(steps, answers);
+  Outcome outcome = fill_in_the_form(steps, answers, io.board);
   // Nothing from here on clears the screen, changes a colour or moves the band.
   std::string file_name = answers.file_stem.empty() ? "" : display_file_name(answers.file_stem);
   // In a window of 24 rows the band's last row is the window's: what is

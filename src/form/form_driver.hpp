@@ -1,15 +1,17 @@
 #pragma once
+#include "board/board.hpp"
 #include "console/display.hpp"
 #include "console/terminal_device.hpp"
 #include "console/text_console.hpp"
 #include "file/file_medium.hpp"
 #include "form/form_steps.hpp"
-#include "form/run_report.hpp"
 #include "keyboard/keyboard_input.hpp"
+#include "run/run_report.hpp"
 
-// What one run works with: the terminal, the screen model and its display,
-// the keyboard and where the application file goes.
+// What one run works with: the board it shows, the terminal, the screen
+// model and its display, the keyboard and where the application file goes.
 struct FormIo {
+  const Board& board;
   TerminalDevice& device;
   TextConsole& console;
   Display& display;

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/run_error.hpp"
 #include "console/text_console.hpp"
 #include "file/answer_set.hpp"
 #include "file/application_file.hpp"
 #include "keyboard/keyboard_input.hpp"
+#include "run/run_error.hpp"
 
 // The steps the form is made of: one console call, one keyboard call, one
 // call into the application file, or the computation of one sign-off colour.

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "console/run_ending.hpp"
+#include "run/run_ending.hpp"
 
 // What a caller whose run a limit ended is told, in plain words, where the
 // break report would go: why it ended and where the answers are

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "form/board.hpp"
-
 namespace {
 
 // Each label as it reads, and below it the colour of every character as a
@@ -55,15 +53,17 @@ PaintedLabel paint(const LabelArt& art) {
 
 // Label 9 ends with the board's short name and a question mark, one word
 // painted as every word is: 15, 11, 3, 9, 1, then 8.
-PaintedLabel label_with_short_name(const LabelArt& art) {
+PaintedLabel label_with_short_name(const LabelArt& art, const std::string& short_name) {
   constexpr char word_colors[] = "FB391";
-  std::string text = std::string(art.text) + current_board().short_name + "?";
+  std::string text = std::string(art.text) + short_name + "?";
   std::string colors(art.colors);
   for (std::size_t i = 0; colors.size() < text.size(); ++i) colors += i < 5 ? word_colors[i] : '8';
   return paint(LabelArt{text, colors});
 }
 
-std::vector<QuestionGroup> build_table() {
+}  // namespace
+
+std::vector<QuestionGroup> question_table(const Board& board) {
   using S = AnswerSlot;
   const std::vector<std::string> one{""};
   const std::vector<std::string> three{"1) ", "2) ", "3) "};
@@ -80,18 +80,11 @@ std::vector<QuestionGroup> build_table() {
        true,
        three,
        {S::newest_warez_1, S::newest_warez_2, S::newest_warez_3}},
-      {label_with_short_name(label_art[8]),
+      {label_with_short_name(label_art[8], board.short_name),
        true,
        true,
        three,
        {S::contribution_1, S::contribution_2, S::contribution_3}},
       {paint(label_art[9]), true, true, three, {S::comment_1, S::comment_2, S::comment_3}},
   };
-}
-
-}  // namespace
-
-const std::vector<QuestionGroup>& question_table() {
-  static const std::vector<QuestionGroup> table = build_table();
-  return table;
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board.hpp"
 #include "file/answer_set.hpp"
 
 // A piece of a label and the foreground colour it is printed in.
@@ -19,5 +20,6 @@ struct QuestionGroup {
   std::vector<AnswerSlot> slots;  // one per prompt
 };
 
-// The ten question groups, in the order they are asked.
-const std::vector<QuestionGroup>& question_table();
+// The ten question groups, in the order they are asked; label 9 names the
+// board's short name.
+std::vector<QuestionGroup> question_table(const Board& board);

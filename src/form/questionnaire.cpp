@@ -1,9 +1,8 @@
 #include "form/questionnaire.hpp"
 
-#include "form/question_table.hpp"
-
-void run_questionnaire(FormSteps& steps, AnswerSet& answers) {
-  for (const QuestionGroup& group : question_table()) {
+void run_questionnaire(FormSteps& steps, AnswerSet& answers,
+                       const std::vector<QuestionGroup>& table) {
+  for (const QuestionGroup& group : table) {
     if (group.blank_line) steps.print_line("");
     for (std::size_t i = 0; i < group.label.size(); ++i) {
       const ColorRun& run = group.label[i];

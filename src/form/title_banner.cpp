@@ -1,9 +1,7 @@
 #include "form/title_banner.hpp"
 
-#include "form/board.hpp"
-
-void draw_title_banner(FormSteps& steps) {
-  for (const BannerRun& run : current_board().banner) {
+void draw_title_banner(FormSteps& steps, const Board& board) {
+  for (const BannerRun& run : board.banner) {
     if (run.background) {
       steps.set_color(run.foreground, *run.background);
     } else {
@@ -16,9 +14,3 @@ void draw_title_banner(FormSteps& steps) {
     }
   }
 }
-
-std::string_view banner_art_row(int row) {
-  return current_board().art_text[static_cast<std::size_t>(row - 1)];
-}
-
-const std::vector<BannerRun>& banner_table() { return current_board().banner; }

@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "console/display.hpp"
-#include "console/run_ending.hpp"
 #include "keyboard/keyboard_input.hpp"
+#include "run/run_ending.hpp"
 
 // The form needs 80 columns and 24 rows. In a window that is smaller, the
 // display says so and the start waits: a window change that makes it large

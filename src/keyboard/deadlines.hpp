@@ -2,8 +2,8 @@
 #include <chrono>
 #include <optional>
 
-#include "console/run_ending.hpp"
-#include "console/run_limits.hpp"
+#include "run/run_ending.hpp"
+#include "run/run_limits.hpp"
 
 // The moments at which a run ends by itself: when the time left has run out,
 // and when the caller has gone the idle limit without a key; and, a minute

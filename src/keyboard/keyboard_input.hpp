@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "console/display.hpp"
-#include "console/run_ending.hpp"
-#include "console/run_limits.hpp"
 #include "console/terminal_device.hpp"
 #include "keyboard/deadlines.hpp"
 #include "keyboard/key_decoder.hpp"
+#include "run/run_ending.hpp"
+#include "run/run_limits.hpp"
 
 // The keyboard: the queue of keys typed, the Ctrl+Break notice beside it,
 // the poll and the pause, and the limits of the run. The screen is flushed

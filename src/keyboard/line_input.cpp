@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/run_ending.hpp"
 #include "keyboard/line_editor.hpp"
+#include "run/run_ending.hpp"
 
 namespace {
 

@@ -176,8 +176,9 @@ std::string list_table(const std::vector<ApplicationEntry>& entries, bool utf8) 
     }
     std::string backups = entry.backup_number ? "~" + std::to_string(*entry.backup_number) + "~"
                                               : std::to_string(entry.backups);
-    out += cell(file, file_width, utf8) + " " + cell(answer(entry, AnswerSlot::handle, utf8), 10, utf8) +
-           " " + cell(answer(entry, AnswerSlot::real_name, utf8), 15, utf8) + " " +
+    out += cell(file, file_width, utf8) + " " +
+           cell(answer(entry, AnswerSlot::handle, utf8), 10, utf8) + " " +
+           cell(answer(entry, AnswerSlot::real_name, utf8), 15, utf8) + " " +
            cell(answer(entry, AnswerSlot::phone_number, utf8), 12, utf8) + " " +
            cell(present, 6, utf8) + " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " +
            cell(backups, 3, utf8);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/run_error.hpp"
+#include "run/run_error.hpp"
 
 namespace {
 

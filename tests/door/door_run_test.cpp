@@ -26,25 +26,23 @@ TEST(DoorRun, TheNodeAndTheLimitsFromTheDropFileAndTheCommandLine) {
   folder.write("CHAIN.TXT", lines_of(31, {{14, "1"}, {16, "600"}}));
   struct Case {
     const char* name;
-    std::vector<std::string> arguments;
+    RunOptions options;
     int node;
     std::optional<RunLimits::Duration> time_left;
     std::optional<RunLimits::Duration> idle;
   };
   const Case cases[] = {
-      {"DOOR.SYS as it is", {"-d", "DOOR.SYS"}, 6, seconds(1800), minutes(5)},
-      {"the idle limit turned off", {"-d", "DOOR.SYS", "--idle", "0"}, 6, seconds(1800), std::nullopt},
-      {"another idle limit", {"-d", "DOOR.SYS", "--idle", "3"}, 6, seconds(1800), minutes(3)},
-      {"the minutes and the node given", {"-d", "DOOR.SYS", "--minutes", "7", "--node", "9"}, 9, minutes(7),
-       minutes(5)},
-      {"CHAIN.TXT names no node", {"-d", "CHAIN.TXT"}, 1, seconds(600), minutes(5)},
-      {"CHAIN.TXT with the node given", {"-d", "CHAIN.TXT", "--node", "4"}, 4, seconds(600), minutes(5)},
+      {"DOOR.SYS as it is", {"DOOR.SYS", {}, {}, {}}, 6, seconds(1800), minutes(5)},
+      {"the idle limit turned off", {"DOOR.SYS", {}, {}, 0}, 6, seconds(1800), std::nullopt},
+      {"another idle limit", {"DOOR.SYS", {}, {}, 3}, 6, seconds(1800), minutes(3)},
+      {"the minutes and the node given", {"DOOR.SYS", 9, 7, {}}, 9, minutes(7), minutes(5)},
+      {"CHAIN.TXT names no node", {"CHAIN.TXT", {}, {}, {}}, 1, seconds(600), minutes(5)},
+      {"CHAIN.TXT with the node given", {"CHAIN.TXT", 4, {}, {}}, 4, seconds(600), minutes(5)},
   };
   for (const auto& c : cases) {
-    CommandLine line = parse_command_line(c.arguments);
-    ASSERT_EQ(line.action, CommandLine::Action::form) << c.name << ": " << line.problem;
-    line.drop_file = folder.file(*line.drop_file);
-    DoorRunReading reading = door_run_for(line, StartedOn{true, ""});
+    RunOptions options = c.options;
+    options.drop_file = folder.file(*options.drop_file);
+    DoorRunReading reading = door_run_for(options, StartedOn{true, ""});
     ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
     const DoorRun& run = *reading.run;
     EXPECT_TRUE(run.door) << c.name;
@@ -72,7 +70,7 @@ TEST(DoorRun, EveryConnectionKeepsEarlierApplicationsAndHasAnIdleLimit) {
       {"a pseudo-terminal sshd made for a caller", {true, "192.0.2.7 50123 192.0.2.1 22"}, true},
   };
   for (const auto& c : cases) {
-    DoorRunReading reading = door_run_for(parse_command_line({}), c.started);
+    DoorRunReading reading = door_run_for(RunOptions{}, c.started);
     ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
     EXPECT_EQ(reading.run->keep_backups, c.on_connection) << c.name;
     EXPECT_EQ(reading.run->limits.idle.has_value(), c.on_connection) << c.name;

@@ -10,7 +10,7 @@ namespace {
 TEST(Banner, TheTerminalShowsTheModelsBannerCellByCell) {
   StepsFixture model;
   model.console.clear_viewport();
-  draw_title_banner(model.steps);
+  draw_title_banner(model.steps, built_in_board());
 
   TempFolder folder;
   PtySession session(folder.path());

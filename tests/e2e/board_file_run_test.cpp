@@ -2,7 +2,7 @@
 // bad file stops the program before anything is drawn.
 #include <gtest/gtest.h>
 
-#include "form/board_file.hpp"
+#include "board/board_file.hpp"
 #include "support/board_look.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "form/board.hpp"
+#include "board/built_in_board.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
 #include "support/board_look.hpp"
@@ -86,10 +86,10 @@ TEST(FormRun, AFullRunOnARealTerminal) {
   session.send("\r");
   ASSERT_TRUE(session.wait_for_text(14, "Ok, I have now made a file called ABC.APP...  You must U/L this file to"));
   EXPECT_EQ(screen.cell(14, 35).fg, palette(10));
-  EXPECT_EQ(screen.row_text(15), utf8_of(current_board().name) + " " + utf8_of(current_board().dial_number) +
+  EXPECT_EQ(screen.row_text(15), utf8_of(built_in_board().name) + " " + utf8_of(built_in_board().dial_number) +
                                      " AS A PRIVATE FILE TO THE SYSOP!  After you");
   ASSERT_TRUE(session.wait_until([&] { return screen.cell(20, 1).fg == palette(11); }));
-  EXPECT_EQ(screen.row_text(20), utf8_of(current_board().sign_off_bar));
+  EXPECT_EQ(screen.row_text(20), utf8_of(built_in_board().sign_off_bar));
   EXPECT_EQ(screen.row_text(21), "   " + sign_off_name());
   EXPECT_EQ(screen.cell(22, 7).fg, palette(11));
   EXPECT_EQ(screen.cell(21, 4).fg, palette(15));

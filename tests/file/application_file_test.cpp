@@ -15,7 +15,7 @@
 
 #include "file/file_errors.hpp"
 #include "file/posix_file_medium.hpp"
-#include "console/run_error.hpp"
+#include "run/run_error.hpp"
 #include "support/open_watch.hpp"
 #include "support/temp_folder.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/run_error.hpp"
+#include "run/run_error.hpp"
 
 namespace {
 

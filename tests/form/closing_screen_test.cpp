@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "form/board.hpp"
-#include "console/run_ending.hpp"
+#include "board/built_in_board.hpp"
+#include "run/run_ending.hpp"
 #include "support/scripted_run.hpp"
 #include "support/screen_text.hpp"
 
@@ -26,7 +26,7 @@ TEST_F(ClosingScreenTest, TheMessageForStemsOfOneThreeAndEightCharacters) {
     run.console.clear_viewport();
     run.console.set_viewport(14, 24);
     run.terminal.type_after(milliseconds(100), "x");
-    show_closing_screen(run.steps, stem);
+    show_closing_screen(run.steps, stem, built_in_board());
     std::string name;
     for (char c : stem) name += static_cast<char>(std::toupper(c));
     std::string line1 = "Ok, I have now made a file called " + name + ".APP...  You must U/L this file to";
@@ -36,7 +36,7 @@ TEST_F(ClosingScreenTest, TheMessageForStemsOfOneThreeAndEightCharacters) {
     EXPECT_EQ(run.console.cell(14, 35).fg, 10);  // the file name
     EXPECT_EQ(run.console.cell(14, 35 + static_cast<int>(name.size()) + 3).fg, 10);
     EXPECT_EQ(run.console.cell(14, 35 + static_cast<int>(name.size()) + 4).fg, 15);
-    std::string line2 = current_board().name + " " + current_board().dial_number +
+    std::string line2 = built_in_board().name + " " + built_in_board().dial_number +
                         " AS A PRIVATE FILE TO THE SYSOP!  After you";
     EXPECT_EQ(run.console.row_text(15).substr(0, line2.size()), line2);
     EXPECT_EQ(run.console.cell(15, 1).fg, 11);
@@ -51,10 +51,10 @@ TEST_F(ClosingScreenTest, TheMessageForStemsOfOneThreeAndEightCharacters) {
 
 TEST_F(ClosingScreenTest, TheSignOffIsRedrawnEachSecondUntilAKeyIsPressed) {
   terminal.type_after(milliseconds(1500), "x");  // during the second pass's pause
-  show_closing_screen(steps, "abc");
-  EXPECT_EQ(rows_not_showing(console, {{20, current_board().sign_off_bar + " "},
-                                       {21, current_board().sign_off_name_line + " "},
-                                       {22, current_board().sign_off_bar + " "}}),
+  show_closing_screen(steps, "abc", built_in_board());
+  EXPECT_EQ(rows_not_showing(console, {{20, built_in_board().sign_off_bar + " "},
+                                       {21, built_in_board().sign_off_name_line + " "},
+                                       {22, built_in_board().sign_off_bar + " "}}),
             "");
   EXPECT_EQ(color_at(20, 1), 8);  // the second pass
   EXPECT_EQ(color_at(22, 14), 8);
@@ -69,7 +69,7 @@ TEST_F(ClosingScreenTest, TheSignOffIsRedrawnEachSecondUntilAKeyIsPressed) {
 
 TEST_F(ClosingScreenTest, AKeyTypedAheadDoesNotShortenThePauseButEndsTheLoop) {
   terminal.type("q");
-  show_closing_screen(steps, "abc");
+  show_closing_screen(steps, "abc", built_in_board());
   EXPECT_EQ(color_at(20, 1), 11);  // one pass only
   EXPECT_GE(terminal.elapsed(), milliseconds(988));
   EXPECT_LT(terminal.elapsed(), milliseconds(1000));
@@ -82,7 +82,7 @@ TEST_F(ClosingScreenTest, AnyKeyAndAnyCompleteKeySequenceEndTheLoopAtOnce) {
     run.console.clear_viewport();
     run.console.set_viewport(14, 24);
     run.terminal.type_after(milliseconds(10), key);
-    show_closing_screen(run.steps, "abc");
+    show_closing_screen(run.steps, "abc", built_in_board());
     EXPECT_EQ(run.console.cell(20, 1).fg, 11) << "one pass only for " << key;
     // A lone ESC is settled when its 100 ms are up, not a pass later.
     EXPECT_LE(run.terminal.elapsed(), milliseconds(111)) << key;
@@ -92,13 +92,13 @@ TEST_F(ClosingScreenTest, AnyKeyAndAnyCompleteKeySequenceEndTheLoopAtOnce) {
 TEST_F(ClosingScreenTest, ReportsFromTheTerminalDoNotEndTheLoop) {
   terminal.type_after(milliseconds(10), "\x1b[I\x1b[<0;3;4M\x1b]11;rgb:0/0/0\x07");
   terminal.type_after(milliseconds(1500), "k");
-  show_closing_screen(steps, "abc");
+  show_closing_screen(steps, "abc", built_in_board());
   EXPECT_EQ(color_at(20, 1), 8);  // the second pass
 }
 
 TEST_F(ClosingScreenTest, CtrlBreakEndsTheRunThroughTheBreakCheckNotThePoll) {
   terminal.type_after(milliseconds(2500), "\x1c");  // during the third pause
-  EXPECT_THROW(show_closing_screen(steps, "abc"), RunInterrupted);
+  EXPECT_THROW(show_closing_screen(steps, "abc", built_in_board()), RunInterrupted);
   EXPECT_EQ(color_at(20, 1), 9);
   EXPECT_EQ(terminal.elapsed(), milliseconds(2500));
 }

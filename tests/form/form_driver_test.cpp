@@ -8,9 +8,9 @@
 
 #include <map>
 
-#include "form/board.hpp"
+#include "board/built_in_board.hpp"
 #include "file/file_errors.hpp"
-#include "console/run_error.hpp"
+#include "run/run_error.hpp"
 #include "form/question_table.hpp"
 #include "form/title_banner.hpp"
 #include "support/screen_text.hpp"
@@ -38,6 +38,27 @@ TEST(FormDriver, AFullRunWritesEighteenLinesAndEndsNormallyLeavingTheScreen) {
   EXPECT_EQ(screen_text(run.console).find("*Break*"), std::string::npos);
   EXPECT_EQ(screen_text(run.console).find("Hit any key"), std::string::npos);
   EXPECT_EQ(run.console.row_text(14).substr(0, 40), "Ok, I have now made a file called ABC.AP");
+}
+
+// The board is the run's own: two runs in one process with two boards each
+// show their own short name, name and sign-off.
+TEST(FormDriver, EachRunShowsTheBoardItIsGiven) {
+  for (const char* short_name : {"QX", "VX"}) {
+    ScriptedRun run;
+    if (std::string(short_name) == "QX") {
+      run.board.short_name = "QX";
+      run.board.name = "Elsewhere";
+    }
+    run.answer(short_answers());
+    run.terminal.type_after(milliseconds(10), "k");
+    bool label_seen = false;
+    run.before_check = [&](Step, int) {
+      label_seen |= screen_text(run.console).find(label_9(run.board)) != std::string::npos;
+    };
+    run.run();
+    EXPECT_TRUE(label_seen) << short_name;
+    EXPECT_EQ(run.console.row_text(15).rfind(run.board.name + " ", 0), 0u) << run.console.row_text(15);
+  }
 }
 
 TEST(FormDriver, TheBandAfterTheLastAnswerShowsGroups9And10) {
@@ -84,12 +105,12 @@ TEST(FormDriver, LabelsOfTheFirstSixGroupsStandOnEveryOtherRow) {
 // tables: every console, keyboard and file call and the sign-off colour.
 std::vector<Step> steps_of_a_whole_run() {
   std::vector<Step> steps{Step::clear_viewport};
-  for (const BannerRun& run : banner_table()) {
+  for (const BannerRun& run : built_in_board().banner) {
     steps.push_back(Step::set_color);
     steps.push_back(run.ends_line ? Step::print_line : Step::print_text);
   }
   steps.push_back(Step::set_viewport);
-  for (const QuestionGroup& group : question_table()) {
+  for (const QuestionGroup& group : question_table(built_in_board())) {
     if (group.blank_line) steps.push_back(Step::print_line);
     for (std::size_t i = 0; i < group.label.size(); ++i) {
       steps.push_back(Step::set_color);
@@ -215,11 +236,11 @@ TEST(FormDriver, AFailureAtTheLastWriteOutIsReportedAfterTheSignOff) {
     void close() override {}
     void close_quietly() override {}
   } disk;
-  FormIo io{run.terminal, run.console, run.screen, run.keyboard, disk};
+  FormIo io{built_in_board(), run.terminal, run.console, run.screen, run.keyboard, disk};
   EXPECT_EQ(run_form(io).ending, RunEnding::failed);
   // A line end, the report, a line end; then a line end and the prompt: the
   // line ends on row 25 scroll the whole screen, as standard output does.
-  EXPECT_EQ(rows_not_showing(run.console, {{20, current_board().sign_off_bar},
+  EXPECT_EQ(rows_not_showing(run.console, {{20, built_in_board().sign_off_bar},
                                            {22, "Disk full in close_application_file   "},
                                            {23, std::string(80, ' ')},
                                            {24, "Hit any key to return to system"}}),
@@ -256,7 +277,7 @@ TEST(FormDriver, AFailedWriteOutLosesItsBlockAndTheFileIsStillClosed) {
   run.answer(answers);
   run.terminal.type_after(milliseconds(500), "k");
   FailingMedium medium;
-  FormIo io{run.terminal, run.console, run.screen, run.keyboard, medium};
+  FormIo io{built_in_board(), run.terminal, run.console, run.screen, run.keyboard, medium};
   EXPECT_EQ(run_form(io).ending, RunEnding::failed);
   EXPECT_NE(screen_text(run.console).find("Path/File access error in write_answer_line"), std::string::npos)
       << screen_text(run.console);
@@ -329,7 +350,7 @@ TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunTellingTheCallerWhy) {
     ScriptedRun run;
     c.caller(run.terminal);
     KeyboardInput keyboard(run.terminal, run.screen, false, RunLimits{c.time_left, minutes(5)});
-    FormIo io{run.terminal, run.console, run.screen, keyboard, run.medium};
+    FormIo io{built_in_board(), run.terminal, run.console, run.screen, keyboard, run.medium};
     RunReport report = run_form(io);
     EXPECT_EQ(report.ending, c.ending) << c.name;
     EXPECT_NEAR(static_cast<double>(run.terminal.elapsed().count()),

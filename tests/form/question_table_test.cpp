@@ -37,7 +37,7 @@ std::vector<int> colors_by_rule(const std::string& label, int number) {
 }
 
 TEST(QuestionTable, EveryLabelCharacterIsPaintedByTheRuleAndItsDeviations) {
-  const auto& table = question_table();
+  const auto& table = question_table(built_in_board());
   ASSERT_EQ(table.size(), 10u);
   const char* expected_labels[] = {
       "Enter Your Handle:", "Group Affiliations:", "Do You Own A Console Copier?", "Years Experience:",
@@ -63,7 +63,7 @@ TEST(QuestionTable, EveryLabelCharacterIsPaintedByTheRuleAndItsDeviations) {
 }
 
 TEST(QuestionTable, LayoutPromptsAndSlots) {
-  const auto& table = question_table();
+  const auto& table = question_table(built_in_board());
   std::vector<AnswerSlot> slots;
   for (std::size_t g = 0; g < table.size(); ++g) {
     const auto& group = table[g];

@@ -14,7 +14,7 @@ namespace {
 struct TitleBannerTest : StepsFixture, ::testing::Test {
   void SetUp() override {
     console.clear_viewport();
-    draw_title_banner(steps);
+    draw_title_banner(steps, built_in_board());
   }
   bool blank(int row, int column) {
     auto ch = console.cell(row, column).ch;
@@ -68,7 +68,7 @@ TEST_F(TitleBannerTest, TheSmallWordIsBandedFromCyanToBlueWithWhiteDots) {
   EXPECT_EQ(console.cell(2, 56), (Cell{0xFA, 15, 0}));
   EXPECT_EQ(console.cell(2, 64), (Cell{0xFA, 15, 0}));
   // The joining word, as the art writes it.
-  EXPECT_EQ(console.row_text(5).substr(63, 3), cp437::from_utf8(banner_art_row(5)).substr(63, 3));
+  EXPECT_EQ(console.row_text(5).substr(63, 3), cp437::from_utf8(built_in_board().art_text[static_cast<std::size_t>(5 - 1)]).substr(63, 3));
   for (int column = 64; column <= 65; ++column) EXPECT_EQ(console.cell(5, column).fg, 11);
 }
 
@@ -132,7 +132,7 @@ TEST_F(TitleBannerTest, RowsEndWhereTheLayoutSaysAndTheCursorWaitsAtRow13) {
 }
 
 TEST(BannerTable, RunsAreWithinTheFrame) {
-  const auto& table = banner_table();
+  const auto& table = built_in_board().banner;
   int line_ends = 0;
   std::size_t row7_first = 0;
   for (std::size_t i = 0; i < table.size(); ++i) {

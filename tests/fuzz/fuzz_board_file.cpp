@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "form/board_file.hpp"
+#include "board/board_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

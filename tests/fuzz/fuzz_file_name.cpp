@@ -5,7 +5,7 @@
 #include <string>
 
 #include "file/file_name_check.hpp"
-#include "console/run_error.hpp"
+#include "run/run_error.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "keyboard/line_input.hpp"
-#include "console/run_ending.hpp"
+#include "run/run_ending.hpp"
 #include "network_input.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/run_ending.hpp"
+#include "run/run_ending.hpp"
 #include "console/screen.hpp"
 #include "support/fake_terminal.hpp"
 

@@ -1,6 +1,6 @@
 #include "support/board_look.hpp"
 
-#include "form/board.hpp"
+#include "board/built_in_board.hpp"
 #include "console/cp437.hpp"
 
 std::string utf8_of(std::string_view cp437_text) {

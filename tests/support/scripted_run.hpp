@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "board/built_in_board.hpp"
 #include "file/application_file.hpp"
 #include "form/form_driver.hpp"
 #include "form/form_steps.hpp"
@@ -24,9 +25,10 @@ struct FormRig {
 // One whole run of the form on the rig.
 struct ScriptedRun : FormRig {
   FormSteps::CheckHook before_check;
+  Board board = built_in_board();
 
   RunReport run() {
-    FormIo io{terminal, console, screen, keyboard, medium, before_check};
+    FormIo io{board, terminal, console, screen, keyboard, medium, before_check};
     return run_form(io);
   }
 

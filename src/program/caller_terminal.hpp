@@ -2,8 +2,8 @@
 #include <string>
 
 #include "connection/posix_terminal.hpp"
-#include "door/command_line.hpp"
 #include "keyboard/keyboard_input.hpp"
+#include "program/command_line.hpp"
 
 // The caller's terminal as the start of a run finds it: the character set
 // its screen is written in, its window, and the name a telnet client gave.

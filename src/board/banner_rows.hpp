@@ -2,9 +2,9 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board.hpp"
+#include "board/board_text_rules.hpp"
 #include "console/cp437.hpp"
-#include "form/cp437_text.hpp"
-#include "form/title_banner.hpp"
 
 // One row of banner art as a sysop writes it: its text as it shows (UTF-8,
 // at most 80 columns), the foreground of every cell as a hex digit 0-9 or

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console/run_ending.hpp"
+#include "run/run_ending.hpp"
 
 // How a run of the form ended, for the sysop's log.
 struct RunReport {

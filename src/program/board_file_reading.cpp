@@ -1,4 +1,4 @@
-#include "door/board_file_reading.hpp"
+#include "program/board_file_reading.hpp"
 
 #include <fcntl.h>
 

@@ -1,4 +1,4 @@
-#include "form/board_file.hpp"
+#include "board/board_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,31 +30,9 @@ std::string with_line(const std::string& text, int number, const std::string& li
   return out;
 }
 
-TEST(BoardFile, TheShippedExampleIsTheBuiltInBoard) {
-  std::ifstream file(BBSAPPLY_SOURCE_DIR "/packaging/board.conf", std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  auto reading = parse_board_file(text.str());
-  ASSERT_TRUE(reading.board) << reading.problem;
-  const Board& shipped = *reading.board;
-  const Board& built_in = built_in_board();
-  EXPECT_EQ(shipped.short_name, built_in.short_name);
-  EXPECT_EQ(shipped.name, built_in.name);
-  EXPECT_EQ(shipped.dial_number, built_in.dial_number);
-  EXPECT_EQ(shipped.sign_off_bar, built_in.sign_off_bar);
-  EXPECT_EQ(shipped.sign_off_name_line, built_in.sign_off_name_line);
-  EXPECT_EQ(shipped.art_text, built_in.art_text);
-  ASSERT_EQ(shipped.banner.size(), built_in.banner.size());
-  for (std::size_t i = 0; i < shipped.banner.size(); ++i) {
-    EXPECT_EQ(shipped.banner[i].text, built_in.banner[i].text) << "run " << i;
-    EXPECT_EQ(shipped.banner[i].foreground, built_in.banner[i].foreground) << "run " << i;
-    EXPECT_EQ(shipped.banner[i].background, built_in.banner[i].background) << "run " << i;
-    EXPECT_EQ(shipped.banner[i].ends_line, built_in.banner[i].ends_line) << "run " << i;
-  }
-}
-
-// What editors write: CR LF line ends (Windows), blanks left after a value.
-TEST(BoardFile, CrLfLineEndsAndBlanksAfterAnUnquotedValueAreNotPartOfIt) {
+// What editors write: CR LF line ends and a byte-order mark at the start
+// (Windows), blanks left after a value.
+TEST(BoardFile, CrLfLineEndsAByteOrderMarkAndBlanksAfterAnUnquotedValueAreNotPartOfIt) {
   std::string crlf;
   for (char c : small_board()) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   auto reading = parse_board_file(crlf);
@@ -62,6 +40,11 @@ TEST(BoardFile, CrLfLineEndsAndBlanksAfterAnUnquotedValueAreNotPartOfIt) {
   EXPECT_EQ(reading.board->name, "Testboard");
   EXPECT_EQ(reading.board->sign_off_name_line, "   Tester    ");
   EXPECT_EQ(reading.board->art_text.back(), "B2");
+  reading = parse_board_file("\xEF\xBB\xBF" + crlf);
+  ASSERT_TRUE(reading.board) << reading.problem;
+  EXPECT_EQ(reading.board->short_name, "ZQ");
+  reading = parse_board_file("\xEF\xBB\xBF" + with_line(small_board(), 2, "short_name = ABCDEFGHIJKLMNOPQRSTU"));
+  EXPECT_EQ(reading.problem, "2:34: short_name is too long (1 to 20 characters)") << "the mark takes no column";
   reading = parse_board_file(with_line(with_line(small_board(), 3, "name = Testboard  \t "), 4,
                                        "dial_number = 555-0199   "));
   ASSERT_TRUE(reading.board) << reading.problem;
@@ -110,6 +93,18 @@ TEST(BoardFile, EachFaultNamesItsLineAndColumn) {
       {"a row past 80 columns", with_line(sound, 7, "banner.1.text = \"" + std::string(81, 'x') + "\""),
        "7:98: banner row 1: the row is wider than 80 columns"},
       {"ends_line neither yes nor no", sound + "banner.2.ends_line = maybe\n", "31:22: banner.2.ends_line is yes or no"},
+      // The name and the number share a row: the rule is said in words, at
+      // the number, naming the name's line, whichever of the two was edited.
+      {"a longer name beside the number", with_line(with_line(sound, 3, "name = " + std::string(27, 'N')), 4,
+                                                     "dial_number = 555-0199-1234"),
+       "4:24: dial_number: the name, a blank and the number together take at most 37 characters; this name "
+       "(line 3, 27 characters) leaves room for 9 characters, and the number has 13"},
+      {"the longest name beside a long number", with_line(with_line(sound, 3, "name = " + std::string(35, 'N')), 4,
+                                                           "dial_number = 555-0199-123456"),
+       "4:16: dial_number: the name, a blank and the number together take at most 37 characters; this name "
+       "(line 3, 35 characters) leaves room for 1 character, and the number has 15"},
+      {"a name that leaves no room at all", with_line(sound, 3, "name = " + std::string(36, 'N')),
+       "3:43: name is too long (1 to 35 characters)"},
   };
   for (const auto& c : cases) {
     auto reading = parse_board_file(c.text);

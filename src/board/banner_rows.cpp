@@ -1,4 +1,4 @@
-#include "form/banner_rows.hpp"
+#include "board/banner_rows.hpp"
 
 namespace {
 

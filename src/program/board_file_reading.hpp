@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "form/board_file.hpp"
+#include "board/board_file.hpp"
 
 // Where the package keeps the sysop's board file; read when it is there and
 // no other is given.

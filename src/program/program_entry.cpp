@@ -1,5 +1,5 @@
 // The program's own run: the caller's connection and the current folder.
-#include "door/program_entry.hpp"
+#include "program/program_entry.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,16 +8,17 @@
 #include <new>
 #include <string>
 
+#include "board/built_in_board.hpp"
 #include "connection/posix_terminal.hpp"
 #include "connection/signal_notices.hpp"
 #include "console/screen.hpp"
-#include "door/board_file_reading.hpp"
-#include "door/caller_terminal.hpp"
-#include "door/command_line.hpp"
 #include "door/door_run.hpp"
 #include "file/posix_file_medium.hpp"
 #include "form/form_driver.hpp"
 #include "form/window_check.hpp"
+#include "program/board_file_reading.hpp"
+#include "program/caller_terminal.hpp"
+#include "program/command_line.hpp"
 #include "review/review_commands.hpp"
 
 namespace {
@@ -36,7 +37,7 @@ void open_standard_descriptors() {
   }
 }
 
-void run_on(const DoorRun& door) {
+void run_on(const DoorRun& door, Charset charset, const Board& board) {
   PosixTerminal terminal(door.connection, door.limits);
   if (!door.ansi) {
     // Nothing of the form can be shown: one plain line, and the board goes on.
@@ -52,14 +53,14 @@ void run_on(const DoorRun& door) {
     // the character set it is most likely to have.
     Screen screen(console, terminal, TerminalDialect{door.bbs_caller()});
     KeyboardInput keyboard(terminal, screen, door.bbs_caller(), door.limits);
-    caller = find_caller_terminal(terminal, keyboard, door.charset, door.bbs_caller());
+    caller = find_caller_terminal(terminal, keyboard, charset, door.bbs_caller());
     screen.set_dialect(TerminalDialect{caller.cp437});
     keyboard.set_cp437_input(caller.cp437);
     PosixFileMedium medium(AT_FDCWD, door.keep_backups);
     if (auto ending = wait_for_large_enough_window(screen, keyboard)) {
       report.ending = *ending;
     } else {
-      FormIo io{terminal, console, screen, keyboard, medium};
+      FormIo io{board, terminal, console, screen, keyboard, medium};
       report = run_form(io);
     }
   } catch (const std::bad_alloc&) {
@@ -100,23 +101,25 @@ int run_program(const std::vector<std::string>& arguments) {
   // there, else the built-in one.
   std::optional<std::string> board_file = line.board_file;
   if (!board_file && access(default_board_file, F_OK) == 0) board_file = default_board_file;
+  std::optional<Board> board_read;
   if (board_file) {
-    BoardFileReading board = read_board_file(*board_file);
-    if (!board.board) {
-      std::fprintf(stderr, "bbsapply: %s\n", board.problem.c_str());
+    BoardFileReading reading = read_board_file(*board_file);
+    if (!reading.board) {
+      std::fprintf(stderr, "bbsapply: %s\n", reading.problem.c_str());
       return 2;
     }
     if (line.action == CommandLine::Action::check_board) {
       std::printf("%s: the board is sound\n", board_file->c_str());
       return 0;
     }
-    use_board(std::move(*board.board));
+    board_read = std::move(reading.board);
   }
-  DoorRunReading reading = door_run_for(line, StartedOn::this_process());
+  const Board& board = board_read ? *board_read : built_in_board();
+  DoorRunReading reading = door_run_for(line.run_options(), StartedOn::this_process());
   if (!reading.run) {
     std::fprintf(stderr, "bbsapply: %s\n", reading.problem.c_str());
     return 2;
   }
-  run_on(*reading.run);
+  run_on(*reading.run, line.charset, board);
   return 0;
 }

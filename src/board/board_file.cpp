@@ -1,16 +1,13 @@
-#include "form/board_file.hpp"
+#include "board/board_file.hpp"
 
 #include <array>
 #include <map>
 #include <vector>
 
+#include "board/banner_rows.hpp"
 #include "console/cp437.hpp"
-#include "form/banner_rows.hpp"
-#include "form/board_texts.hpp"
 
 namespace {
-
-using board_text_checks::BoardText;
 
 // A value as it stands in the file: where it is, for the messages.
 struct Value {
@@ -22,17 +19,19 @@ struct Value {
 struct TextKey {
   const char* key;
   BoardText text;
-  std::size_t least, most;  // the dial number's most depends on the name
 };
 constexpr TextKey text_keys[] = {
-    {"short_name", BoardText::board_short_name, 1, 20},
-    {"name", BoardText::board_name, 1, 35},
-    {"dial_number", BoardText::board_dial_number, 1, 36},
-    {"sign_off_bar", BoardText::sign_off_bar, 14, 14},
-    {"sign_off_name_line", BoardText::sign_off_name_line, 13, 13},
+    {"short_name", BoardText::short_name},
+    {"name", BoardText::name},
+    {"dial_number", BoardText::dial_number},
+    {"sign_off_bar", BoardText::sign_off_bar},
+    {"sign_off_name_line", BoardText::sign_off_name_line},
 };
 
 constexpr const char* row_parts[] = {"text", "foreground", "background", "ends_line"};
+
+// What Windows editors write at the start of a UTF-8 file.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 bool known_key(const std::string& key) {
   for (const auto& text : text_keys) {
@@ -46,10 +45,14 @@ bool known_key(const std::string& key) {
   return false;
 }
 
-std::string fault_text(TextFault fault, std::size_t least, std::size_t most) {
-  auto range = least == most
-                   ? "exactly " + std::to_string(least) + " characters"
-                   : std::to_string(least) + " to " + std::to_string(most) + " characters";
+std::string characters(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " character" : " characters");
+}
+
+std::string fault_text(TextFault fault, TextLength length) {
+  auto range = length.least == length.most
+                   ? "exactly " + characters(length.least)
+                   : std::to_string(length.least) + " to " + characters(length.most);
   switch (fault.kind) {
     case TextFault::none:
       return {};
@@ -88,6 +91,8 @@ class Reader {
 
  private:
   void read(std::string_view text) {
+    if (text.substr(0, byte_order_mark.size()) == byte_order_mark)
+      text.remove_prefix(byte_order_mark.size());
     int number = 0;
     while (!text.empty()) {
       std::size_t end = text.find('\n');
@@ -143,22 +148,36 @@ BoardFileReading parse_board_file(std::string_view text) {
   Board board;
   std::array<std::string*, 5> targets = {&board.short_name, &board.name, &board.dial_number,
                                          &board.sign_off_bar, &board.sign_off_name_line};
-  std::size_t name_length = 0;
-  for (std::size_t i = 0; i < std::size(text_keys); ++i) {
+  std::array<const Value*, 5> values{};
+  for (std::size_t i = 0; i < std::size(text_keys) && reader.problem().empty(); ++i) {
     const TextKey& key = text_keys[i];
     const Value* value = reader.value(key.key, true);
     if (!value) break;
-    if (key.text == BoardText::board_name) name_length = character_count(value->text);
-    std::size_t most = key.text == BoardText::board_dial_number
-                           ? board_text_checks::most_dial_number_length(name_length)
-                           : key.most;
-    TextFault fault = board_text_checks::board_text_fault(key.text, value->text, name_length);
+    values[i] = value;
+    TextFault fault = board_text_fault(key.text, value->text);
     if (fault.kind != TextFault::none) {
       reader.fault(value->line, value->column + fault.column - 1,
-                   std::string(key.key) + " " + fault_text(fault, key.least, most));
+                   std::string(key.key) + " " + fault_text(fault, text_length(key.text)));
       break;
     }
     *targets[i] = cp437::from_utf8(value->text);
+  }
+  // The name and the number share a row of the closing message: the rule
+  // is said of both, at the number, naming the name's line.
+  if (reader.problem().empty()) {
+    const Value* name = values[1];
+    const Value* number = values[2];
+    std::size_t name_length = character_count(name->text);
+    std::size_t number_length = character_count(number->text);
+    if (name_length + 1 + number_length > name_and_number_most) {
+      std::size_t room = name_and_number_most - 1 - name_length;
+      reader.fault(number->line, number->column + static_cast<int>(room),
+                   "dial_number: the name, a blank and the number together take at most " +
+                       std::to_string(name_and_number_most) + " characters; this name (line " +
+                       std::to_string(name->line) + ", " + characters(name_length) +
+                       ") leaves room for " + characters(room) + ", and the number has " +
+                       std::to_string(number_length));
+    }
   }
   std::vector<ArtRow> rows;
   for (int row = 1; row <= banner_rows && reader.problem().empty(); ++row) {

@@ -1,15 +1,22 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "form/title_banner.hpp"
+// One piece of the banner art: CP437 text in one foreground, on a background
+// of its own or on the one in force.
+struct BannerRun {
+  std::string text;
+  int foreground;
+  std::optional<int> background;
+  bool ends_line;
+};
 
 // Everything a sysop brands: the board's short name (asked about in question
 // 9), the board that receives the upload and its dial-up number, the
 // sign-off's bar and name line (all CP437), and the title banner (its rows'
-// text as written, in UTF-8, and the runs it is drawn in). The built-in
-// board is checked when the program is built; a board file is checked when
-// it is read, by the same rules.
+// text as written, in UTF-8, and the runs it is drawn in). A board is read
+// from a board file, the built-in one too, and holds every rule of one.
 struct Board {
   std::string short_name;
   std::string name;
@@ -19,11 +26,3 @@ struct Board {
   std::vector<std::string> art_text;  // the banner rows, 1 to 12
   std::vector<BannerRun> banner;
 };
-
-// The board of board_texts.hpp and banner_art.cpp.
-const Board& built_in_board();
-
-// The board the form shows: the built-in one unless the program was given
-// another at its start, before anything is drawn.
-const Board& current_board();
-void use_board(Board board);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "door/door_run.hpp"
+
 // The character set the caller's terminal takes: found by asking it, or
 // given by the sysop.
 enum class Charset { automatic, utf8, cp437 };
@@ -22,6 +24,8 @@ struct CommandLine {
   std::optional<int> minutes;  // --minutes: the time left
   std::optional<int> idle;     // --idle: minutes without a key; 0 turns it off
   std::string problem;         // for usage_error: one line naming the option
+
+  RunOptions run_options() const { return {drop_file, node, minutes, idle}; }
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments);

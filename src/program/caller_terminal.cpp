@@ -1,4 +1,4 @@
-#include "door/caller_terminal.hpp"
+#include "program/caller_terminal.hpp"
 
 #include "keyboard/terminal_probe.hpp"
 

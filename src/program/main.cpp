@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "door/program_entry.hpp"
+#include "program/program_entry.hpp"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
