@@ -110,12 +110,12 @@ class ScriptTerminal : public TerminalDevice {
   }
   // A key arrives only when the program waits for one; the break checks'
   // looks at the input (no wait) find nothing new.
-  std::string read(ms timeout) override {
-    if (timeout.count() == 0) return {};
+  void read(ms timeout, std::vector<InputEvent>& events) override {
+    if (timeout.count() == 0) return;
     bool signing_off = keys_.size() == 1;
     if (keys_.empty() || (signing_off && sign_off_writes_ < 3)) {
       now_ += timeout;  // the sign-off's pauses run out
-      return {};
+      return;
     }
     ScriptedKey key = keys_.front();
     keys_.pop_front();
@@ -125,13 +125,10 @@ class ScriptTerminal : public TerminalDevice {
     if (keys_.empty()) last_key_clock = std::clock();
     phase_ = key.phase == "closing" ? "closing message and first pass" : key.phase;
     typed_at_end_ = key.typed_at_end;
-    return key.bytes;
+    events.push_back(InputEvent::data_of(key.bytes));
   }
   Clock::time_point now() const override { return now_; }
-  bool end_of_input() const override { return false; }
   bool hung_up() const override { return false; }
-  bool take_break() override { return false; }
-  bool take_redraw() override { return false; }
   bool is_console() const override { return true; }
 
   struct Write {
@@ -176,9 +173,10 @@ std::vector<ScriptTerminal::Write> scripted_run(TerminalDialect dialect, bool ke
   TextConsole console;
   ScriptTerminal terminal(script(), console, keep_screens);
   Screen screen(console, terminal, dialect);
-  KeyboardInput keyboard(terminal, screen, dialect.cp437);
+  RunLoop loop(terminal, screen);
+  loop.assume_cp437(dialect.cp437, true);
   MemoryMedium medium;
-  FormIo io{built_in_board(), terminal, console, screen, keyboard, medium};
+  FormIo io{built_in_board(), terminal, console, screen, loop, medium};
   run_form(io);
   if (steady_clock_ticks) *steady_clock_ticks = terminal.last_key_clock - terminal.first_key_clock;
   return terminal.writes;

@@ -1,21 +1,23 @@
 #!/bin/sh
 # Every include in src/ names its room, and no room includes a room above it.
-# The order (docs/architecture.md): run <- console <- keyboard, connection,
-# file, board <- form, review, door <- program.
+# The order (docs/architecture.md): run, terminal <- console <- keyboard,
+# connection, file, board <- loop <- form, review, door <- program.
 set -eu
 cd "${1:-.}/src"
 faults=$(awk '
   BEGIN {
     may["run"] = " run "
-    may["console"] = " console run "
-    may["keyboard"] = " keyboard console run "
-    may["connection"] = " connection console run "
+    may["terminal"] = " terminal "
+    may["console"] = " console terminal run "
+    may["keyboard"] = " keyboard console terminal run "
+    may["connection"] = " connection console terminal run "
     may["file"] = " file console run "
     may["board"] = " board console "
-    may["form"] = " form board file keyboard console run "
+    may["loop"] = " loop keyboard console terminal run "
+    may["form"] = " form loop board file keyboard console terminal run "
     may["review"] = " review file console run "
-    may["door"] = " door connection file console run "
-    may["program"] = " program door form review board file keyboard connection console run "
+    may["door"] = " door connection file console terminal run "
+    may["program"] = " program door form review loop board file keyboard connection console terminal run "
   }
   FNR == 1 {
     room = FILENAME; sub(/\/.*/, "", room)

@@ -14,6 +14,7 @@ namespace {
 std::atomic<bool> break_notice{false};
 std::atomic<bool> hangup_notice{false};
 std::atomic<bool> redraw_notice{false};
+std::atomic<bool> window_notice{false};
 int wake_read = -1;
 int wake_write = -1;
 
@@ -88,7 +89,7 @@ void on_notice(int number, siginfo_t* info, void*) {
       redraw_notice = true;
       break;
     case SIGWINCH:
-      redraw_notice = true;
+      window_notice = true;
       break;
     case SIGXFSZ:
       // Our own write past the file-size limit fails with EFBIG: "Disk full".
@@ -149,6 +150,7 @@ bool take_break() { return break_notice.exchange(false); }
 bool break_pending() { return break_notice; }
 bool hang_up() { return hangup_notice; }
 bool take_redraw() { return redraw_notice.exchange(false); }
+bool take_window_change() { return window_notice.exchange(false); }
 
 void set_terminal(int in_fd, int out_fd, const termios* modes, const termios* raw_modes,
                   const char* reset, std::size_t reset_length, int out_flags, int run_flags) {

@@ -10,7 +10,7 @@
 //   SIGVTALRM, SIGPROF, SIGPWR, SIGSYS, SIGTRAP, and SIGXFSZ sent by another
 //   process)                 a hang-up: the run ends with every answer on disk
 //   SIGTSTP, SIGCONT         the terminal is handed back and taken again
-//   SIGWINCH                 the window changed: the screen is drawn again
+//   SIGWINCH                 the window changed: its size is read again
 //   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT
 //                            fatal: the terminal is restored, then the default
 // SIGPIPE is ignored (a write error is a hang-up) and so is SIGXFSZ raised by
@@ -34,6 +34,7 @@ bool take_break();
 bool break_pending();
 bool hang_up();
 bool take_redraw();
+bool take_window_change();
 
 // What the stop and fatal paths restore: the terminal's saved modes (when
 // `modes` is not null), the reset bytes written to `out_fd`, and the file

@@ -4,27 +4,32 @@
 
 namespace {
 
-// No subnegotiation the program reads is longer; a longer one is still
-// consumed, but not kept, and one that never ends is given up after the
-// larger bound so that the connection is not deaf from there on.
+// No subnegotiation the program reads is longer. A longer one is consumed
+// up to its IAC SE all the same (RFC 855: everything up to it is the
+// subnegotiation, however long): its bytes are never data.
 constexpr std::size_t kept_subnegotiation = 64;
-constexpr std::size_t longest_subnegotiation = 1024;
 
 }  // namespace
 
-void TelnetFilter::feed(std::string_view bytes, std::string& data, Handler& handler) {
-  for (char c : bytes) {
-    auto byte = static_cast<std::uint8_t>(c);
+void TelnetFilter::feed(std::string_view bytes, Handler& handler) {
+  std::size_t data_from = 0;
+  auto pass_data = [&](std::size_t end) {
+    if (end > data_from) handler.data(bytes.substr(data_from, end - data_from));
+  };
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (state_ == State::data) {
+      if (byte == telnet::iac) {
+        pass_data(i);
+        state_ = State::command;
+      }
+      continue;
+    }
     switch (state_) {
       case State::data:
-        if (byte == telnet::iac) {
-          state_ = State::command;
-        } else {
-          data += c;
-        }
         break;
       case State::command:
-        command_byte(byte, data, handler);
+        command_byte(byte, handler);
         break;
       case State::option:
         state_ = State::data;
@@ -33,44 +38,50 @@ void TelnetFilter::feed(std::string_view bytes, std::string& data, Handler& hand
       case State::subnegotiation:
         if (byte == telnet::iac) {
           state_ = State::subnegotiation_iac;
-        } else if (++sub_length_ > longest_subnegotiation) {
-          state_ = State::data;  // given up: what follows is data again
         } else if (sub_.size() < kept_subnegotiation) {
-          sub_ += c;
+          sub_ += static_cast<char>(byte);
+        } else {
+          sub_cut_ = true;
         }
         break;
       case State::subnegotiation_iac:
         if (byte == telnet::se) {
           state_ = State::data;
-          if (sub_length_ <= kept_subnegotiation) handler.subnegotiation(sub_);
+          handler.subnegotiation(sub_, !sub_cut_);
         } else if (byte == telnet::iac) {
-          if (sub_.size() < kept_subnegotiation) sub_ += c;  // a doubled FF inside it
-          ++sub_length_;
+          // A doubled FF inside it.
+          if (sub_.size() < kept_subnegotiation) {
+            sub_ += static_cast<char>(byte);
+          } else {
+            sub_cut_ = true;
+          }
           state_ = State::subnegotiation;
         } else {
           // An FF that was not doubled: the subnegotiation is malformed and
           // dropped whole, and the IAC starts a command of its own.
-          command_byte(byte, data, handler);
+          command_byte(byte, handler);
         }
         break;
     }
+    if (state_ == State::data) data_from = i + 1;
   }
+  if (state_ == State::data) pass_data(bytes.size());
 }
 
-void TelnetFilter::command_byte(std::uint8_t byte, std::string& data, Handler& handler) {
+void TelnetFilter::command_byte(std::uint8_t byte, Handler& handler) {
   if (byte == telnet::iac) {
-    data += static_cast<char>(byte);  // IAC IAC: the data byte FF
     state_ = State::data;
+    handler.data("\xFF");  // IAC IAC: the data byte FF
   } else if (byte >= telnet::will && byte <= telnet::dont) {
     verb_ = byte;
     state_ = State::option;
   } else if (byte == telnet::sb) {
     sub_.clear();
-    sub_length_ = 0;
+    sub_cut_ = false;
     state_ = State::subnegotiation;
   } else {
     state_ = State::data;
-    handler.command(byte, data);  // NOP, DM, BRK, IP, AO, AYT, EC, EL, GA, a stray SE
+    handler.command(byte);
   }
 }
 

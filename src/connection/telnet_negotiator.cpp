@@ -31,9 +31,11 @@ void send(Side side, std::uint8_t option, bool enable, std::string& out) {
   out += static_cast<char>(option);
 }
 
-// How many times the client may turn one option on or off by a request of
-// its own; a real client needs a few.
-constexpr std::uint8_t most_changes = 16;
+// How many times the client may turn one option on by a request of its
+// own, and how many of its requests for one option are refused before the
+// rest are ignored; a real client needs one or two of either.
+constexpr std::uint8_t most_enables = 16;
+constexpr std::uint8_t most_refusals = 16;
 
 }  // namespace
 
@@ -59,12 +61,9 @@ void TelnetNegotiator::ask(Side side, std::uint8_t option, bool enable, std::str
 }
 
 void TelnetNegotiator::receive(std::uint8_t verb, std::uint8_t option, std::string& out) {
-  if (verb == telnet::do_ && option == telnet::timing_mark) {
-    // Answered at its place in the stream: everything before it has been read.
-    send(Side::ours, option, true, out);
-    return;
-  }
-  if (verb == telnet::dont && option == telnet::timing_mark) return;
+  // DO TIMING-MARK is no state: it is answered by whoever reads the stream,
+  // once everything before it is done (RFC 860); DONT needs no answer.
+  if ((verb == telnet::do_ || verb == telnet::dont) && option == telnet::timing_mark) return;
   switch (verb) {
     case telnet::will:
       receive_on(Side::theirs, option, true, out);
@@ -86,25 +85,23 @@ void TelnetNegotiator::receive(std::uint8_t verb, std::uint8_t option, std::stri
 // The peer says the option is (enable) or is not on, on `side`.
 void TelnetNegotiator::receive_on(Side side, std::uint8_t option, bool enable, std::string& out) {
   Q& entry = q(side, option);
-  auto& changes = side == Side::ours ? our_changes_[option] : their_changes_[option];
+  Counts& count = counts(side, option);
   switch (entry.state) {
     case State::no:
       if (!enable) return;  // already off
-      if (changes == most_changes) return;
-      if (supported(side, option)) {
-        ++changes;
+      if (supported(side, option) && count.enabled < most_enables) {
+        ++count.enabled;
         entry.state = State::yes;
         send(side, option, true, out);
-      } else {
-        send(side, option, false, out);  // one refusal a request
+      } else if (count.refused < most_refusals) {
+        ++count.refused;
+        send(side, option, false, out);  // one refusal a request, a bounded number of them
       }
       return;
     case State::yes:
       if (enable) return;  // already on
-      if (changes == most_changes) return;
-      ++changes;
       entry.state = State::no;
-      send(side, option, false, out);  // a change that must be agreed to
+      send(side, option, false, out);  // a disable is always accepted
       return;
     case State::want_no:
       if (enable) {
@@ -135,6 +132,10 @@ void TelnetNegotiator::receive_on(Side side, std::uint8_t option, bool enable, s
 
 bool TelnetNegotiator::enabled(Side side, std::uint8_t option) const {
   return (side == Side::ours ? ours_[option] : theirs_[option]).state == State::yes;
+}
+
+bool TelnetNegotiator::pending(Side side, std::uint8_t option) const {
+  return (side == Side::ours ? ours_[option] : theirs_[option]).state == State::want_yes;
 }
 
 bool TelnetNegotiator::waiting() const {

@@ -6,12 +6,12 @@
 // Option negotiation as RFC 1143 (the Q method) has it: for each option and
 // each side a state of no, yes, wanting no or wanting yes, with the opposite
 // request queued behind a pending one. It never answers an acknowledgement,
-// never loops, ignores a request for the state an option is already in, and
-// refuses an option the program does not support once per request. A peer
-// whose requests keep turning one option on and off (a client that answers
-// its own acknowledgements, or a storm of contradictory requests) is
-// answered for a while and then no more for that option, so that no two
-// peers can keep a loop going through it. It owns no socket: what is to be
+// ignores a request for the state an option is already in, and refuses an
+// option the program does not support. A request to turn an option off is
+// always accepted (RFC 854). No peer can keep a loop going: an option the
+// peer keeps turning on is agreed to a bounded number of times and refused
+// after that, and a request it keeps making after refusals is refused a
+// bounded number of times and then ignored. It owns no socket: what is to be
 // sent is appended to `out`.
 class TelnetNegotiator {
  public:
@@ -25,6 +25,8 @@ class TelnetNegotiator {
   void receive(std::uint8_t verb, std::uint8_t option, std::string& out);
 
   bool enabled(Side side, std::uint8_t option) const;
+  // A request of ours to turn the option on awaits its answer.
+  bool pending(Side side, std::uint8_t option) const;
   // An answer to a request of ours has not come yet.
   bool waiting() const;
   // The option just became enabled on the client's side through a request
@@ -45,9 +47,18 @@ class TelnetNegotiator {
   }
   void receive_on(Side side, std::uint8_t option, bool enable, std::string& out);
 
+  // What the client's own requests got, by option and side.
+  struct Counts {
+    std::uint8_t enabled = 0;  // turned on at its request
+    std::uint8_t refused = 0;  // refused
+  };
+  Counts& counts(Side side, std::uint8_t option) {
+    return side == Side::ours ? our_counts_[option] : their_counts_[option];
+  }
+
   std::array<Q, 256> ours_{};
   std::array<Q, 256> theirs_{};
   std::array<bool, 256> granted_{};
-  std::array<std::uint8_t, 256> our_changes_{};  // changes the client asked for, by option
-  std::array<std::uint8_t, 256> their_changes_{};
+  std::array<Counts, 256> our_counts_{};
+  std::array<Counts, 256> their_counts_{};
 };

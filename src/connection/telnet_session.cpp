@@ -6,95 +6,134 @@ namespace {
 
 using Side = TelnetNegotiator::Side;
 
-// What the commands of RFC 854 stand for: the bytes a terminal sends for
-// the same key, so that the key decoder sees them at their place.
-//   IP   Ctrl+C
-//   BRK  Ctrl+\, the break key
-//   EC   Backspace (DEL)
-//   EL   Esc, which erases the answer (xterm's form for it, CSI 27;1;27~,
-//        so that no byte after it can join it into a sequence)
-constexpr std::string_view ctrl_c = "\x03";
-constexpr std::string_view break_key = "\x1c";
-constexpr std::string_view backspace = "\x7f";
-constexpr std::string_view escape_key = "\x1b[27;1;27~";
-
 // The longest terminal name kept (RFC 1091 names are at most 40).
 constexpr std::size_t longest_terminal_type = 40;
 
+std::string subnegotiation_bytes(std::uint8_t option, std::uint8_t what) {
+  return {static_cast<char>(telnet::iac), static_cast<char>(telnet::sb),
+          static_cast<char>(option),      static_cast<char>(what),
+          static_cast<char>(telnet::iac), static_cast<char>(telnet::se)};
+}
+
 }  // namespace
 
-void TelnetSession::start(std::string& replies) {
-  negotiator_.ask(Side::ours, telnet::echo, true, replies);
-  negotiator_.ask(Side::ours, telnet::sga, true, replies);
-  negotiator_.ask(Side::theirs, telnet::sga, true, replies);
-  negotiator_.ask(Side::theirs, telnet::naws, true, replies);
-  negotiator_.ask(Side::ours, telnet::binary, true, replies);
-  negotiator_.ask(Side::theirs, telnet::binary, true, replies);
-  negotiator_.ask(Side::theirs, telnet::ttype, true, replies);
-}
+// One call's reading: the filter's handler, holding what this call writes to.
+class TelnetSession::Reading : public TelnetFilter::Handler {
+ public:
+  Reading(TelnetSession& session, Clock::time_point at, std::vector<InputEvent>& events,
+          std::string& replies)
+      : session_(session), at_(at), events_(events), replies_(replies) {}
 
-void TelnetSession::feed(std::string_view bytes, std::string& data, std::string& replies) {
-  replies_ = &replies;
-  filter_.feed(bytes, data, *this);
-  replies_ = nullptr;
-}
-
-bool TelnetSession::answered() const {
-  if (negotiator_.waiting()) return false;
-  if (negotiator_.enabled(Side::theirs, telnet::naws) && !window_) return false;
-  return !type_asked_ || type_given_;
-}
-
-bool TelnetSession::take_window_report() {
-  bool report = window_report_;
-  window_report_ = false;
-  return report;
-}
-
-void TelnetSession::command(std::uint8_t command, std::string& data) {
-  switch (command) {
-    case telnet::ip:
-      data += ctrl_c;
-      break;
-    case telnet::brk:
-      data += break_key;
-      break;
-    case telnet::ec:
-      data += backspace;
-      break;
-    case telnet::el:
-      data += escape_key;
-      break;
-    case telnet::ayt:
-      *replies_ += '\a';
-      break;  // heard, without a mark on the form
-    default:
-      break;  // NOP, DM, AO, GA: nothing to do
+  void data(std::string_view bytes) override {
+    std::string typed;
+    session_.line_endings_.feed(bytes, at_, typed);
+    if (typed.empty()) return;
+    if (!events_.empty() && events_.back().kind == InputEvent::Kind::data) {
+      events_.back().bytes += typed;
+    } else {
+      events_.push_back(InputEvent::data_of(std::move(typed)));
+    }
   }
+  void command(std::uint8_t command) override {
+    // RFC 854's commands are the keys they stand for, at their place.
+    switch (command) {
+      case telnet::ip:
+        events_.push_back(InputEvent::of(InputEvent::Kind::interrupt));
+        break;
+      case telnet::brk:
+        events_.push_back(InputEvent::of(InputEvent::Kind::break_key));
+        break;
+      case telnet::ec:
+        events_.push_back(InputEvent::of(InputEvent::Kind::erase_character));
+        break;
+      case telnet::el:
+        events_.push_back(InputEvent::of(InputEvent::Kind::erase_line));
+        break;
+      case telnet::ayt:
+        replies_ += '\a';  // heard, without a mark on the form
+        break;
+      default:
+        break;  // NOP, DM, AO, GA, a stray SE: nothing to do
+    }
+  }
+  void negotiation(std::uint8_t verb, std::uint8_t option) override {
+    if (!session_.round_trip_ && session_.opened_at_) {
+      session_.round_trip_ =
+          std::chrono::duration_cast<std::chrono::milliseconds>(at_ - *session_.opened_at_);
+    }
+    if (verb == telnet::do_ && option == telnet::timing_mark) {
+      events_.push_back(InputEvent::of(InputEvent::Kind::timing_mark));
+      return;
+    }
+    session_.negotiation(verb, option, replies_);
+  }
+  void subnegotiation(std::string_view payload, bool whole) override {
+    session_.subnegotiation(payload, whole, events_);
+  }
+
+ private:
+  TelnetSession& session_;
+  Clock::time_point at_;
+  std::vector<InputEvent>& events_;
+  std::string& replies_;
+};
+
+std::string TelnetSession::opening() {
+  std::string requests;
+  negotiator_.ask(Side::ours, telnet::echo, true, requests);
+  negotiator_.ask(Side::ours, telnet::sga, true, requests);
+  negotiator_.ask(Side::theirs, telnet::sga, true, requests);
+  negotiator_.ask(Side::theirs, telnet::naws, true, requests);
+  negotiator_.ask(Side::ours, telnet::binary, true, requests);
+  negotiator_.ask(Side::theirs, telnet::binary, true, requests);
+  negotiator_.ask(Side::theirs, telnet::ttype, true, requests);
+  opened_at_ = Clock::now();
+  return requests;
 }
 
-void TelnetSession::negotiation(std::uint8_t verb, std::uint8_t option) {
-  negotiator_.receive(verb, option, *replies_);
+void TelnetSession::receive(std::string_view bytes, Clock::time_point at,
+                            std::vector<InputEvent>& events, std::string& replies) {
+  Reading reading(*this, at, events, replies);
+  filter_.feed(bytes, reading);
+}
+
+bool TelnetSession::negotiating() const {
+  if (negotiator_.waiting()) return true;
+  if (negotiator_.enabled(Side::theirs, telnet::naws) && window_ == WindowSize{}) return true;
+  return type_asked_ && !type_given_;
+}
+
+std::string TelnetSession::timing_mark_answer() const {
+  return {static_cast<char>(telnet::iac), static_cast<char>(telnet::will),
+          static_cast<char>(telnet::timing_mark)};
+}
+
+void TelnetSession::negotiation(std::uint8_t verb, std::uint8_t option, std::string& replies) {
+  negotiator_.receive(verb, option, replies);
   // The client agreed to give its terminal type: ask for it, once.
   if (option == telnet::ttype && negotiator_.take_granted(option) && !type_asked_) {
     type_asked_ = true;
-    *replies_ += std::string{
-        '\xFF', '\xFA', static_cast<char>(telnet::ttype), static_cast<char>(telnet::ttype_send),
-        '\xFF', '\xF0'};
+    replies += subnegotiation_bytes(telnet::ttype, telnet::ttype_send);
   }
   if (option == telnet::ttype && !negotiator_.enabled(Side::theirs, telnet::ttype))
     type_given_ = true;
 }
 
-void TelnetSession::subnegotiation(std::string_view payload) {
-  if (payload.empty()) return;
+void TelnetSession::subnegotiation(std::string_view payload, bool whole,
+                                   std::vector<InputEvent>& events) {
+  if (payload.empty() || !whole) return;  // too long for any we read: consumed, and dropped
   auto option = static_cast<std::uint8_t>(payload[0]);
   payload.remove_prefix(1);
+  // Only what the client agreed to (or is agreeing to) report counts: a
+  // report of an option it refused is dropped.
+  if (!negotiator_.enabled(Side::theirs, option) && !negotiator_.pending(Side::theirs, option))
+    return;
   if (option == telnet::naws) {
     if (payload.size() != 4) return;  // malformed: dropped whole
     auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(payload[i]); };
-    window_ = Window{at(0) << 8 | at(1), at(2) << 8 | at(3)};
-    window_report_ = true;
+    // A side of 0 is one the client does not know (RFC 1073).
+    window_ = WindowSize{at(0) << 8 | at(1), at(2) << 8 | at(3)};
+    events.push_back(InputEvent::window_of(window_));
   } else if (option == telnet::ttype && !payload.empty() &&
              static_cast<std::uint8_t>(payload[0]) == telnet::ttype_is) {
     std::string name;
@@ -103,10 +142,13 @@ void TelnetSession::subnegotiation(std::string_view payload) {
     }
     terminal_type_ = name;
     type_given_ = true;
+    InputEvent event = InputEvent::of(InputEvent::Kind::terminal_type);
+    event.bytes = name;
+    events.push_back(std::move(event));
   }
 }
 
-std::string TelnetSession::escape_output(std::string_view bytes) const {
+std::string TelnetSession::frame(std::string_view bytes) const {
   if (negotiator_.enabled(Side::ours, telnet::binary)) return TelnetFilter::escape_output(bytes);
   std::string text;
   text.reserve(bytes.size() + 8);

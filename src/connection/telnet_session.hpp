@@ -1,8 +1,11 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "connection/line_endings.hpp"
+#include "connection/line_protocol.hpp"
 #include "connection/telnet_filter.hpp"
 #include "connection/telnet_negotiator.hpp"
 
@@ -10,48 +13,43 @@
 // it asks for what the form needs at the start (it echoes, no go-aheads
 // either way, the window size, 8-bit data both ways, the terminal type),
 // negotiates every option by RFC 1143, reads the window and the terminal
-// type the client reports, and makes the commands of RFC 854 the keys they
-// stand for. It owns no socket: replies are appended to a string, each
-// command the client sends giving at most one.
-class TelnetSession : private TelnetFilter::Handler {
+// type the client reports, and turns the commands of RFC 854 into the
+// events of the keys they stand for. Everything else the client sends
+// (negotiations, subnegotiations, other commands) is taken out here and
+// never becomes an event. It owns no socket and keeps nothing of its
+// caller's between calls.
+class TelnetSession : public LineProtocol {
  public:
-  struct Window {
-    int columns = 0;
-    int rows = 0;
-  };
+  TelnetSession() : line_endings_(true) {}
 
-  // The requests of the start.
-  void start(std::string& replies);
-  // Appends the data bytes of `bytes` to `data` and what is to be sent back
-  // to `replies`.
-  void feed(std::string_view bytes, std::string& data, std::string& replies);
+  std::string opening() override;
+  void receive(std::string_view bytes, Clock::time_point at, std::vector<InputEvent>& events,
+               std::string& replies) override;
+  // A data byte FF doubled, and outside binary mode a CR that no LF follows
+  // sent as CR NUL, as the network virtual terminal has it.
+  std::string frame(std::string_view bytes) const override;
 
   // Every request of the start has its answer, and a window size and a
   // terminal type the client agreed to report have come.
-  bool answered() const;
-  // The window the client reported last, if it did.
-  std::optional<Window> window() const { return window_; }
-  // True once after each window-size report.
-  bool take_window_report();
+  bool negotiating() const override;
+  std::optional<std::chrono::milliseconds> round_trip() const override { return round_trip_; }
+  WindowSize reported_window() const override { return window_; }
+  std::string timing_mark_answer() const override;
   // The name the client gave for its terminal; empty when it gave none.
   const std::string& terminal_type() const { return terminal_type_; }
 
-  // The program's output as it goes on the connection: a data byte FF
-  // doubled, and outside binary mode a CR that no LF follows sent as CR
-  // NUL, as the network virtual terminal has it.
-  std::string escape_output(std::string_view bytes) const;
-
  private:
-  void command(std::uint8_t command, std::string& data) override;
-  void negotiation(std::uint8_t verb, std::uint8_t option) override;
-  void subnegotiation(std::string_view payload) override;
+  class Reading;
+  void negotiation(std::uint8_t verb, std::uint8_t option, std::string& replies);
+  void subnegotiation(std::string_view payload, bool whole, std::vector<InputEvent>& events);
 
   TelnetFilter filter_;
   TelnetNegotiator negotiator_;
-  std::string* replies_ = nullptr;  // where the replies of the bytes being fed go
-  std::optional<Window> window_;
-  bool window_report_ = false;
+  LineEndings line_endings_;
+  WindowSize window_;
   bool type_asked_ = false;
   bool type_given_ = false;
   std::string terminal_type_;
+  std::optional<Clock::time_point> opened_at_;
+  std::optional<std::chrono::milliseconds> round_trip_;
 };

@@ -14,22 +14,44 @@ void Screen::flush() {
 }
 
 void Screen::redraw() {
-  auto size = device_.window_size();
-  if (!large_enough(size)) {
-    // Said again when the size changes; a storm of reports of one size
-    // costs nothing more.
-    if (!held_ || size.columns != shown_for_.columns || size.rows != shown_for_.rows) {
-      device_.write(window_message(size));
-    }
-    held_ = true;
-    shown_for_ = size;
-    renderer_.invalidate();
+  if (held_) {
+    device_.write(window_message(window_));  // the terminal lost the message too
     return;
   }
-  held_ = false;
   if (!started_) return;  // nothing of the form shows yet: the first flush draws it all
   renderer_.invalidate();
   flush();
+}
+
+void Screen::set_window(WindowSize size) {
+  bool same = size == window_;
+  window_ = size;
+  if (!large_enough(size)) {
+    // Said again when the size changes; a storm of reports of one size
+    // costs nothing more.
+    if (!held_ || !same) device_.write(window_message(size));
+    held_ = true;
+    renderer_.invalidate();
+    return;
+  }
+  if (held_) {
+    held_ = false;
+    if (started_) {
+      renderer_.invalidate();
+      flush();
+    }
+    return;
+  }
+  // A larger window on a terminal that shows the form: what it showed may
+  // have moved (a terminal that reflows), so it is drawn again.
+  if (!same) redraw();
+}
+
+void Screen::set_cp437(bool cp437) {
+  if (dialect_.cp437 == cp437) return;
+  dialect_.cp437 = cp437;
+  renderer_ = ScreenRenderer(dialect_);
+  if (started_ && !held_) flush();
 }
 
 // One beep per flush, after the screen it goes with: a paste of a thousand

@@ -3,8 +3,8 @@
 
 #include "console/display.hpp"
 #include "console/screen_renderer.hpp"
-#include "console/terminal_device.hpp"
 #include "console/text_console.hpp"
+#include "terminal/terminal_device.hpp"
 
 // Ties the screen model to a terminal: what the model shows reaches the
 // terminal in one write per flush. A window too small for the form shows a
@@ -13,24 +13,23 @@
 class Screen : public Display {
  public:
   Screen(TextConsole& console, TerminalDevice& device, TerminalDialect dialect)
-      : console_(console), device_(device), renderer_(dialect) {}
-
-  // The character set and colours the caller's terminal takes; set before
-  // the first flush.
-  void set_dialect(TerminalDialect dialect) { renderer_ = ScreenRenderer(dialect); }
+      : console_(console), device_(device), renderer_(dialect), dialect_(dialect) {}
 
   void flush() override;
   void redraw() override;
   void bell() override;
+  void set_window(WindowSize size) override;
+  void set_cp437(bool cp437) override;
   bool held() const override { return held_; }
 
  private:
   TextConsole& console_;
   TerminalDevice& device_;
   ScreenRenderer renderer_;
+  TerminalDialect dialect_;
   std::string pending_;
   bool bell_ = false;
   bool held_ = false;
-  bool started_ = false;                    // something of the form has been sent
-  TerminalDevice::WindowSize shown_for_{};  // the size the message named
+  bool started_ = false;  // something of the form has been sent
+  WindowSize window_{};   // 0 x 0 until told: large enough
 };

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "console/terminal_device.hpp"
+#include "terminal/terminal_device.hpp"
 
 // The form needs a window of 80 columns and 24 rows; a size of 0 x 0 is
 // unknown, as on a serial line, and taken as large enough.

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "connection/posix_terminal.hpp"
+#include "connection/transport.hpp"
 #include "door/door_log.hpp"
 #include "run/run_limits.hpp"
 #include "run/run_report.hpp"

@@ -56,10 +56,10 @@ void report_ending(FormIo& io, const Outcome& outcome, const std::string& file_n
     report_failure(io.console, *outcome.error);
   } else if (auto notice = limit_notice(outcome.ending, file_name); !notice.empty()) {
     // A limit is told in words, on a row of its own.
-    io.keyboard.discard_queued();
+    io.loop.discard_queued();
     io.console.print_plain((io.console.cursor_column() > 1 ? "\r\n" : "") + notice + "\r\n");
   } else if (outcome.ending != RunEnding::normal) {
-    io.keyboard.discard_queued();
+    io.loop.discard_queued();
     io.console.print_plain("*Break*");
   }
 }
@@ -81,7 +81,7 @@ void close_application_file(FormIo& io, ApplicationFile& file, Outcome& outcome)
 void final_prompt(FormIo& io) {
   io.console.print_plain("\r\nHit any key to return to system");
   io.console.show_cursor(CursorShape::underline);  // a prompt shows where the key goes
-  io.keyboard.wait_any_press(final_prompt_moment);
+  io.loop.wait_any_press(final_prompt_moment);
   io.console.print_plain("\r\n");
 }
 
@@ -90,20 +90,20 @@ void final_prompt(FormIo& io) {
 RunReport run_form(FormIo& io) {
   AnswerSet answers;
   ApplicationFile file(io.medium);
-  FormSteps steps(io.console, io.keyboard, file, io.before_check);
+  FormSteps steps(io.console, io.loop, file, io.before_check);
   Outcome outcome = fill_in_the_form(steps, answers, io.board);
   // Nothing from here on clears the screen, changes a colour or moves the band.
   std::string file_name = answers.file_stem.empty() ? "" : display_file_name(answers.file_stem);
   // In a window of 24 rows the band's last row is the window's: what is
   // reported below it scrolls the screen up instead of leaving the window.
-  if (io.device.window_size().rows == TextConsole::rows - 1)
+  if (io.loop.caller().window.rows == TextConsole::rows - 1)
     io.console.set_plain_last_row(TextConsole::rows - 1);
   report_ending(io, outcome, file_name);
   close_application_file(io, file, outcome);
   RunReport report{outcome.ending, outcome.error ? failure_text(*outcome.error) : "", file_name,
                    file.lines_on_medium()};
   if (outcome.ending != RunEnding::normal && caller_still_there(outcome.ending) &&
-      io.device.is_console() && !io.keyboard.caller_gone()) {
+      io.device.is_console() && !io.loop.caller_gone()) {
     final_prompt(io);
   }
   io.display.flush();

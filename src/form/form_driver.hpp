@@ -1,21 +1,22 @@
 #pragma once
 #include "board/board.hpp"
 #include "console/display.hpp"
-#include "console/terminal_device.hpp"
 #include "console/text_console.hpp"
 #include "file/file_medium.hpp"
 #include "form/form_steps.hpp"
-#include "keyboard/keyboard_input.hpp"
+#include "loop/run_loop.hpp"
 #include "run/run_report.hpp"
+#include "terminal/terminal_device.hpp"
 
 // What one run works with: the board it shows, the terminal, the screen
-// model and its display, the keyboard and where the application file goes.
+// model and its display, the run's loop of waits and where the application
+// file goes.
 struct FormIo {
   const Board& board;
   TerminalDevice& device;
   TextConsole& console;
   Display& display;
-  KeyboardInput& keyboard;
+  RunLoop& loop;
   FileMedium& medium;
   FormSteps::CheckHook before_check = {};
 };

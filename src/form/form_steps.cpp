@@ -18,9 +18,9 @@ void FormSteps::check_break(Step next) {
   int& taken = taken_[static_cast<std::size_t>(next)];
   if (before_check_) before_check_(next, taken);
   ++taken;
-  keyboard_.check_break();
+  loop_.check_break();
 }
 
 std::string FormSteps::read_line(std::string_view prompt) {
-  return run(Step::read_line, [&] { return ::read_line(console_, keyboard_, prompt); });
+  return run(Step::read_line, [&] { return ::read_line(console_, loop_, prompt); });
 }

@@ -7,7 +7,7 @@
 #include "console/text_console.hpp"
 #include "file/answer_set.hpp"
 #include "file/application_file.hpp"
-#include "keyboard/keyboard_input.hpp"
+#include "loop/run_loop.hpp"
 #include "run/run_error.hpp"
 
 // The steps the form is made of: one console call, one keyboard call, one
@@ -42,12 +42,8 @@ class FormSteps {
   // a chosen step.
   using CheckHook = std::function<void(Step next, int earlier_of_its_kind)>;
 
-  FormSteps(TextConsole& console, KeyboardInput& keyboard, ApplicationFile& file,
-            CheckHook before_check = {})
-      : console_(console),
-        keyboard_(keyboard),
-        file_(file),
-        before_check_(std::move(before_check)) {}
+  FormSteps(TextConsole& console, RunLoop& loop, ApplicationFile& file, CheckHook before_check = {})
+      : console_(console), loop_(loop), file_(file), before_check_(std::move(before_check)) {}
 
   // Ends the run when Ctrl+Break was pressed, the caller hung up or a limit
   // ran out; `next` names what follows it.
@@ -88,10 +84,10 @@ class FormSteps {
   }
   std::string read_line(std::string_view prompt);
   void pause_seconds(int seconds) {
-    run(Step::pause_seconds, [&] { keyboard_.pause_seconds(seconds); });
+    run(Step::pause_seconds, [&] { loop_.pause_seconds(seconds); });
   }
   std::string poll_key() {
-    return run(Step::poll_key, [&] { return keyboard_.poll_key(); });
+    return run(Step::poll_key, [&] { return loop_.poll_key(); });
   }
   void open_application_file(AnswerSet& answers) {
     run(Step::open_application_file, [&] { file_.open(answers); });
@@ -102,7 +98,7 @@ class FormSteps {
 
  private:
   TextConsole& console_;
-  KeyboardInput& keyboard_;
+  RunLoop& loop_;
   ApplicationFile& file_;
   CheckHook before_check_;
   std::array<int, step_count> taken_{};

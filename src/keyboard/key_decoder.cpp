@@ -362,15 +362,17 @@ void KeyDecoder::finish_csi(std::uint8_t final_byte, std::vector<KeyEvent>& out)
     return;
   }
   auto numbers = parse_parameters(params_);
+  if (final_byte == 'R' && reports_awaited_) {
+    // A cursor report of any shape; only one of two numbers can answer.
+    if (numbers && numbers->size() == 2) {
+      out.push_back({KeyEvent::Kind::position_report, {}, (*numbers)[0], (*numbers)[1]});
+    }
+    return;
+  }
   // Private parameters (SGR mouse, device reports) and intermediates are no key.
   if (!numbers) return;
   auto& n = *numbers;
   if (report_finals.find(static_cast<char>(final_byte)) != std::string_view::npos) return;
-  if (final_byte == 'R' && reports_expected_ > 0 && n.size() == 2) {
-    --reports_expected_;
-    out.push_back({KeyEvent::Kind::position_report, {}, n[0], n[1]});
-    return;
-  }
   if (final_byte == '~' && !n.empty() && (n[0] == paste_start || n[0] == paste_end)) return;
   auto at = [&](std::size_t i, int fallback) {
     return i < n.size() && n[i] != 0 ? n[i] : fallback;

@@ -31,9 +31,11 @@ class KeyDecoder {
   void feed(std::string_view bytes, std::vector<KeyEvent>& out);
   // The CP437 8-bit input of a BBS terminal, or UTF-8.
   void set_cp437_input(bool cp437) { cp437_input_ = cp437; }
-  // A question about the cursor has gone out: the next CSI row ; column R
-  // is its answer, not the key (Shift+F3 and the like) it also could be.
-  void expect_position_report() { ++reports_expected_; }
+  // While a question about the cursor is open, CSI row ; column R is a
+  // report (to be handed to the question it fits), not the key (Shift+F3
+  // and the like) it also could be, and every other CSI ... R is a report
+  // of no use: consumed and ignored.
+  void set_reports_awaited(bool awaited) { reports_awaited_ = awaited; }
   void expire(std::vector<KeyEvent>& out);
 
   enum class Wait { none, escape, sequence };
@@ -68,5 +70,5 @@ class KeyDecoder {
   std::size_t string_length_ = 0;  // bytes of an open string so far
   char string_chord_ = 0;          // the byte after the ESC that opened it
   int mouse_left_ = 0;
-  int reports_expected_ = 0;
+  bool reports_awaited_ = false;
 };

@@ -70,23 +70,23 @@ struct LineView {
 
 }  // namespace
 
-std::string read_line(TextConsole& console, KeyboardInput& keyboard, std::string_view prompt) {
+std::string read_line(TextConsole& console, KeySource& keys, std::string_view prompt) {
   console.write_text(prompt);
   LineView view{console, (console.cursor_row() - 1) * width + console.cursor_column() - 1, {}};
   LineEditor editor;
   view.show(editor);
   for (;;) {
-    Key key = keyboard.wait_key();  // a Ctrl+Break here leaves the cursor where it stands
+    Key key = keys.wait_key();  // a Ctrl+Break here leaves the cursor where it stands
     switch (editor.apply(key)) {
       case LineEditor::Outcome::edited:
         view.show(editor);
         break;
       case LineEditor::Outcome::refused:
-        keyboard.beep();
+        keys.beep();
         break;
       case LineEditor::Outcome::edited_then_refused:
         view.show(editor);
-        keyboard.beep();
+        keys.beep();
         break;
       case LineEditor::Outcome::ignored:
         break;

@@ -1,27 +1,22 @@
 #pragma once
+#include <optional>
 #include <string>
 
-#include "connection/posix_terminal.hpp"
-#include "keyboard/keyboard_input.hpp"
+#include "connection/transport.hpp"
+#include "loop/run_loop.hpp"
 #include "program/command_line.hpp"
 
-// The caller's terminal as the start of a run finds it: the character set
-// its screen is written in, its window, and the name a telnet client gave.
-struct CallerTerminal {
-  bool cp437 = false;
-  TerminalDevice::WindowSize window{80, 25};
-  std::string type;
-};
-
-// Waits for a telnet client's answers, then asks the terminal what neither
-// the client nor the system said: the window when it is not known, the
-// character set when `charset` is automatic and the caller is on a
-// terminal or a socket. With no answer the window is 80 x 25 and the
-// character set CP437 for a bulletin-board caller (`bbs_caller`: a door or
-// a telnet connection) or UTF-8 for a local one. The window found is the
-// one the terminal reports from then on.
-CallerTerminal find_caller_terminal(PosixTerminal& terminal, KeyboardInput& keyboard,
-                                    Charset charset, bool bbs_caller);
+// Finds out, at the start of a run, what the caller's terminal is: the
+// window when neither the client nor the system reports it (a caller on a
+// file can answer nothing), and the character set when `charset` is
+// automatic and the caller is on a terminal or a socket; asked together
+// with what the connection asks. Until the terminal says otherwise (and for
+// good when nothing is asked) the character set is CP437 for a
+// bulletin-board caller (`bbs_caller`: a door or a telnet connection) and
+// UTF-8 for a local one; the window is 80 x 25. A break or a hang-up
+// during the start is returned: the run ends there.
+std::optional<RunEnding> find_caller_terminal(RunLoop& loop, Transport::Line line, Charset charset,
+                                              bool bbs_caller);
 
 // "cp437, 80x25, SyncTERM": for the sysop's log.
-std::string describe(const CallerTerminal& caller);
+std::string describe(const RunLoop::Caller& caller);

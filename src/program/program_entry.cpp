@@ -5,17 +5,20 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 
 #include "board/built_in_board.hpp"
-#include "connection/posix_terminal.hpp"
+#include "connection/caller_connection.hpp"
+#include "connection/plain_line.hpp"
 #include "connection/signal_notices.hpp"
+#include "connection/telnet_session.hpp"
+#include "connection/transport.hpp"
 #include "console/screen.hpp"
 #include "door/door_run.hpp"
 #include "file/posix_file_medium.hpp"
 #include "form/form_driver.hpp"
-#include "form/window_check.hpp"
 #include "program/board_file_reading.hpp"
 #include "program/caller_terminal.hpp"
 #include "program/command_line.hpp"
@@ -37,32 +40,41 @@ void open_standard_descriptors() {
   }
 }
 
+// What the caller's line speaks: telnet on a TCP connection, plain bytes
+// anywhere else.
+std::unique_ptr<LineProtocol> protocol_for(const DoorRun& door) {
+  if (door.connection.telnet) return std::make_unique<TelnetSession>();
+  return std::make_unique<PlainLine>(!isatty(door.connection.in_fd));
+}
+
 void run_on(const DoorRun& door, Charset charset, const Board& board) {
-  PosixTerminal terminal(door.connection, door.limits);
+  Transport transport(door.connection, door.limits);
+  std::unique_ptr<LineProtocol> protocol = protocol_for(door);
+  CallerConnection connection(transport, *protocol);
   if (!door.ansi) {
     // Nothing of the form can be shown: one plain line, and the board goes on.
-    terminal.write(no_ansi_notice);
+    connection.write(no_ansi_notice);
     door.finish_without_ansi();
     return;
   }
   RunReport report;
-  CallerTerminal caller;
+  RunLoop::Caller caller;
   try {
     TextConsole console;
-    // Until the caller's terminal has said what it takes, input is read in
-    // the character set it is most likely to have.
-    Screen screen(console, terminal, TerminalDialect{door.bbs_caller()});
-    KeyboardInput keyboard(terminal, screen, door.bbs_caller(), door.limits);
-    caller = find_caller_terminal(terminal, keyboard, charset, door.bbs_caller());
-    screen.set_dialect(TerminalDialect{caller.cp437});
-    keyboard.set_cp437_input(caller.cp437);
+    Screen screen(console, connection, TerminalDialect{door.bbs_caller()});
+    RunLoop loop(connection, screen, door.limits);
+    std::optional<RunEnding> ended =
+        find_caller_terminal(loop, transport.line(), charset, door.bbs_caller());
+    if (!ended) ended = loop.wait_while_held();
+    caller = loop.caller();
     PosixFileMedium medium(AT_FDCWD, door.keep_backups);
-    if (auto ending = wait_for_large_enough_window(screen, keyboard)) {
-      report.ending = *ending;
+    if (ended) {
+      report.ending = *ended;
     } else {
-      FormIo io{board, terminal, console, screen, keyboard, medium};
+      FormIo io{board, connection, console, screen, loop, medium};
       report = run_form(io);
     }
+    caller = loop.caller();
   } catch (const std::bad_alloc&) {
     // Out of memory outside the form's steps (which end such a run
     // themselves): the file is closed and the terminal restored on the way

@@ -12,17 +12,19 @@ std::string bytes(std::initializer_list<int> list) {
 
 // Writes down each command as it comes, at its place among the data bytes.
 struct Recorder : TelnetFilter::Handler {
+  std::string typed;
   std::string log;
-  void command(std::uint8_t command, std::string& data) override {
+  void data(std::string_view bytes) override { typed += bytes; }
+  void command(std::uint8_t command) override {
     log += "cmd " + std::to_string(command) + ";";
-    data += '|';
+    typed += '|';
   }
   void negotiation(std::uint8_t verb, std::uint8_t option) override {
     log += std::to_string(verb) + " " + std::to_string(option) + ";";
   }
-  void subnegotiation(std::string_view payload) override {
-    log += "sb";
-    for (char c : payload) log += " " + std::to_string(static_cast<std::uint8_t>(c));
+  void subnegotiation(std::string_view payload, bool whole) override {
+    log += whole ? "sb" : "sb cut";
+    for (char c : payload.substr(0, 8)) log += " " + std::to_string(static_cast<std::uint8_t>(c));
     log += ";";
   }
 };
@@ -48,22 +50,21 @@ TEST(TelnetFilter, TakesEveryCommandOutWholeOrOneByteAtATime) {
       {"CR NUL and CR LF pass for the line endings", std::string("x\r\0y\r\n", 6), std::string("x\r\0y\r\n", 6), ""},
       {"an undoubled FF drops the subnegotiation whole and starts a command",
        bytes({0xFF, 0xFA, 0x1F, 0, 80, 0xFF, 0xFD, 0x01}) + "z", "z", "253 1;"},
-      {"a long subnegotiation is consumed, not delivered",
-       bytes({0xFF, 0xFA, 0x27}) + std::string(500, 'e') + bytes({0xFF, 0xF0}) + "q", "q", ""},
-      {"one that never ends is given up, and what follows is data again",
-       bytes({0xFF, 0xFA, 0x27}) + std::string(1100, 'e'), std::string(1100 - 1024, 'e'), ""},
+      // RFC 855: everything up to IAC SE is the subnegotiation, however long.
+      {"a long subnegotiation is consumed whole, cut, never data",
+       "abc" + bytes({0xFF, 0xFA, 0x27}) + std::string(1100, 'A') + bytes({0xFF, 0xF0}) + "q", "abcq",
+       "sb cut 39 65 65 65 65 65 65 65;"},
   };
   for (const auto& c : cases) {
     for (bool one_at_a_time : {false, true}) {
       TelnetFilter filter;
       Recorder recorder;
-      std::string data;
       if (one_at_a_time) {
-        for (char b : c.input) filter.feed(std::string_view(&b, 1), data, recorder);
+        for (char b : c.input) filter.feed(std::string_view(&b, 1), recorder);
       } else {
-        filter.feed(c.input, data, recorder);
+        filter.feed(c.input, recorder);
       }
-      EXPECT_EQ(data, c.data) << c.name << (one_at_a_time ? ", byte by byte" : "");
+      EXPECT_EQ(recorder.typed, c.data) << c.name << (one_at_a_time ? ", byte by byte" : "");
       EXPECT_EQ(recorder.log, c.log) << c.name << (one_at_a_time ? ", byte by byte" : "");
     }
   }
@@ -74,13 +75,13 @@ TEST(TelnetFilter, TakesEveryCommandOutWholeOrOneByteAtATime) {
 TEST(TelnetFilter, EveryOneOfManySubnegotiationsIsTakenOutWhole) {
   TelnetFilter filter;
   Recorder recorder;
-  std::string data, expected_log;
+  std::string expected_log;
   for (int i = 0; i < 300; ++i) {
     int columns = 80 + i % 50;
-    filter.feed(bytes({0xFF, 0xFA, 0x1F, 0, columns, 0, 30, 0xFF, 0xF0}) + "k", data, recorder);
+    filter.feed(bytes({0xFF, 0xFA, 0x1F, 0, columns, 0, 30, 0xFF, 0xF0}) + "k", recorder);
     expected_log += "sb 31 0 " + std::to_string(columns) + " 0 30;";
   }
-  EXPECT_EQ(data, std::string(300, 'k')) << "no byte of a report is data";
+  EXPECT_EQ(recorder.typed, std::string(300, 'k')) << "no byte of a report is data";
   EXPECT_EQ(recorder.log, expected_log);
 }
 

@@ -61,9 +61,9 @@ TEST(TelnetNegotiator, FollowsTheQMethodOfRfc1143) {
       {"a pending 'off' answered 'on' is a faulty peer: no reply, no loop",
        {{Step::receive, {}, will, naws, cmd(do_, naws)}, {Step::ask_off, Side::theirs, 0, naws, cmd(dont, naws)},
         {Step::receive, {}, will, naws, ""}}, false, false, false},
-      {"DO TIMING-MARK is answered every time, and holds no state",
-       {{Step::receive, {}, do_, telnet::timing_mark, cmd(will, telnet::timing_mark)},
-        {Step::receive, {}, do_, telnet::timing_mark, cmd(will, telnet::timing_mark)}}, false, false, false},
+      {"DO TIMING-MARK is no state: answered by whoever reads the stream, not here",
+       {{Step::receive, {}, do_, telnet::timing_mark, ""}, {Step::receive, {}, dont, telnet::timing_mark, ""}},
+       false, false, false},
   };
   for (const auto& c : cases) {
     TelnetNegotiator negotiator;
@@ -97,19 +97,62 @@ TEST(TelnetNegotiator, AGrantIsReportedOnceAndOnlyForOurOwnRequest) {
 }
 
 // Two peers out of step (each taking the other's acknowledgement for a new
-// request) would flip an option for ever; the program stops answering.
-TEST(TelnetNegotiator, AClientThatKeepsFlippingAnOptionIsAnsweredOnlyAWhile) {
-  TelnetNegotiator negotiator;
-  std::string out;
-  for (int i = 0; i < 1000; ++i) {
-    negotiator.receive(will, naws, out);
-    negotiator.receive(wont, naws, out);
+// request) would flip an option for ever. A disable is always accepted
+// (RFC 854, 1143: a client in WANTNO would wait for ever); what turns the
+// option on is agreed to a bounded number of times, then refused, and the
+// refusals are bounded too.
+TEST(TelnetNegotiator, NoClientKeepsALoopGoingAndEveryDisableIsAccepted) {
+  struct Flip {
+    const char* name;
+    std::uint8_t on, off, option;
+    std::string agree, accept_off, refuse;
+  } const cases[] = {
+      {"the client's side (WILL, WONT)", will, wont, naws, cmd(do_, naws), cmd(dont, naws), cmd(dont, naws)},
+      {"our side (DO, DONT)", do_, dont, telnet::binary, cmd(will, telnet::binary), cmd(wont, telnet::binary),
+       cmd(wont, telnet::binary)},
+  };
+  for (const auto& c : cases) {
+    TelnetNegotiator negotiator;
+    int agreed = 0, refused = 0;
+    for (int i = 0; i < 1000; ++i) {
+      std::string on, off;
+      negotiator.receive(c.on, c.option, on);
+      if (on == c.agree) ++agreed;
+      if (on == c.refuse) ++refused;
+      bool was_on = on == c.agree;
+      negotiator.receive(c.off, c.option, off);
+      // Whenever the option is on, the request to turn it off is answered.
+      if (was_on) {
+        EXPECT_EQ(off, c.accept_off) << c.name << ", round " << i;
+      }
+      EXPECT_FALSE(negotiator.enabled(Side::theirs, c.option) || negotiator.enabled(Side::ours, c.option))
+          << c.name << ", round " << i;
+    }
+    EXPECT_EQ(agreed, 16) << c.name;
+    EXPECT_EQ(refused, 16) << c.name << ": then the requests are ignored";
   }
-  EXPECT_LE(out.size(), 16u * 3);
-  EXPECT_GE(out.size(), 4u * 3) << "a few changes are a real client's right";
+  TelnetNegotiator negotiator;
   std::string other;
+  for (int i = 0; i < 100; ++i) {
+    negotiator.receive(will, naws, other);
+    negotiator.receive(wont, naws, other);
+  }
+  other.clear();
   negotiator.receive(will, telnet::sga, other);
   EXPECT_EQ(other, cmd(do_, telnet::sga)) << "other options are not affected";
+}
+
+// A client that answers every refusal by offering the option again (WILL
+// LINEMODE after DONT LINEMODE, DO 200 after WONT 200) is refused a
+// bounded number of times, then ignored.
+TEST(TelnetNegotiator, AClientThatReOffersARefusedOptionIsRefusedOnlyAWhile) {
+  for (std::uint8_t verb : {will, do_}) {
+    TelnetNegotiator negotiator;
+    std::string out;
+    std::uint8_t option = verb == will ? linemode : std::uint8_t{200};
+    for (int i = 0; i < 35000; ++i) negotiator.receive(verb, option, out);
+    EXPECT_EQ(out.size(), 16u * 3) << static_cast<int>(verb);
+  }
 }
 
 // Whatever the client sends, each command it sends gets at most one reply.

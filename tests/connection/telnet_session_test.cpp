@@ -16,84 +16,118 @@ std::string sub(std::initializer_list<int> payload) {
 }
 
 using namespace telnet;
+using Clock = LineProtocol::Clock;
 
+// What a call made of the bytes: its events written down in order
+// ("data:ab window:100x40 interrupt"), and the replies.
 struct Fed {
-  std::string data, replies;
+  std::string events, replies;
 };
-Fed feed(TelnetSession& session, const std::string& bytes) {
+Fed feed(TelnetSession& session, const std::string& bytes, Clock::time_point at = Clock::now()) {
+  std::vector<InputEvent> events;
   Fed fed;
-  session.feed(bytes, fed.data, fed.replies);
+  session.receive(bytes, at, events, fed.replies);
+  for (const auto& event : events) {
+    if (!fed.events.empty()) fed.events += ' ';
+    switch (event.kind) {
+      case InputEvent::Kind::data: fed.events += "data:" + event.bytes; break;
+      case InputEvent::Kind::interrupt: fed.events += "interrupt"; break;
+      case InputEvent::Kind::break_key: fed.events += "break"; break;
+      case InputEvent::Kind::erase_character: fed.events += "erase-character"; break;
+      case InputEvent::Kind::erase_line: fed.events += "erase-line"; break;
+      case InputEvent::Kind::timing_mark: fed.events += "timing-mark"; break;
+      case InputEvent::Kind::window:
+        fed.events += "window:" + std::to_string(event.window.columns) + "x" + std::to_string(event.window.rows);
+        break;
+      case InputEvent::Kind::terminal_type: fed.events += "type:" + event.bytes; break;
+      default: fed.events += "other"; break;
+    }
+  }
   return fed;
 }
 
 TEST(TelnetSession, AsksForWhatTheFormNeedsAndIsAnsweredOnceTheClientHasAgreedAndReported) {
   TelnetSession session;
-  std::string start;
-  session.start(start);
-  EXPECT_EQ(start, cmd(will, echo) + cmd(will, sga) + cmd(do_, sga) + cmd(do_, naws) + cmd(will, binary) +
-                       cmd(do_, binary) + cmd(do_, ttype));
-  EXPECT_FALSE(session.answered());
+  auto opened = Clock::now();
+  EXPECT_EQ(session.opening(), cmd(will, echo) + cmd(will, sga) + cmd(do_, sga) + cmd(do_, naws) +
+                                   cmd(will, binary) + cmd(do_, binary) + cmd(do_, ttype));
+  EXPECT_TRUE(session.negotiating());
   auto fed = feed(session, cmd(do_, echo) + cmd(do_, sga) + cmd(will, sga) + cmd(do_, binary) + cmd(will, binary) +
-                               cmd(will, naws) + cmd(will, ttype));
+                               cmd(will, naws) + cmd(will, ttype),
+                  opened + std::chrono::milliseconds(40));
   EXPECT_EQ(fed.replies, sub({ttype, ttype_send})) << "the terminal type is asked for once it is agreed";
-  EXPECT_FALSE(session.answered()) << "the window and the type are still to come";
+  EXPECT_TRUE(session.negotiating()) << "the window and the type are still to come";
+  ASSERT_TRUE(session.round_trip().has_value());
+  EXPECT_GE(session.round_trip()->count(), 39) << "the first answer's delay is the line's round trip";
   fed = feed(session, sub({naws, 0, 100, 0, 40}) + sub({ttype, ttype_is, 'S', 'y', 'n', 'c', '\x1b', 'T'}));
   EXPECT_EQ(fed.replies, "");
-  EXPECT_TRUE(session.answered());
-  ASSERT_TRUE(session.window().has_value());
-  EXPECT_EQ(session.window()->columns, 100);
-  EXPECT_EQ(session.window()->rows, 40);
-  EXPECT_EQ(session.terminal_type(), "SyncT") << "no control byte of a name reaches the log";
-  EXPECT_TRUE(session.take_window_report());
-  EXPECT_FALSE(session.take_window_report());
+  EXPECT_EQ(fed.events, "window:100x40 type:SyncT") << "no control byte of a name reaches the log";
+  EXPECT_FALSE(session.negotiating());
+  EXPECT_EQ(session.reported_window(), (WindowSize{100, 40}));
+  EXPECT_EQ(session.terminal_type(), "SyncT");
 }
 
 TEST(TelnetSession, AClientThatRefusesEverythingHasAnsweredWithoutAWindow) {
   TelnetSession session;
-  std::string start;
-  session.start(start);
+  session.opening();
   auto fed = feed(session, cmd(dont, echo) + cmd(dont, sga) + cmd(wont, sga) + cmd(wont, naws) + cmd(dont, binary) +
                                cmd(wont, binary) + cmd(wont, ttype));
   EXPECT_EQ(fed.replies, "") << "refusals of our requests are not answered";
-  EXPECT_TRUE(session.answered());
-  EXPECT_FALSE(session.window().has_value());
+  EXPECT_FALSE(session.negotiating());
+  EXPECT_EQ(session.reported_window(), (WindowSize{}));
 }
 
-TEST(TelnetSession, CommandsBecomeTheirKeysAtTheirPlaceAndAreYouThereIsABell) {
-  TelnetSession session;
+// Every byte of a negotiation, a subnegotiation or any other command is
+// taken out; the commands of RFC 854 become the keys they stand for, at
+// their place; none of them is ever typed into an answer.
+TEST(TelnetSession, CommandsBecomeTheirEventsAtTheirPlaceAndNothingElseIsData) {
   struct Case {
-    std::string input, data, replies;
+    const char* name;
+    std::string input, events, replies;
   } const cases[] = {
-      {"a\xFF\xF4" "b", "a\x03" "b", ""},  // IP: Ctrl+C
-      {"\xFF\xF3", "\x1c", ""},                                      // BRK: the break key
-      {"ab\xFF\xF7", "ab\x7f", ""},                                 // EC: Backspace
-      {"\xFF\xF8", "\x1b[27;1;27~", ""},                             // EL: Esc, erasing the answer
-      {"\xFF\xF6", "", "\a"},                                        // AYT
-      {"x\xFF\xF1\xFF\xF2\xFF\xF9y", "xy", ""},                      // NOP, DM, GA: nothing
-      {"\xFF\xF3" + cmd(do_, timing_mark), "\x1c", cmd(will, timing_mark)},  // line mode's break
-      {"\xFF\xFF", "\xFF", ""},
+      {"IP", "a\xFF\xF4" "b", "data:a interrupt data:b", ""},
+      {"BRK", "\xFF\xF3", "break", ""},
+      {"EC", "ab\xFF\xF7", "data:ab erase-character", ""},
+      {"EL", "x\xFF\xF8y", "data:x erase-line data:y", ""},
+      {"AYT", "\xFF\xF6", "", "\a"},
+      {"NOP, DM, GA", "x\xFF\xF1\xFF\xF2\xFF\xF9y", "data:xy", ""},
+      {"line mode's break and its timing mark", "\xFF\xF3" + cmd(do_, timing_mark), "break timing-mark", ""},
+      {"a timing mark at its place among the keys", "al" + cmd(do_, timing_mark) + "X", "data:al timing-mark data:X",
+       ""},
+      {"IAC IAC is the data byte FF", "\xFF\xFF", "data:\xFF", ""},
+      {"an over-long subnegotiation is consumed up to its IAC SE",
+       "abc" + sub({39}).substr(0, 3) + std::string(1100, 'A') + "\xFF\xF0\r", "data:abc\r", ""},
   };
   for (const auto& c : cases) {
+    TelnetSession session;
+    session.opening();
     auto fed = feed(session, c.input);
-    EXPECT_EQ(fed.data, c.data);
-    EXPECT_EQ(fed.replies, c.replies);
+    EXPECT_EQ(fed.events, c.events) << c.name;
+    EXPECT_EQ(fed.replies, c.replies) << c.name;
   }
 }
 
-TEST(TelnetSession, AMalformedWindowReportIsDroppedWhole) {
+TEST(TelnetSession, WindowReportsFollowTheClientsAgreementAndRfc1073) {
   TelnetSession session;
+  session.opening();
+  EXPECT_EQ(feed(session, cmd(will, naws) + sub({naws, 0, 80, 0, 24})).events, "window:80x24");
+  // A side of 0 is one the client does not know: told as it is.
+  EXPECT_EQ(feed(session, sub({naws, 0, 0, 0, 50})).events, "window:0x50");
+  // Malformed: dropped whole.
   for (const std::string& report : {sub({naws, 0, 80, 0}), sub({naws, 0, 80, 0, 24, 0}), std::string(sub({naws}))}) {
-    auto fed = feed(session, report + "k");
-    EXPECT_EQ(fed.data, "k");
+    EXPECT_EQ(feed(session, report + "k").events, "data:k");
   }
-  EXPECT_FALSE(session.window().has_value());
-  EXPECT_FALSE(session.take_window_report());
+  // A report of an option never asked for nor agreed to is no report.
+  TelnetSession unasked;
+  EXPECT_EQ(feed(unasked, sub({naws, 0, 70, 0, 20}) + "k").events, "data:k");
+  // After WONT NAWS a report is no longer taken.
+  EXPECT_EQ(feed(session, cmd(wont, naws) + sub({naws, 0, 100, 0, 40})).events, "");
+  EXPECT_EQ(session.reported_window(), (WindowSize{0, 50}));
 }
 
 TEST(TelnetSession, AStormOfRequestsCostsTheCallerAsManyBytesAsItSentAtMost) {
   TelnetSession session;
-  std::string start;
-  session.start(start);
+  session.opening();
   std::string storm;
   for (int i = 0; i < 300; ++i) {
     for (std::uint8_t option : {echo, sga, naws, linemode, std::uint8_t{99}, std::uint8_t{200}}) {
@@ -103,16 +137,16 @@ TEST(TelnetSession, AStormOfRequestsCostsTheCallerAsManyBytesAsItSentAtMost) {
   }
   auto fed = feed(session, storm);
   EXPECT_LE(fed.replies.size(), storm.size());
-  EXPECT_EQ(fed.data, "");
+  EXPECT_EQ(fed.events, "");
 }
 
 TEST(TelnetSession, OutputDoublesFfAndOutsideBinaryModeSendsALoneCrAsCrNul) {
   TelnetSession session;
-  EXPECT_EQ(session.escape_output("a\rb\r\n\xFF"), std::string("a\r\0b\r\n\xFF\xFF", 8));
-  std::string start;
-  session.start(start);
+  EXPECT_EQ(session.frame("a\rb\r\n\xFF"), std::string("a\r\0b\r\n\xFF\xFF", 8));
+  session.opening();
   feed(session, cmd(do_, binary));
-  EXPECT_EQ(session.escape_output("a\rb\r\n\xFF"), "a\rb\r\n\xFF\xFF");
+  EXPECT_EQ(session.frame("a\rb\r\n\xFF"), "a\rb\r\n\xFF\xFF");
+  EXPECT_EQ(session.timing_mark_answer(), cmd(will, timing_mark));
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ TEST(FormDriver, AFailureAtTheLastWriteOutIsReportedAfterTheSignOff) {
     void close() override {}
     void close_quietly() override {}
   } disk;
-  FormIo io{built_in_board(), run.terminal, run.console, run.screen, run.keyboard, disk};
+  FormIo io{built_in_board(), run.terminal, run.console, run.screen, run.loop, disk};
   EXPECT_EQ(run_form(io).ending, RunEnding::failed);
   // A line end, the report, a line end; then a line end and the prompt: the
   // line ends on row 25 scroll the whole screen, as standard output does.
@@ -277,7 +277,7 @@ TEST(FormDriver, AFailedWriteOutLosesItsBlockAndTheFileIsStillClosed) {
   run.answer(answers);
   run.terminal.type_after(milliseconds(500), "k");
   FailingMedium medium;
-  FormIo io{built_in_board(), run.terminal, run.console, run.screen, run.keyboard, medium};
+  FormIo io{built_in_board(), run.terminal, run.console, run.screen, run.loop, medium};
   EXPECT_EQ(run_form(io).ending, RunEnding::failed);
   EXPECT_NE(screen_text(run.console).find("Path/File access error in write_answer_line"), std::string::npos)
       << screen_text(run.console);
@@ -349,8 +349,8 @@ TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunTellingTheCallerWhy) {
   for (const auto& c : cases) {
     ScriptedRun run;
     c.caller(run.terminal);
-    KeyboardInput keyboard(run.terminal, run.screen, false, RunLimits{c.time_left, minutes(5)});
-    FormIo io{built_in_board(), run.terminal, run.console, run.screen, keyboard, run.medium};
+    RunLoop loop(run.terminal, run.screen, RunLimits{c.time_left, minutes(5)});
+    FormIo io{built_in_board(), run.terminal, run.console, run.screen, loop, run.medium};
     RunReport report = run_form(io);
     EXPECT_EQ(report.ending, c.ending) << c.name;
     EXPECT_NEAR(static_cast<double>(run.terminal.elapsed().count()),

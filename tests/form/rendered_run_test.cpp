@@ -33,7 +33,7 @@ TEST(RenderedRun, TheTerminalShowsTheModelAfterEveryWriteOfAWholeRun) {
     TextConsole console;
     terminal.model = &console;
     Screen screen{console, terminal, TerminalDialect{}};
-    KeyboardInput keyboard{terminal, screen};
+    RunLoop loop{terminal, screen};
     TempFolder folder;
     PosixFileMedium medium{folder.fd()};
     auto answers = short_answers();
@@ -52,7 +52,7 @@ TEST(RenderedRun, TheTerminalShowsTheModelAfterEveryWriteOfAWholeRun) {
     }
     if (variant == 2) terminal.type(all);
     terminal.type_after(std::chrono::milliseconds(2500), "x");
-    FormIo io{built_in_board(), terminal, console, screen, keyboard, medium};
+    FormIo io{built_in_board(), terminal, console, screen, loop, medium};
     run_form(io);
     EXPECT_GT(terminal.writes, variant == 2 ? 2 : 30);
     EXPECT_EQ(terminal.first_difference, "") << "variant " << variant;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "keyboard/line_input.hpp"
+#include "loop/run_loop.hpp"
 #include "run/run_ending.hpp"
 #include "network_input.hpp"
 
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TextConsole console;
   UnsentDisplay unsent;
-  KeyboardInput keyboard(terminal, unsent);
+  RunLoop loop(terminal, unsent);
   console.clear_viewport();
   // Marks at the corners of the rows above the band, which must never change.
   for (int row : {1, 13}) {
@@ -41,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int answer = 0; answer < 64; ++answer) {
     try {
       if (answer % 3 == 2) console.print_text("Years Experience:");
-      std::string text = read_line(console, keyboard, answer % 3 == 1 ? "1) " : "");
+      std::string text = read_line(console, loop, answer % 3 == 1 ? "1) " : "");
       check(text.size() <= 255);
-      if (answer % 5 == 4) keyboard.poll_key();
+      if (answer % 5 == 4) loop.poll_key();
     } catch (const RunInterrupted&) {
       break;
     }

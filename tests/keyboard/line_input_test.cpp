@@ -6,6 +6,7 @@
 
 #include "run/run_ending.hpp"
 #include "console/screen.hpp"
+#include "loop/run_loop.hpp"
 #include "support/fake_terminal.hpp"
 
 namespace {
@@ -15,13 +16,13 @@ struct LineInputTest : ::testing::Test {
   FakeTerminal terminal;
   TextConsole console;
   Screen screen{console, terminal, TerminalDialect{}};
-  KeyboardInput keyboard{terminal, screen};
+  RunLoop loop{terminal, screen};
 
   void SetUp() override {
     console.clear_viewport();
     console.set_viewport(14, 24);
   }
-  std::string read(std::string_view prompt) { return read_line(console, keyboard, prompt); }
+  std::string read(std::string_view prompt) { return read_line(console, loop, prompt); }
 };
 
 TEST_F(LineInputTest, EnterOnAnEmptyLineReturnsNothingAndEndsTheRow) {

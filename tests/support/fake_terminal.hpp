@@ -2,8 +2,9 @@
 #include <chrono>
 #include <deque>
 #include <string>
+#include <vector>
 
-#include "console/terminal_device.hpp"
+#include "terminal/terminal_device.hpp"
 
 // A scripted terminal: input arrives in the chunks given, each after its
 // delay in virtual time; time moves only while a read waits. Everything
@@ -12,32 +13,35 @@ class FakeTerminal : public TerminalDevice {
  public:
   void type(std::string bytes) { type_after(std::chrono::milliseconds(0), std::move(bytes)); }
   void type_after(std::chrono::milliseconds delay, std::string bytes) {
-    input_.push_back({delay, std::move(bytes)});
+    input_.push_back({delay, {InputEvent::data_of(std::move(bytes))}});
+  }
+  // Any events (a telnet command's key, a timing mark), after `delay`, in line with the input.
+  void send_after(std::chrono::milliseconds delay, std::vector<InputEvent> events) {
+    input_.push_back({delay, std::move(events)});
   }
   void press_break() { break_ = true; }
-  // A window change after `delay`, in line with the input.
-  void resize_after(std::chrono::milliseconds delay) { input_.push_back({delay, {}, true}); }
+  // The window changes to `size` after `delay`, in line with the input.
+  void resize_after(std::chrono::milliseconds delay, WindowSize size = {80, 25}) {
+    input_.push_back({delay, {InputEvent::window_of(size)}});
+  }
   void end_input() { end_after_input_ = true; }
   void hang_up() { hung_up_ = true; }
   void set_console(bool console) { console_ = console; }
+  // The window as reported at the start.
   void set_window(WindowSize size) { window_ = size; }
   WindowSize window_size() override { return window_; }
+  void set_round_trip(std::chrono::milliseconds round_trip) { round_trip_ = round_trip; }
+  std::optional<std::chrono::milliseconds> round_trip() const override { return round_trip_; }
+  void answer_timing_mark() override { output += "<timing mark>"; }
 
   void write(std::string_view bytes) override {
     output += bytes;
     ++writes_;
   }
   int writes() const { return writes_; }
-  std::string read(std::chrono::milliseconds timeout) override;
+  void read(std::chrono::milliseconds timeout, std::vector<InputEvent>& events) override;
   Clock::time_point now() const override { return now_; }
-  bool end_of_input() const override { return end_of_input_; }
   bool hung_up() const override { return hung_up_; }
-  bool take_break() override;
-  bool take_redraw() override {
-    bool changed = redraw_;
-    redraw_ = false;
-    return changed;
-  }
   bool is_console() const override { return console_; }
 
   std::string output;
@@ -48,16 +52,15 @@ class FakeTerminal : public TerminalDevice {
  private:
   struct Chunk {
     std::chrono::milliseconds delay;
-    std::string bytes;
-    bool redraw = false;
+    std::vector<InputEvent> events;
   };
   std::deque<Chunk> input_;
   Clock::time_point now_{};
   bool break_ = false;
-  bool redraw_ = false;
   WindowSize window_{};
+  std::optional<std::chrono::milliseconds> round_trip_;
   bool end_after_input_ = false;
-  bool end_of_input_ = false;
+  bool end_told_ = false;
   bool hung_up_ = false;
   bool console_ = true;
   int writes_ = 0;

@@ -11,13 +11,13 @@
 #include "support/fake_terminal.hpp"
 #include "support/temp_folder.hpp"
 
-// A scripted terminal, the screen model and keyboard on it, and a
+// A scripted terminal, the screen model and the run's loop on it, and a
 // temporary folder for the application file.
 struct FormRig {
   FakeTerminal terminal;
   TextConsole console;
   Screen screen{console, terminal, TerminalDialect{}};
-  KeyboardInput keyboard{terminal, screen};
+  RunLoop loop{terminal, screen};
   TempFolder folder;
   PosixFileMedium medium{folder.fd()};
 };
@@ -27,8 +27,10 @@ struct ScriptedRun : FormRig {
   FormSteps::CheckHook before_check;
   Board board = built_in_board();
 
+  // The start (nothing asked: the window the terminal reports), then the form.
   RunReport run() {
-    FormIo io{board, terminal, console, screen, keyboard, medium, before_check};
+    if (auto ended = loop.start(false, false)) return RunReport{*ended, {}, {}, 0};
+    FormIo io{board, terminal, console, screen, loop, medium, before_check};
     return run_form(io);
   }
 
@@ -47,5 +49,5 @@ std::string expected_file(const std::vector<std::string>& answers);
 // The form's steps on the rig, for one phase at a time.
 struct StepsFixture : FormRig {
   ApplicationFile file{medium};
-  FormSteps steps{console, keyboard, file};
+  FormSteps steps{console, loop, file};
 };

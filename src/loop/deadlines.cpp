@@ -1,4 +1,4 @@
-#include "keyboard/deadlines.hpp"
+#include "loop/deadlines.hpp"
 
 #include <algorithm>
 

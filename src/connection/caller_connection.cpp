@@ -1,0 +1,58 @@
+#include "connection/caller_connection.hpp"
+
+#include "connection/signal_notices.hpp"
+
+CallerConnection::CallerConnection(Transport& transport, LineProtocol& protocol)
+    : transport_(transport), protocol_(protocol), replies_(protocol.opening()) {}
+
+void CallerConnection::received(std::string_view bytes, Clock::time_point at) {
+  protocol_.receive(bytes, at, pending_, replies_);
+}
+
+void CallerConnection::write(std::string_view bytes) {
+  // The protocol's answers first, in the same write: the start's requests
+  // go out in one flight with the first screen's questions.
+  std::string out;
+  out.swap(replies_);
+  out += protocol_.frame(bytes);
+  transport_.send(out, *this);
+  send_replies();
+}
+
+void CallerConnection::send_replies() {
+  while (!replies_.empty() && !transport_.hung_up()) {
+    std::string replies;
+    replies.swap(replies_);
+    transport_.send(replies, *this);
+  }
+}
+
+void CallerConnection::read(std::chrono::milliseconds timeout, std::vector<InputEvent>& events) {
+  send_replies();  // the start's requests, when nothing was written yet
+  if (pending_.empty()) transport_.receive(timeout, *this);
+  send_replies();
+  if (notices::take_break()) pending_.push_back(InputEvent::of(InputEvent::Kind::break_key));
+  if (notices::take_window_change()) pending_.push_back(InputEvent::window_of(window_size()));
+  if (notices::take_redraw()) pending_.push_back(InputEvent::of(InputEvent::Kind::redraw));
+  if (transport_.end_of_input() && !ended_) {
+    ended_ = true;
+    pending_.push_back(InputEvent::of(InputEvent::Kind::end_of_input));
+  }
+  for (auto& event : pending_) events.push_back(std::move(event));
+  pending_.clear();
+}
+
+WindowSize CallerConnection::window_size() {
+  WindowSize reported = protocol_.reported_window();
+  return reported == WindowSize{} ? transport_.system_window() : reported;
+}
+
+std::optional<std::chrono::milliseconds> CallerConnection::round_trip() const {
+  if (auto shown = protocol_.round_trip()) return shown;
+  return transport_.system_round_trip();
+}
+
+void CallerConnection::answer_timing_mark() {
+  replies_ += protocol_.timing_mark_answer();
+  send_replies();
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "connection/line_protocol.hpp"
+#include "connection/transport.hpp"
+#include "terminal/terminal_device.hpp"
+
+// The caller's side as the program's terminal: the transport's bytes read
+// once, through the line's protocol, into events, with the notices that
+// arrive beside them (a break, the window changed, the terminal handed
+// back); and the program's output framed for the line. What the protocol
+// has to answer (a telnet negotiation) goes out between two writes of the
+// screen, never inside one.
+class CallerConnection : public TerminalDevice, private Transport::Receiver {
+ public:
+  CallerConnection(Transport& transport, LineProtocol& protocol);
+
+  void write(std::string_view bytes) override;
+  void read(std::chrono::milliseconds timeout, std::vector<InputEvent>& events) override;
+  Clock::time_point now() const override { return Clock::now(); }
+  bool hung_up() const override { return transport_.hung_up(); }
+  bool is_console() const override { return transport_.is_console(); }
+  // The peer's report (telnet), else the system's (a pseudo-terminal's).
+  WindowSize window_size() override;
+  bool negotiating() const override { return protocol_.negotiating(); }
+  std::optional<std::chrono::milliseconds> round_trip() const override;
+  void answer_timing_mark() override;
+
+ private:
+  void received(std::string_view bytes, Clock::time_point at) override;
+  void send_replies();
+
+  Transport& transport_;
+  LineProtocol& protocol_;
+  std::vector<InputEvent> pending_;  // read while a write waited, or with the notices
+  std::string replies_;              // the protocol's answers, not sent yet
+  bool ended_ = false;               // the end of the input has been told
+};

@@ -1,0 +1,37 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/input_event.hpp"
+#include "terminal/window_size.hpp"
+
+// What the caller's line speaks above the bytes: plain bytes (a terminal,
+// a pipe, a raw socket), or telnet. It turns what arrives into events, once,
+// and the program's output into what goes on the line; the descriptors are
+// the transport's. The room that knows which the caller speaks chooses it.
+class LineProtocol {
+ public:
+  using Clock = std::chrono::steady_clock;
+  virtual ~LineProtocol() = default;
+
+  // What goes out before anything else (the requests of the start).
+  virtual std::string opening() { return {}; }
+  // The bytes read at `at`, as events appended to `events`; what is to be
+  // sent back at once is appended to `replies`.
+  virtual void receive(std::string_view bytes, Clock::time_point at,
+                       std::vector<InputEvent>& events, std::string& replies) = 0;
+  // The program's output as it goes on the line.
+  virtual std::string frame(std::string_view bytes) const { return std::string(bytes); }
+
+  // Answers to the opening are still due.
+  virtual bool negotiating() const { return false; }
+  // How long the first answer to the opening took to come.
+  virtual std::optional<std::chrono::milliseconds> round_trip() const { return std::nullopt; }
+  // The window the peer reported last; 0 x 0 when it reported none.
+  virtual WindowSize reported_window() const { return {}; }
+  // What answers a timing mark, once everything before it is done.
+  virtual std::string timing_mark_answer() const { return {}; }
+};

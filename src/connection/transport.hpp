@@ -1,0 +1,82 @@
+#pragma once
+#include <termios.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "run/run_limits.hpp"
+#include "terminal/window_size.hpp"
+
+// Which descriptors carry the caller's connection, and how.
+struct Connection {
+  int in_fd = 0;
+  int out_fd = 1;
+  bool telnet = false;        // the caller speaks telnet (a TCP socket)
+  bool close_at_end = false;  // a descriptor of our own (a door's socket): closed, never shut down
+  bool ansi =
+      true;  // the terminal takes escape sequences: its modes are reset with them at the end
+};
+
+// The caller's connection at the level of its descriptors: a terminal, a
+// pipe or a socket. It is the one owner of the terminal's modes: when the
+// input is a terminal it is put in raw mode, the output is written without
+// blocking, and both are restored on every way out (the destructor, a stop
+// with SIGTSTP, a fatal signal). It knows nothing of what the bytes mean.
+class Transport {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // What the transport read, handed on as it arrives.
+  class Receiver {
+   public:
+    virtual ~Receiver() = default;
+    virtual void received(std::string_view bytes, Clock::time_point at) = 0;
+  };
+
+  // Output that cannot drain for `limits.stall` while the caller sends
+  // nothing means the caller is gone.
+  explicit Transport(const Connection& connection, const RunLimits& limits = {});
+  ~Transport();
+  Transport(const Transport&) = delete;
+  Transport& operator=(const Transport&) = delete;
+
+  // Sends all of `bytes`; while the output cannot drain, what the caller
+  // sends meanwhile goes to `receiver`.
+  void send(std::string_view bytes, Receiver& receiver);
+  // Waits up to `timeout` for input or a notice; what is read goes to
+  // `receiver`.
+  void receive(std::chrono::milliseconds timeout, Receiver& receiver);
+
+  bool end_of_input() const { return end_of_input_; }
+  // Hang-up: SIGHUP, SIGTERM, or a read or write error on the connection.
+  bool hung_up() const;
+  bool is_console() const { return console_; }
+
+  // What the caller is on. A terminal, a socket and a pipe can answer a
+  // question to the terminal; a file or /dev/null cannot.
+  enum class Line { terminal, socket, pipe, file };
+  Line line() const { return line_; }
+  // The window's size as the system reports it (a pseudo-terminal's); 0 x 0
+  // when it reports none.
+  WindowSize system_window() const;
+  // The system's estimate of a TCP connection's round trip.
+  std::optional<std::chrono::milliseconds> system_round_trip() const;
+
+ private:
+  // Reads what the connection has now; false at the end of the input or on an error.
+  bool read_available(Receiver& receiver);
+
+  Connection connection_;
+  std::chrono::milliseconds stall_limit_;
+  Line line_ = Line::file;
+  bool console_ = false;
+  bool end_of_input_ = false;
+  bool write_failed_ = false;
+  bool read_failed_ = false;
+  termios saved_modes_{};
+  termios raw_modes_{};
+  bool modes_saved_ = false;
+  int saved_flags_ = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+#include "keyboard/key.hpp"
+
+// Where the edited line of an answer takes its keys: the next key, waited
+// for (the screen is sent first; a break, a hang-up or a limit raises
+// RunInterrupted), and a beep for a key it refuses.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  virtual Key wait_key() = 0;
+  virtual void beep() = 0;
+};

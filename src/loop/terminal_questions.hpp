@@ -1,0 +1,41 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "terminal/window_size.hpp"
+
+// The questions the start asks the caller's terminal, each answered by a
+// cursor position report (CSI row ; column R) of its own shape, never by
+// the order the reports come in:
+//   the window: the cursor sent to row 999, column 999 stops at the bottom
+//     right corner, whose position is the size; an answer of fewer than 2
+//     rows or columns (or more than 999) is no window;
+//   the character set: one two-byte UTF-8 character written at the home
+//     position moves a UTF-8 terminal's cursor one column, an 8-bit (CP437)
+//     terminal's two, so the answer is row 1 and column 2 or 3.
+// Both together are 22 bytes; the mark the character leaves is wiped by
+// the first screen.
+namespace questions {
+
+std::string window_question();
+std::string charset_question();
+
+// The window a report tells, if it is the window question's answer.
+std::optional<WindowSize> window_answer(int row, int column);
+// Whether the terminal is a UTF-8 one, if the report answers the character-set question.
+std::optional<bool> charset_answer(int row, int column);
+
+// How long the start waits for what it asked (the telnet answers and the
+// questions' answers), from the round trip the line has shown (the first
+// telnet answer, or the system's estimate for a TCP connection; none on a
+// local terminal): a few round trips beyond a moment, and never more than
+// a second, for a caller who answers nothing. An answer that comes later
+// still takes effect.
+std::chrono::milliseconds answer_wait(std::optional<std::chrono::milliseconds> round_trip);
+
+// How long a question stays open for a late answer: a cursor report until
+// then is taken as its answer, never as a key.
+inline constexpr std::chrono::seconds open_for{10};
+
+}  // namespace questions

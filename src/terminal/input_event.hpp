@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "terminal/window_size.hpp"
+
+// What reaches the program from the caller's side, read once: the bytes
+// the caller typed, the keys a telnet client's commands stand for, what the
+// client or the system says about the terminal, and the notices that arrive
+// beside the bytes. Negotiations, subnegotiations and every other command
+// are taken out where they are read and never become an event.
+struct InputEvent {
+  enum class Kind {
+    data,             // bytes typed (`bytes`), each line end made one CR
+    interrupt,        // telnet IP: the caller's Ctrl+C
+    break_key,        // telnet BRK, SIGINT or SIGQUIT: Ctrl+Break
+    erase_character,  // telnet EC: Backspace
+    erase_line,       // telnet EL: the answer erased, as Esc does
+    timing_mark,      // telnet DO TIMING-MARK: answered once all before it is done
+    window,           // the window as reported (`window`; a side of 0 is unknown)
+    terminal_type,    // the name the telnet client gave (`bytes`)
+    redraw,           // the terminal was handed back after a stop: draw it again
+    end_of_input,     // nothing more will come
+  };
+  Kind kind = Kind::data;
+  std::string bytes;
+  WindowSize window;
+
+  static InputEvent of(Kind kind) { return {kind, {}, {}}; }
+  static InputEvent data_of(std::string bytes) { return {Kind::data, std::move(bytes), {}}; }
+  static InputEvent window_of(WindowSize size) { return {Kind::window, {}, size}; }
+};

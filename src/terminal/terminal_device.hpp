@@ -1,0 +1,45 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/input_event.hpp"
+#include "terminal/window_size.hpp"
+
+// The caller's terminal as the program talks to it: bytes out, events in.
+// The real one is the caller's connection (a terminal, a pipe or a socket,
+// telnet or not); tests put a scripted one in its place.
+class TerminalDevice {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using WindowSize = ::WindowSize;
+  virtual ~TerminalDevice() = default;
+
+  // Sends all of `bytes`. A failure (the caller hung up) is not thrown: it
+  // shows in hung_up() and later writes are dropped.
+  virtual void write(std::string_view bytes) = 0;
+  // Waits up to `timeout` for input or a notice; appends what came, as
+  // events, to `events` (nothing on a timeout).
+  virtual void read(std::chrono::milliseconds timeout, std::vector<InputEvent>& events) = 0;
+  virtual Clock::time_point now() const = 0;
+
+  // The caller is gone: SIGHUP, SIGTERM, or a read or write error.
+  virtual bool hung_up() const = 0;
+  // Standard input and standard output are both a terminal.
+  virtual bool is_console() const = 0;
+
+  // The window as the system or the client reports it now; a side of 0 is
+  // not known.
+  virtual WindowSize window_size() { return {}; }
+  // Answers to what the connection asked at its start are still due (a
+  // telnet client's).
+  virtual bool negotiating() const { return false; }
+  // The round trip the line has shown: the time the first answer to the
+  // start's requests took, or the system's estimate for a TCP connection.
+  virtual std::optional<std::chrono::milliseconds> round_trip() const { return std::nullopt; }
+  // Everything before a timing mark has been done and its output sent:
+  // the mark is answered now.
+  virtual void answer_timing_mark() {}
+};

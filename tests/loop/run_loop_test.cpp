@@ -1,0 +1,131 @@
+#include "loop/run_loop.hpp"
+
+#include <gtest/gtest.h>
+
+#include "console/screen.hpp"
+#include "keyboard/line_input.hpp"
+#include "support/fake_terminal.hpp"
+
+namespace {
+
+using ms = std::chrono::milliseconds;
+using Kind = InputEvent::Kind;
+
+struct CountingDisplay : Display {
+  int redraws = 0;
+  int windows = 0;
+  void flush() override {}
+  void redraw() override { ++redraws; }
+  void bell() override {}
+  void set_window(WindowSize) override { ++windows; }
+};
+
+// The sign-off's one-second passes: window changes redraw at once but do
+// not hurry the pass; a key ends it.
+TEST(RunLoop, AWindowChangeRedrawsWithoutEndingThePauseAndAKeyEndsIt) {
+  FakeTerminal terminal;
+  CountingDisplay display;
+  RunLoop loop(terminal, display);
+  ASSERT_FALSE(loop.start(false, false).has_value());
+  int before = display.windows;
+  for (int i = 0; i < 5; ++i) terminal.resize_after(ms(100), {100 + i, 30});
+  loop.pause_seconds(1);
+  EXPECT_EQ(display.windows - before, 5);
+  EXPECT_NEAR(static_cast<double>(terminal.elapsed().count()), 989.0, 230.0) << "the pass kept its full second";
+  terminal.type_after(ms(200), "k");
+  auto started = terminal.elapsed();
+  loop.pause_seconds(1);
+  EXPECT_NEAR(static_cast<double>((terminal.elapsed() - started).count()), 200.0, 30.0);
+}
+
+// The commands a telnet client sends for keys are those keys, at their
+// place among the typed ones: EC erases a character, EL the answer, IP is
+// Ctrl+C.
+TEST(RunLoop, TelnetCommandsAreTheirKeysAtTheirPlace) {
+  FakeTerminal terminal;
+  TextConsole console;
+  Screen screen(console, terminal, TerminalDialect{});
+  RunLoop loop(terminal, screen);
+  console.set_viewport(14, 24);
+  terminal.type("abc");
+  terminal.send_after(ms(0), {InputEvent::of(Kind::erase_character), InputEvent::data_of("d"),
+                              InputEvent::of(Kind::erase_line), InputEvent::data_of("ef\r")});
+  EXPECT_EQ(read_line(console, loop, ""), "ef");
+  terminal.type("gh");
+  terminal.send_after(ms(0), {InputEvent::of(Kind::interrupt)});
+  try {
+    read_line(console, loop, "");
+    FAIL() << "IP ends the answer as Ctrl+C does";
+  } catch (const RunInterrupted& interrupted) {
+    EXPECT_EQ(interrupted.ending, RunEnding::break_key);
+  }
+}
+
+// RFC 860: a timing mark is answered once everything before it has been
+// done and its output sent: "al", the mark, "X" echoes "al" before the
+// answer and "X" after it.
+TEST(RunLoop, ATimingMarkIsAnsweredAfterTheOutputOfWhatCameBeforeIt) {
+  FakeTerminal terminal;
+  TextConsole console;
+  Screen screen(console, terminal, TerminalDialect{});
+  RunLoop loop(terminal, screen);
+  console.clear_viewport();
+  console.set_viewport(14, 24);
+  terminal.send_after(ms(0), {InputEvent::data_of("al"), InputEvent::of(Kind::timing_mark),
+                              InputEvent::data_of("X\r")});
+  EXPECT_EQ(read_line(console, loop, ""), "alX");
+  std::size_t mark = terminal.output.find("<timing mark>");
+  ASSERT_NE(mark, std::string::npos);
+  EXPECT_NE(terminal.output.rfind("al", mark), std::string::npos) << "the echo before the answer";
+  EXPECT_EQ(terminal.output.find('X'), terminal.output.find("X", mark)) << "and X only after it";
+  // A mark among keys that are dropped is answered all the same.
+  terminal.send_after(ms(0), {InputEvent::data_of("zz"), InputEvent::of(Kind::timing_mark)});
+  loop.discard_queued();
+  EXPECT_NE(terminal.output.find("<timing mark>", mark + 1), std::string::npos);
+}
+
+// While the form waits for a larger window, whatever ends the caller's
+// side ends the wait: nobody is left to make the window larger.
+TEST(RunLoop, TheEndOfTheInputWhileTheFormWaitsForALargerWindowEndsTheRun) {
+  struct Case {
+    const char* name;
+    bool hang_up;  // else the input just ends, as a pipe from a board does
+  };
+  for (const Case& c : {Case{"the input ends", false}, Case{"the caller hangs up", true}}) {
+    FakeTerminal terminal;
+    terminal.set_window({60, 20});
+    TextConsole console;
+    Screen screen(console, terminal, TerminalDialect{});
+    RunLoop loop(terminal, screen);
+    terminal.type_after(ms(200), "abc\r");
+    if (c.hang_up) {
+      terminal.hang_up();
+    } else {
+      terminal.end_input();
+    }
+    auto ending = loop.start(true, false);
+    if (!ending) {
+      EXPECT_NE(terminal.output.find("This form needs a window"), std::string::npos) << c.name;
+      ending = loop.wait_while_held();
+    }
+    ASSERT_TRUE(ending.has_value()) << c.name;
+    EXPECT_EQ(*ending, RunEnding::hang_up) << c.name;
+  }
+}
+
+// A break during the start (telnet IP or BRK, SIGINT) ends the run at once,
+// before anything of the form is drawn.
+TEST(RunLoop, ABreakDuringTheStartEndsItAtOnce) {
+  for (Kind kind : {Kind::break_key, Kind::interrupt}) {
+    FakeTerminal terminal;
+    CountingDisplay display;
+    RunLoop loop(terminal, display);
+    terminal.send_after(ms(10), {InputEvent::of(kind)});
+    auto ending = loop.start(true, true);
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_EQ(*ending, RunEnding::break_key);
+    EXPECT_LT(terminal.elapsed(), ms(100)) << "at once, not at the end of the start's wait";
+  }
+}
+
+}  // namespace
