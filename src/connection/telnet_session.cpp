@@ -25,6 +25,7 @@ class TelnetSession::Reading : public TelnetFilter::Handler {
       : session_(session), at_(at), events_(events), replies_(replies) {}
 
   void data(std::string_view bytes) override {
+    if (!session_.answered_) session_.data_first_ = true;
     std::string typed;
     session_.line_endings_.feed(bytes, at_, typed);
     if (typed.empty()) return;
@@ -57,6 +58,7 @@ class TelnetSession::Reading : public TelnetFilter::Handler {
     }
   }
   void negotiation(std::uint8_t verb, std::uint8_t option) override {
+    session_.answered_ = true;
     if (!session_.round_trip_ && session_.opened_at_) {
       session_.round_trip_ =
           std::chrono::duration_cast<std::chrono::milliseconds>(at_ - *session_.opened_at_);
@@ -98,6 +100,7 @@ void TelnetSession::receive(std::string_view bytes, Clock::time_point at,
 }
 
 bool TelnetSession::negotiating() const {
+  if (data_first_) return false;
   if (negotiator_.waiting()) return true;
   if (negotiator_.enabled(Side::theirs, telnet::naws) && window_ == WindowSize{}) return true;
   return type_asked_ && !type_given_;

@@ -29,8 +29,11 @@ class TelnetSession : public LineProtocol {
   // sent as CR NUL, as the network virtual terminal has it.
   std::string frame(std::string_view bytes) const override;
 
-  // Every request of the start has its answer, and a window size and a
-  // terminal type the client agreed to report have come.
+  // Answers to the start's requests are still due: not every request has
+  // its answer, or a window size or a terminal type the client agreed to
+  // report has not come. A peer whose data comes before any answer speaks
+  // no telnet (its terminal answers before its client would have): from
+  // it nothing is due.
   bool negotiating() const override;
   std::optional<std::chrono::milliseconds> round_trip() const override { return round_trip_; }
   WindowSize reported_window() const override { return window_; }
@@ -52,4 +55,6 @@ class TelnetSession : public LineProtocol {
   std::string terminal_type_;
   std::optional<Clock::time_point> opened_at_;
   std::optional<std::chrono::milliseconds> round_trip_;
+  bool answered_ = false;      // the client answered something of the start
+  bool data_first_ = false;    // data came before any answer
 };

@@ -67,6 +67,20 @@ TEST(TelnetSession, AsksForWhatTheFormNeedsAndIsAnsweredOnceTheClientHasAgreedAn
   EXPECT_EQ(session.terminal_type(), "SyncT");
 }
 
+// A raw client's terminal answers a question before its client would have
+// answered a single request: such a peer speaks no telnet, and nothing is
+// waited for from it.
+TEST(TelnetSession, APeerWhoseDataComesBeforeAnyAnswerSpeaksNoTelnet) {
+  TelnetSession raw;
+  raw.opening();
+  feed(raw, "\x1b[25;80R");
+  EXPECT_FALSE(raw.negotiating());
+  TelnetSession client;
+  client.opening();
+  feed(client, cmd(will, naws) + "\x1b[25;80R");
+  EXPECT_TRUE(client.negotiating()) << "data after an answer: a telnet client, still owing answers";
+}
+
 TEST(TelnetSession, AClientThatRefusesEverythingHasAnsweredWithoutAWindow) {
   TelnetSession session;
   session.opening();

@@ -144,6 +144,7 @@ void TelnetBoard::pump(ms timeout) {
   std::string answers;
   screen_.feed(client_.feed(got, answers));
   std::string replies = screen_.take_replies();
+  if (options_.answer_filter && !replies.empty()) replies = options_.answer_filter(replies);
   if (options_.answers_questions && !replies.empty()) {
     if (options_.answer_delay.count() > 0) {
       delayed_.push_back({Clock::now() + options_.answer_delay, replies});

@@ -31,6 +31,8 @@ class TelnetBoard {
     TelnetClient::Options client = {};
     bool answers_questions = true;  // the terminal answers a cursor position request
     ms answer_delay{0};             // how long its answers take to reach the program
+    // What the caller sends in place of its terminal's answers (identity when empty).
+    std::function<std::string(const std::string&)> answer_filter = {};
     bool utf8 = true;               // else an 8-bit (CP437) terminal
     bool byte_at_a_time = false;    // each byte the caller sends in a packet of its own
     // A caller of its own (a real telnet client, say), started with the

@@ -87,7 +87,8 @@ std::string TelnetClient::feed(std::string_view bytes, std::string& answers) {
 
 void TelnetClient::negotiation(std::uint8_t verb, std::uint8_t option, std::string& answers) {
   if (options_.policy == Policy::passive) return;
-  bool accept = options_.policy != Policy::refuse_all;
+  bool accept = options_.policy != Policy::refuse_all &&
+                std::find(options_.refused.begin(), options_.refused.end(), option) == options_.refused.end();
   if (verb == do_ && option == timing_mark) {
     answers += command(will, option);
     return;
@@ -99,7 +100,10 @@ void TelnetClient::negotiation(std::uint8_t verb, std::uint8_t option, std::stri
       } else if (!we_will_[option]) {
         we_will_[option] = true;
         answers += command(will, option);
-        if (option == naws) answers += window_report(options_.columns, options_.rows);
+        if (option == naws) {
+          auto [columns, rows] = options_.reported_window.value_or(std::pair{options_.columns, options_.rows});
+          answers += window_report(columns, rows);
+        }
       }
       break;
     case dont:

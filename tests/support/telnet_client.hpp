@@ -1,5 +1,8 @@
 #pragma once
 #include <array>
+#include <optional>
+#include <utility>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +26,10 @@ class TelnetClient {
     int columns = 80;
     int rows = 25;
     std::string terminal_type = "XTERM";
+    std::vector<std::uint8_t> refused = {};  // options refused whatever the policy
+    // What the window report says, when not the terminal's size (a side of
+    // 0 is one the client does not know).
+    std::optional<std::pair<int, int>> reported_window = std::nullopt;
   };
 
   TelnetClient() : TelnetClient(Options()) {}

@@ -1,0 +1,187 @@
+// Scripted telnet clients on a real TCP socket, each trying one way for the
+// bytes of one layer to leak into the meaning of another: none does.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/board_look.hpp"
+#include "support/private_log.hpp"
+#include "support/screen_text.hpp"
+#include "support/scripted_run.hpp"
+#include "support/telnet_board.hpp"
+
+namespace {
+
+using ms = std::chrono::milliseconds;
+
+std::string command(int verb, int option) {
+  return std::string{'\xFF', static_cast<char>(verb), static_cast<char>(option)};
+}
+constexpr int will = 0xFB, wont = 0xFC, do_ = 0xFD, dont = 0xFE;
+constexpr int binary = 0, timing_mark = 6, naws = 31, linemode = 34;
+
+std::size_t count_of(const std::string& haystack, const std::string& needle, std::size_t from = 0) {
+  std::size_t count = 0;
+  for (std::size_t at = haystack.find(needle, from); at != std::string::npos; at = haystack.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The log line's closing part: "(utf8, 80x25, XTERM)".
+std::string caller_in_log(PrivateLog& log) {
+  auto datagram = log.next();
+  if (!datagram) return "no line";
+  auto open = datagram->rfind(" (");
+  return open == std::string::npos ? *datagram : datagram->substr(open + 1);
+}
+
+// With NAWS refused, the terminal answers the window question with a report
+// of a shape no question takes, then the character set's answer: each is
+// taken by its shape, the window is the standard one, the form goes on.
+TEST(TelnetEvents, ReportsAreTakenByTheirShapeNeverByTheirOrder) {
+  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  const std::string bad_reports[] = {"\x1b[?40;100R", "\x1b[" + std::string(49, ';') + "R",
+                                     "\x1b[" + std::string(30, '0') + "25;80R", "\x1b[" + std::string(100000, '9') + "R",
+                                     ""};
+  for (const auto& bad : bad_reports) {
+    SCOPED_TRACE(bad.substr(0, 12));
+    TempFolder folder;
+    PrivateLog log(folder.path());
+    TelnetBoard::Options options;
+    options.client.refused = {naws};
+    options.before_exec = log.in_child();
+    // The window question's answer (any row past 1) becomes the bad report.
+    options.answer_filter = [&](const std::string& replies) {
+      return std::regex_replace(replies, std::regex("\x1b\\[([2-9]|[1-9][0-9]+);[0-9]+R"), bad);
+    };
+    TelnetBoard board(folder.path(), options);
+    ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:")) << screen_text(board.screen());
+    board.send("abc\r");
+    ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
+    board.hang_up();
+    ASSERT_EQ(board.wait_exit(), 0);
+    EXPECT_EQ(caller_in_log(log), "(utf8, 80x25, XTERM)");
+    EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+  }
+}
+
+// RFC 855: everything up to IAC SE is the subnegotiation, however long; none
+// of it is typed into the answer.
+TEST(TelnetEvents, AnOverLongSubnegotiationNeverReachesTheAnswer) {
+  TempFolder folder;
+  TelnetBoard board(folder.path());
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  board.send("abc\xFF\xFA\x27" + std::string(1100, 'A') + "\xFF\xF0\r");
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
+  EXPECT_EQ(board.screen().row_text(14), "Enter Your Handle:abc");
+  board.hang_up();
+  ASSERT_EQ(board.wait_exit(ms(1000)), 0);
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+}
+
+// RFC 1073: a window report of 0 x 50 knows only the rows; the columns are
+// found as for a client without reports. The form is not held as too small.
+TEST(TelnetEvents, AWindowReportWithASideOfZeroIsNoWindowTooSmall) {
+  TempFolder folder;
+  TelnetBoard::Options options;
+  options.client.rows = 50;
+  options.client.reported_window = std::pair{0, 50};
+  TelnetBoard board(folder.path(), options);
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:")) << screen_text(board.screen(), 50);
+  EXPECT_EQ(board.raw().find("This form needs a window"), std::string::npos);
+  board.hang_up();
+  ASSERT_EQ(board.wait_exit(ms(1000)), 0);
+}
+
+// RFC 854 and 1143: a request to turn an option off is always accepted, even
+// after many changes; what turns one on, and the refusals, are bounded.
+TEST(TelnetEvents, DisablesAreAlwaysHonouredAndNoPeerKeepsALoopGoing) {
+  TempFolder folder;
+  TelnetBoard::Options options;
+  options.client.policy = TelnetClient::Policy::passive;  // the script alone negotiates
+  TelnetBoard board(folder.path(), options);
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  // BINARY agreed to, then twelve times off and on again: twenty-four
+  // changes, every one answered.
+  board.send(command(do_, binary));
+  board.pause(ms(100));
+  std::size_t mark = board.raw().size();
+  std::string flips;
+  for (int i = 0; i < 12; ++i) flips += command(dont, binary) + command(do_, binary);
+  board.send(flips);
+  board.pause(ms(300));
+  EXPECT_EQ(count_of(board.raw(), command(wont, binary), mark), 12u) << "each disable accepted";
+  EXPECT_EQ(count_of(board.raw(), command(will, binary), mark), 12u);
+  // A client that answers every refusal by offering again: a bounded number
+  // of refusals, then silence, and the form still answers keys.
+  mark = board.raw().size();
+  for (int round = 0; round < 200; ++round) {
+    board.send(command(will, linemode));
+    board.pause(ms(5));
+  }
+  board.pause(ms(300));
+  EXPECT_LE(count_of(board.raw(), command(dont, linemode), mark), 16u);
+  board.send("abc\r");
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
+  board.hang_up();
+  ASSERT_EQ(board.wait_exit(ms(1000)), 0);
+}
+
+// RFC 860: "al", a timing mark and "X" in one packet: the mark is answered
+// after the echo of "al", and before that of "X".
+TEST(TelnetEvents, ATimingMarkIsAnsweredAfterTheOutputOfWhatCameBeforeIt) {
+  TempFolder folder;
+  TelnetBoard board(folder.path());
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  std::size_t mark = board.raw().size();
+  board.send("al" + command(do_, timing_mark) + "X");
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:alX"));
+  ASSERT_TRUE(board.wait_for_raw(command(will, timing_mark)));
+  std::string after = board.raw().substr(mark);
+  std::size_t answer = after.find(command(will, timing_mark));
+  EXPECT_NE(after.rfind("al", answer), std::string::npos) << "the echo of al first";
+  EXPECT_EQ(after.find('X'), after.find('X', answer)) << "X only after the answer";
+  board.hang_up();
+  ASSERT_EQ(board.wait_exit(ms(1000)), 0);
+}
+
+// A report of the window after the client refused NAWS is no report.
+TEST(TelnetEvents, AWindowReportAfterWontNawsIsIgnored) {
+  TempFolder folder;
+  TelnetBoard::Options options;
+  options.client.refused = {naws};
+  TelnetBoard board(folder.path(), options);
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  board.send(TelnetClient::window_report(60, 20));
+  board.pause(ms(300));
+  EXPECT_EQ(board.raw().find("This form needs a window"), std::string::npos);
+  board.send("abc\r");
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
+  board.hang_up();
+  ASSERT_EQ(board.wait_exit(ms(1000)), 0);
+}
+
+// IP or BRK before the first screen ends the run at once: nothing of the
+// form is drawn, and the run is logged as broken off.
+TEST(TelnetEvents, ABreakDuringTheStartEndsTheRunAtOnce) {
+  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  for (const char* command_byte : {"\xF4", "\xF3"}) {
+    TempFolder folder;
+    PrivateLog log(folder.path());
+    TelnetBoard::Options options;
+    options.client.policy = TelnetClient::Policy::passive;  // the start waits for answers that never come
+    options.answers_questions = false;
+    options.before_exec = log.in_child();
+    TelnetBoard board(folder.path(), options);
+    board.send(std::string("\xFF") + command_byte);
+    ASSERT_EQ(board.wait_exit(ms(2000)), 0);
+    EXPECT_EQ(board.raw().find(utf8_of(built_in_board().sign_off_bar).substr(0, 3)), std::string::npos);
+    EXPECT_EQ(screen_text(board.screen()).find("Enter Your Handle"), std::string::npos);
+    auto datagram = log.next();
+    ASSERT_TRUE(datagram.has_value());
+    EXPECT_NE(datagram->find("no file: break"), std::string::npos) << *datagram;
+  }
+}
+
+}  // namespace
