@@ -1,5 +1,7 @@
 #include "connection/telnet_filter.hpp"
 
+#include <algorithm>
+
 #include "connection/telnet_codes.hpp"
 
 namespace {
@@ -10,6 +12,8 @@ namespace {
 constexpr std::size_t kept_subnegotiation = 64;
 
 }  // namespace
+
+TelnetFilter::TelnetFilter() { sub_.reserve(kept_subnegotiation); }
 
 void TelnetFilter::feed(std::string_view bytes, Handler& handler) {
   std::size_t data_from = 0;
@@ -35,26 +39,20 @@ void TelnetFilter::feed(std::string_view bytes, Handler& handler) {
         state_ = State::data;
         handler.negotiation(verb_, byte);
         break;
-      case State::subnegotiation:
-        if (byte == telnet::iac) {
-          state_ = State::subnegotiation_iac;
-        } else if (sub_.size() < kept_subnegotiation) {
-          sub_ += static_cast<char>(byte);
-        } else {
-          sub_cut_ = true;
-        }
+      case State::subnegotiation: {
+        // Up to the next IAC in one piece: a long one costs its length only.
+        std::size_t end = std::min(bytes.find(static_cast<char>(telnet::iac), i), bytes.size());
+        keep(bytes.substr(i, end - i));
+        if (end < bytes.size()) state_ = State::subnegotiation_iac;
+        i = std::min(end, bytes.size() - 1);
         break;
+      }
       case State::subnegotiation_iac:
         if (byte == telnet::se) {
           state_ = State::data;
           handler.subnegotiation(sub_, !sub_cut_);
         } else if (byte == telnet::iac) {
-          // A doubled FF inside it.
-          if (sub_.size() < kept_subnegotiation) {
-            sub_ += static_cast<char>(byte);
-          } else {
-            sub_cut_ = true;
-          }
+          keep("\xFF");  // a doubled FF inside it
           state_ = State::subnegotiation;
         } else {
           // An FF that was not doubled: the subnegotiation is malformed and
@@ -66,6 +64,12 @@ void TelnetFilter::feed(std::string_view bytes, Handler& handler) {
     if (state_ == State::data) data_from = i + 1;
   }
   if (state_ == State::data) pass_data(bytes.size());
+}
+
+void TelnetFilter::keep(std::string_view bytes) {
+  std::size_t room = kept_subnegotiation - std::min(sub_.size(), kept_subnegotiation);
+  sub_.append(bytes.substr(0, room));
+  if (bytes.size() > room) sub_cut_ = true;
 }
 
 void TelnetFilter::command_byte(std::uint8_t byte, Handler& handler) {

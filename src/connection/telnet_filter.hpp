@@ -26,6 +26,7 @@ class TelnetFilter {
     virtual void subnegotiation(std::string_view payload, bool whole) = 0;
   };
 
+  TelnetFilter();
   void feed(std::string_view bytes, Handler& handler);
 
   // A data byte FF goes out as IAC IAC.
@@ -34,6 +35,8 @@ class TelnetFilter {
  private:
   enum class State { data, command, option, subnegotiation, subnegotiation_iac };
   void command_byte(std::uint8_t byte, Handler& handler);
+  // Keeps what fits of an open subnegotiation; the rest is only counted.
+  void keep(std::string_view bytes);
 
   State state_ = State::data;
   std::uint8_t verb_ = 0;

@@ -26,14 +26,13 @@ class TelnetSession::Reading : public TelnetFilter::Handler {
 
   void data(std::string_view bytes) override {
     if (!session_.answered_) session_.data_first_ = true;
-    std::string typed;
-    session_.line_endings_.feed(bytes, at_, typed);
-    if (typed.empty()) return;
-    if (!events_.empty() && events_.back().kind == InputEvent::Kind::data) {
-      events_.back().bytes += typed;
-    } else {
-      events_.push_back(InputEvent::data_of(std::move(typed)));
+    // Into the data event in front, or a new one (dropped if it stays empty:
+    // the second half of a line end).
+    if (events_.empty() || events_.back().kind != InputEvent::Kind::data) {
+      events_.push_back(InputEvent::data_of({}));
     }
+    session_.line_endings_.feed(bytes, at_, events_.back().bytes);
+    if (events_.back().bytes.empty()) events_.pop_back();
   }
   void command(std::uint8_t command) override {
     // RFC 854's commands are the keys they stand for, at their place.

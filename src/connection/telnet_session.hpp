@@ -55,6 +55,6 @@ class TelnetSession : public LineProtocol {
   std::string terminal_type_;
   std::optional<Clock::time_point> opened_at_;
   std::optional<std::chrono::milliseconds> round_trip_;
-  bool answered_ = false;      // the client answered something of the start
-  bool data_first_ = false;    // data came before any answer
+  bool answered_ = false;    // the client answered something of the start
+  bool data_first_ = false;  // data came before any answer
 };

@@ -20,15 +20,16 @@ void FakeTerminal::read(std::chrono::milliseconds timeout, std::vector<InputEven
     input_.pop_front();
     return;
   }
-  if (end_after_input_) {
-    // A run that keeps reading an input that has ended waits for ever on a
-    // real line: a fault, told at once rather than by the test's time limit.
-    if (end_told_ && ++reads_after_end_ > 100000) {
-      throw std::runtime_error("still reading 100,000 times after the input ended");
-    }
-    if (!end_told_) events.push_back(InputEvent::of(InputEvent::Kind::end_of_input));
+  if (end_after_input_ && !end_told_) {
     end_told_ = true;
+    events.push_back(InputEvent::of(InputEvent::Kind::end_of_input));
     return;
+  }
+  // A run that keeps reading an input that has ended, or one that waits for
+  // nothing, waits for ever on a real line: a fault, told at once rather
+  // than by the test's time limit.
+  if (end_told_ && ++reads_after_end_ > 100000) {
+    throw std::runtime_error("still reading 100,000 times after the input ended");
   }
   now_ += timeout;
   // A run that waits for input no script will give is a fault of the test or the program.
