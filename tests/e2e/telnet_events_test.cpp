@@ -2,7 +2,8 @@
 // bytes of one layer to leak into the meaning of another: none does.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdlib>
+
 
 #include "support/board_look.hpp"
 #include "support/private_log.hpp"
@@ -26,6 +27,23 @@ std::size_t count_of(const std::string& haystack, const std::string& needle, std
     ++count;
   }
   return count;
+}
+
+// `replies` with every cursor report of a row past 1 (the window
+// question's answer) replaced by `instead`.
+std::string window_answers_replaced(const std::string& replies, const std::string& instead) {
+  std::string out;
+  for (std::size_t at = 0; at < replies.size();) {
+    std::size_t end = replies.find('R', at);
+    bool report = replies.compare(at, 2, "\x1b[") == 0 && end != std::string::npos;
+    if (report && std::atoi(replies.c_str() + at + 2) > 1) {
+      out += instead;
+      at = end + 1;
+    } else {
+      out += replies[at++];
+    }
+  }
+  return out;
 }
 
 // The log line's closing part: "(utf8, 80x25, XTERM)".
@@ -52,9 +70,7 @@ TEST(TelnetEvents, ReportsAreTakenByTheirShapeNeverByTheirOrder) {
     options.client.refused = {naws};
     options.before_exec = log.in_child();
     // The window question's answer (any row past 1) becomes the bad report.
-    options.answer_filter = [&](const std::string& replies) {
-      return std::regex_replace(replies, std::regex("\x1b\\[([2-9]|[1-9][0-9]+);[0-9]+R"), bad);
-    };
+    options.answer_filter = [&](const std::string& replies) { return window_answers_replaced(replies, bad); };
     TelnetBoard board(folder.path(), options);
     ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:")) << screen_text(board.screen());
     board.send("abc\r");
