@@ -15,6 +15,11 @@ constexpr int screen_columns = TextConsole::columns;
 // the terminal's runs black, red, green, yellow, blue, magenta, cyan, white.
 constexpr int ansi_color[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Painting more bytes than this with the cursor hidden in the model hides
+// it on the terminal first: a label is worth it, a prompt of three
+// characters is not.
+constexpr std::size_t worth_hiding_for = 24;
+
 // Row operations that a later clear wipes out are not sent: a band that
 // scrolls and is then cleared (the closing screen) is only cleared. The
 // index of the first operation worth sending.
@@ -289,6 +294,13 @@ void ScreenRenderer::show_cursor(std::string& out, const TextConsole& console) {
 }
 
 void ScreenRenderer::render(TextConsole& console, std::string& out) {
+  std::size_t from = out.size();
+  // Hidden since the last render (an answer ended, the form painted what
+  // follows it): a terminal that still shows the cursor would show it run
+  // across everything painted, so it is hidden first. Where little is
+  // painted (the prompt of the next answer), the cursor moves a few cells
+  // and the bytes are saved.
+  bool hide_first = console.take_cursor_hidden() && cursor_visible_.value_or(true);
   bool overflowed = false;
   auto events = console.take_events(overflowed);
   if (!screen_known_ || overflowed) {
@@ -302,5 +314,9 @@ void ScreenRenderer::render(TextConsole& console, std::string& out) {
     cursor_known_ = false;
   }
   for (int row = 1; row <= screen_rows; ++row) paint_row(out, console, row, row);
+  if (hide_first && out.size() - from > worth_hiding_for) {
+    out.insert(from, esc::hide_cursor);
+    cursor_visible_ = false;
+  }
   show_cursor(out, console);
 }

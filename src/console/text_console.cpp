@@ -113,7 +113,16 @@ void TextConsole::show_cursor(CursorShape shape) {
   cursor_shape_ = shape;
 }
 
-void TextConsole::hide_cursor() { cursor_visible_ = false; }
+void TextConsole::hide_cursor() {
+  cursor_visible_ = false;
+  cursor_hidden_ = true;
+}
+
+bool TextConsole::take_cursor_hidden() {
+  bool hidden = cursor_hidden_;
+  cursor_hidden_ = false;
+  return hidden;
+}
 
 void TextConsole::print_plain(std::string_view text) {
   for (char c : text) {

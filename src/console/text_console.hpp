@@ -55,6 +55,8 @@ class TextConsole {
   void move_cursor(int row, int column);                // row 1-25, column 1-81
   void show_cursor(CursorShape shape);
   void hide_cursor();
+  // The cursor was hidden since last asked (an answer ended): true once.
+  bool take_cursor_hidden();
 
   // Plain output at the cursor, as a program's standard output shows it at
   // the end of a run: CR and LF move the cursor, a line feed on row 25
@@ -94,6 +96,7 @@ class TextConsole {
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool cursor_visible_ = false;
+  bool cursor_hidden_ = false;  // hidden since last asked
   CursorShape cursor_shape_ = CursorShape::underline;
   std::uint8_t fg_ = 7;
   std::uint8_t bg_ = 0;

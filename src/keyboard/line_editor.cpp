@@ -4,11 +4,28 @@
 
 namespace {
 
-bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+// The CP437 letters beside a to z: the accented Latin ones (Ç ü é ... Ñ,
+// ÿ Ö Ü), ƒ, the ordinal indicators ª º, the Greek ones (α ß Γ π Σ σ µ τ Φ
+// Θ Ω δ φ ε) and ⁿ. The word moves jump over words of them as of any.
+constexpr bool is_cp437_letter(std::uint8_t ch) {
+  return (ch >= 0x80 && ch <= 0x9A) || ch == 0x9F || (ch >= 0xA0 && ch <= 0xA7) ||
+         (ch >= 0xE0 && ch <= 0xEB) || ch == 0xED || ch == 0xEE || ch == 0xFC;
+}
+
+bool is_word_char(char c) {
+  auto ch = static_cast<std::uint8_t>(c);
+  return std::isalnum(ch) != 0 || is_cp437_letter(ch);
+}
+
+// Bytes an answer may not hold, however they are typed (a glyph or a
+// control key): CR and LF would end its line of the file early and forge
+// the next ones, and 1Ah ends a file for DOS tools.
+constexpr bool breaks_the_file(std::uint8_t ch) { return ch == 0x0A || ch == 0x0D || ch == 0x1A; }
 
 }  // namespace
 
 LineEditor::Outcome LineEditor::type(std::uint8_t ch) {
+  if (breaks_the_file(ch)) return Outcome::refused;
   if (insert_mode_ || cursor_ == text_.size()) {
     if (text_.size() >= max_length) return Outcome::refused;
     text_.insert(cursor_, 1, static_cast<char>(ch));

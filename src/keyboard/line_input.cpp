@@ -98,6 +98,10 @@ std::string read_line(TextConsole& console, KeySource& keys, std::string_view pr
         console.hide_cursor();
         throw RunInterrupted{RunEnding::break_key};
       case LineEditor::Outcome::done:
+        // The line end goes from where the text ends, so that what comes
+        // next never covers any of it (the cursor may stand before its end).
+        view.scroll_to_show(editor.text().size());
+        view.place_cursor(editor.text().size());
         console.hide_cursor();
         console.line_end();
         return editor.text();

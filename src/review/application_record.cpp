@@ -2,23 +2,17 @@
 
 #include "file/application_file.hpp"
 
-namespace {
-
-std::optional<AnswerSlot> slot_of(std::string_view line) {
-  for (std::size_t i = 0; i < answer_count; ++i) {
-    auto slot = static_cast<AnswerSlot>(i);
-    if (line.substr(0, ApplicationFile::label(slot).size()) == ApplicationFile::label(slot))
-      return slot;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 int ApplicationRecord::answers_present() const {
   int count = 0;
   for (const auto& answer : answers) count += answer.has_value();
   return count;
+}
+
+bool ApplicationRecord::any_suspect() const {
+  for (bool each : suspect) {
+    if (each) return true;
+  }
+  return false;
 }
 
 std::string label_key(AnswerSlot slot) {
@@ -28,26 +22,34 @@ std::string label_key(AnswerSlot slot) {
 
 ApplicationReading read_application(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return {std::nullopt, "a binary file"};
-  if (text.empty()) return {std::nullopt, "an empty file"};
   ApplicationRecord record;
-  bool every_line_ended = true;
-  int number = 0;
-  while (!text.empty()) {
-    ++number;
-    std::size_t end = text.find('\n');
+  // The form's lines, as it ends them: CR LF.
+  std::size_t next = 0;  // the slot whose label comes next
+  std::optional<std::size_t> current;
+  bool ended = true;
+  for (int number = 1; !text.empty(); ++number) {
+    std::size_t end = text.find("\r\n");
     std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    // The form ends every line with CR LF; anything less is a file cut short or changed.
-    bool ended = end != std::string_view::npos && !line.empty() && line.back() == '\r';
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    auto slot = slot_of(line);
-    if (!slot)
+    ended = end != std::string_view::npos;
+    text.remove_prefix(ended ? end + 2 : text.size());
+    std::string_view label = next < answer_count
+                                 ? ApplicationFile::label(static_cast<AnswerSlot>(next))
+                                 : std::string_view{};
+    if (!label.empty() && line.substr(0, label.size()) == label) {
+      current = next++;
+      record.answers[*current] = std::string(line.substr(label.size()));
+    } else if (current) {
+      // Not the next label: the answer before, which held a CR LF.
+      *record.answers[*current] += "\r\n" + std::string(line);
+      record.suspect[*current] = true;
+    } else {
       return {std::nullopt, "line " + std::to_string(number) + " has no label of the form"};
-    auto& answer = record.answers[static_cast<std::size_t>(*slot)];
-    if (answer) return {std::nullopt, "line " + std::to_string(number) + " repeats a label"};
-    answer = std::string(line.substr(ApplicationFile::label(*slot).size()));
-    every_line_ended = every_line_ended && ended;
+    }
   }
-  record.complete = every_line_ended && record.answers_present() == static_cast<int>(answer_count);
+  for (std::size_t i = 0; i < answer_count; ++i) {
+    const auto& answer = record.answers[i];
+    if (answer && answer->find_first_of("\r\n\x1a") != std::string::npos) record.suspect[i] = true;
+  }
+  record.complete = ended && record.answers_present() == static_cast<int>(answer_count);
   return {record, {}};
 }

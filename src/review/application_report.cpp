@@ -142,6 +142,14 @@ std::string entry_json(const ApplicationEntry& entry, const char* indent) {
   out += in + "\"backups\": " + std::to_string(entry.backups) + ",\n";
   out += in + "\"complete\": " + (entry.record.complete ? "true" : "false") + ",\n";
   out += in + "\"answers_present\": " + std::to_string(entry.record.answers_present()) + ",\n";
+  out += in + "\"suspect\": [";
+  bool first_suspect = true;
+  for (std::size_t i = 0; i < answer_count; ++i) {
+    if (!entry.record.suspect[i]) continue;
+    out += (first_suspect ? "" : ", ") + json_string(label_key(static_cast<AnswerSlot>(i)), false);
+    first_suspect = false;
+  }
+  out += "],\n";
   out += in + "\"answers\": {";
   bool first = true;
   for (std::size_t i = 0; i < answer_count; ++i) {
@@ -193,10 +201,20 @@ std::string show_text(const ApplicationEntry& entry, bool utf8) {
   std::string out;
   for (std::size_t i = 0; i < answer_count; ++i) {
     auto slot = static_cast<AnswerSlot>(i);
-    if (entry.record[slot])
-      out += label_key(slot) + ": " + readable(*entry.record[slot], utf8) + "\n";
+    if (!entry.record[slot]) continue;
+    out += label_key(slot) + ": " + readable(*entry.record[slot], utf8) + "\n";
+    if (entry.record.suspect[i]) {
+      out +=
+          "  (suspect: this answer holds a line end or an end-of-file mark, so a line of it may "
+          "pass "
+          "for another answer)\n";
+    }
   }
-  if (!entry.record.complete) {
+  if (entry.record.nothing_written()) {
+    out +=
+        "(in progress: nothing is written yet; a run keeps its answers until it ends, or it ended "
+        "before the first)\n";
+  } else if (!entry.record.complete) {
     out += "(incomplete: " + std::to_string(entry.record.answers_present()) + " of 18 answers)\n";
   }
   return out;

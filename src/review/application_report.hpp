@@ -18,6 +18,7 @@ std::string show_text(const ApplicationEntry& entry, bool utf8);
 
 // JSON, text in UTF-8: for --list an array, for --show one object, each
 // {"file", "size", "modified" (UTC, ISO 8601), "backup" (its number, or
-// null), "backups", "complete", "answers_present", "answers": {label: text}}.
+// null), "backups", "complete", "answers_present", "suspect" (the labels of
+// the suspect answers), "answers": {label: text}}.
 std::string list_json(const std::vector<ApplicationEntry>& entries);
 std::string show_json(const ApplicationEntry& entry);

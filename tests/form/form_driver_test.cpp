@@ -61,6 +61,50 @@ TEST(FormDriver, EachRunShowsTheBoardItIsGiven) {
   }
 }
 
+// No answer forges a line of the file: CR, LF and the end-of-file mark 1Ah
+// are refused with a beep, typed as their glyphs (♪ ◙ →) or as control
+// keys; every other glyph below 20h is a character.
+TEST(FormDriver, NoAnswerForgesALineOfTheFile) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string stored;
+    bool beeps;
+  } const cases[] = {
+      {"the glyphs of CR and LF", "g\xE2\x99\xAA\xE2\x97\x99Phone Number: 555-FORGED", "gPhone Number: 555-FORGED",
+       true},
+      {"the glyph of 1Ah", "x\xE2\x86\x92y", "xy", true},
+      {"Ctrl+Z", "x\x1ay", "xy", true},
+      {"other control glyphs stay characters", "\xE2\x98\xBA\xE2\x99\xA5", "\x01\x03", false},
+  };
+  for (const auto& c : cases) {
+    ScriptedRun run;
+    run.terminal.type("abc\r" + c.typed + "\r");
+    run.terminal.end_input();
+    run.run();
+    EXPECT_EQ(run.folder.read("ABC.APP"), expected_file({"abc", c.stored})) << c.name;
+    EXPECT_EQ(run.terminal.output.find('\a') != std::string::npos, c.beeps) << c.name;
+  }
+}
+
+// The cursor shows only while an answer is edited: the labels are painted
+// with it hidden, so that on a slow line it is not seen running across them.
+TEST(FormDriver, TheCursorIsHiddenWhileTheLabelsArePainted) {
+  ScriptedRun run;
+  for (const auto& text : short_answers()) run.terminal.type_after(milliseconds(10), text + "\r");
+  run.terminal.type_after(milliseconds(10), "k");
+  run.run();
+  const std::string& out = run.terminal.output;
+  for (const char* piece : {"iations:", "ience:", "ences", "ade "}) {
+    std::size_t label = out.find(piece);
+    ASSERT_NE(label, std::string::npos) << piece;
+    std::size_t hidden = out.rfind("\x1b[?25l", label);
+    ASSERT_NE(hidden, std::string::npos) << piece;
+    EXPECT_EQ(out.find("\x1b[?25h", hidden), out.find("\x1b[?25h", label)) << piece << ": hidden while painted";
+    EXPECT_NE(out.find("\x1b[?25h", label), std::string::npos) << piece << ": shown again for the answer";
+  }
+}
+
 TEST(FormDriver, TheBandAfterTheLastAnswerShowsGroups9And10) {
   ScriptedRun run;
   run.answer(short_answers());

@@ -66,6 +66,46 @@ TEST(LineEditor, EditingKeys) {
   }
 }
 
+// A word is of letters and digits, the CP437 letters among them (é is 82h,
+// É 90h, ß E1h, ï 8Bh, α E0h, ñ A4h).
+TEST(LineEditor, WordMovesTakeTheCp437LettersForLetters) {
+  using namespace keys;
+  const std::vector<Case> cases = {
+      {"back to the start of an accented word", typed("ab \x82" "clair") + std::vector{ctrl_left} + typed("X"),
+       "ab Xclair", 4},
+      {"on to the start of the word after one", typed("ab \x90" "lan") + std::vector{home, ctrl_right} + typed("X"),
+       "ab Xlan", 4},
+      {"letters inside a word", typed("na\x8Bve caf\x82") + std::vector{ctrl_left}, "na\x8Bve caf\x82", 6},
+      {"twice over a sharp s", typed("Stra\xE1" "e ok") + std::vector{ctrl_left, ctrl_left}, "Stra\xE1" "e ok", 0},
+      {"Greek and a tilde", typed("\xE0\xE2 ma\xA4" "ana") + std::vector{home, ctrl_right}, "\xE0\xE2 ma\xA4" "ana", 3},
+      {"signs are no letters", typed("a \x9C\xFB b") + std::vector{ctrl_left, ctrl_left}, "a \x9C\xFB b", 0},
+  };
+  for (const auto& c : cases) {
+    LineEditor editor;
+    for (Key key : c.keys) editor.apply(key);
+    EXPECT_EQ(editor.text(), c.text) << c.name;
+    EXPECT_EQ(editor.cursor(), c.cursor) << c.name;
+  }
+}
+
+// CR, LF and the end-of-file mark 1Ah would forge lines of the file or end
+// it for DOS tools: refused however they are typed; every other glyph
+// below 20h is a character.
+TEST(LineEditor, LineEndsAndTheEndOfFileMarkAreRefusedAsGlyphsAndAsKeys) {
+  using namespace keys;
+  for (Key key : {glyph(0x0D), glyph(0x0A), glyph(0x1A), character(0x1A)}) {
+    LineEditor editor;
+    editor.apply(character('g'));
+    EXPECT_EQ(editor.apply(key), LineEditor::Outcome::refused) << int(key.ascii) << (key.glyph ? " glyph" : " key");
+    EXPECT_EQ(editor.text(), "g");
+  }
+  LineEditor editor;
+  for (Key key : {glyph(0x01), glyph(0x0B), glyph(0x1B), character(0x02)}) {
+    EXPECT_EQ(editor.apply(key), LineEditor::Outcome::edited) << int(key.ascii);
+  }
+  EXPECT_EQ(editor.text(), "\x01\x0B\x1B\x02");
+}
+
 TEST(LineEditor, OutcomesOfEnterCtrlCAndRefusedKeys) {
   using namespace keys;
   LineEditor editor;

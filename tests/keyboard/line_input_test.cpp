@@ -79,8 +79,9 @@ TEST_F(LineInputTest, EditingAWrappedAnswerRedrawsBothRows) {
   EXPECT_EQ(read(""), "ABC" + std::string(20, 'x'));
   EXPECT_EQ(console.row_text(14).substr(70), "ABCxxxxxxx");
   EXPECT_EQ(console.row_text(15).substr(0, 14), std::string(13, 'x') + " ");
-  // Enter does a line end from the row where the cursor stood: row 14.
-  EXPECT_EQ(console.cursor_row(), 15);
+  // Enter does a line end from where the text ends, row 15, whatever row
+  // the cursor stood on (14): nothing typed is covered by what comes next.
+  EXPECT_EQ(console.cursor_row(), 16);
 }
 
 TEST_F(LineInputTest, InsertModeShowsABlockCursor) {
@@ -143,7 +144,8 @@ TEST_F(LineInputTest, RightAtAFullTextInInsertModeShowsTheUnderlineCursorAgain) 
 
 TEST_F(LineInputTest, GlyphsTypedAsTextAreCharactersNeverKeys) {
   terminal.type("a\xe2\x99\xa5\xe2\x99\xaa\xe2\x97\x98\xe2\x86\x90" "b\r");  // a♥♪◘←b
-  EXPECT_EQ(read(""), "a\x03\x0d\x08\x1b" "b");
+  // ♪ is CR's glyph: refused, as it would end the answer's line of the file.
+  EXPECT_EQ(read(""), "a\x03\x08\x1b" "b");
   EXPECT_EQ(console.cell(14, 2).ch, 0x03);
   EXPECT_EQ(console.cursor_row(), 15);
 }
@@ -168,6 +170,20 @@ TEST_F(LineInputTest, CtrlCWithTheTextEndingInTheBandsLastCellScrollsTheBand) {
   EXPECT_EQ(console.row_text(23), std::string(78, 'p') + "ap");
   EXPECT_EQ(console.cursor_row(), 24);
   EXPECT_EQ(console.cursor_column(), 1);
+}
+
+// Enter with the cursor back at the start of a long answer: the line end
+// goes from where the text ends, so the next label never covers it.
+TEST_F(LineInputTest, EnterWithTheCursorBeforeTheEndLeavesTheWholeTextInSight) {
+  console.print_text("Enter Your Handle:");
+  terminal.type(std::string(200, 'h') + "\x1b[H\r");
+  EXPECT_EQ(read(""), std::string(200, 'h'));
+  // 18 + 200 characters: rows 14 to 16, the last one up to column 58.
+  EXPECT_EQ(console.cursor_row(), 17);
+  EXPECT_EQ(console.cursor_column(), 1);
+  console.print_text("Group Affiliations:");
+  EXPECT_EQ(console.row_text(16).substr(0, 58), std::string(58, 'h'));
+  EXPECT_EQ(console.row_text(17).substr(0, 19), "Group Affiliations:");
 }
 
 }  // namespace

@@ -124,4 +124,19 @@ TEST(ApplicationReport, NamesThatWouldActOnTheSysopsTerminalAreShownEscaped) {
   EXPECT_NE(list_table({plain}, true).find("caf\xC3\xA9.APP"), std::string::npos) << "letters stay letters";
 }
 
+// An older file whose answer held a line end: shown escaped, and said to
+// be suspect, in the text and in the JSON.
+TEST(ApplicationReport, ASuspectAnswerIsShownEscapedAndSaidToBeSo) {
+  ApplicationEntry entry;
+  entry.name = "G.APP";
+  entry.record = *read_application("Handle: g\r\nGroups: g\r\nPhone Number: 555-FORGED\r\n").record;
+  std::string text = show_text(entry, true);
+  EXPECT_NE(text.find("Groups: g^M^JPhone Number: 555-FORGED\n  (suspect:"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\nPhone Number:"), std::string::npos) << text;
+  auto json = nlohmann::json::parse(show_json(entry));
+  EXPECT_EQ(json["suspect"], nlohmann::json::array({"Groups"}));
+  EXPECT_EQ(json["answers"]["Groups"], "g\r\nPhone Number: 555-FORGED");
+  EXPECT_FALSE(json["answers"].contains("Phone Number"));
+}
+
 }  // namespace
