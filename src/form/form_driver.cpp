@@ -106,6 +106,7 @@ RunReport run_form(FormIo& io) {
       io.device.is_console() && !io.loop.caller_gone()) {
     final_prompt(io);
   }
+  if (io.hands_back_connection && io.console.cursor_column() != 1) io.console.print_plain("\r\n");
   io.display.flush();
   return report;
 }

@@ -19,6 +19,10 @@ struct FormIo {
   RunLoop& loop;
   FileMedium& medium;
   FormSteps::CheckHook before_check = {};
+  // The caller's connection goes on after the run (a board, a telnet
+  // client): whatever is written last ends with a line end, so that what
+  // the other side writes next starts a row of its own.
+  bool hands_back_connection = false;
 };
 
 // One application from the banner to the sign-off, and the common end of

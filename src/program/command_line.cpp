@@ -74,6 +74,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       auto file = take_value();
       if (!file || file->empty()) return problem(option + " needs a drop file");
       line.drop_file = *file;
+    } else if (option == "-C" || option == "--folder") {
+      auto folder = take_value();
+      if (!folder || folder->empty()) return problem(option + " needs a folder");
+      line.folder = *folder;
     } else if (option == "--board" || option == "--check-board") {
       auto file = take_value();
       if (!file || file->empty()) return problem(option + " needs a board file");
@@ -87,9 +91,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
                  arguments[i + 1][0] != '-') {
         line.review_path = arguments[++i];
       } else {
-        line.review_path = ".";
+        line.review_path.clear();  // --folder's, or this one
       }
-      if (line.review_path.empty()) return problem("--list needs a folder, or none for this one");
+      if (value && line.review_path.empty()) return problem("--list needs a folder, or none for this one");
       if (line.action == CommandLine::Action::show)
         return problem("--list and --show go one at a time");
       line.action = CommandLine::Action::list;
@@ -122,6 +126,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       return problem("unexpected '" + arguments[i] + "'");
     }
   }
+  if (line.action == CommandLine::Action::list && line.review_path.empty()) {
+    line.review_path = line.folder.value_or(".");
+  }
   bool reviewing =
       line.action == CommandLine::Action::list || line.action == CommandLine::Action::show;
   if (line.action != CommandLine::Action::usage_error && line.action != CommandLine::Action::help) {
@@ -139,6 +146,8 @@ std::string usage_text() {
          "\n"
          "  -d, --drop-file FILE   run as a door with the board's drop file: DOOR32.SYS,\n"
          "                         DOOR.SYS, DORINFOn.DEF (or DORINFO.n) or CHAIN.TXT\n"
+         "  -C, --folder DIR       write the applications into DIR (by default the current\n"
+         "                         folder), and list them there\n"
          "      --node N           the node number for the log (overrides the drop file's)\n"
          "      --minutes M        the minutes the caller has left (overrides the drop file's)\n"
          "      --idle M           minutes without a key before the run ends; 0: never\n"
@@ -148,13 +157,14 @@ std::string usage_text() {
          "      --board FILE       the board's texts and banner from FILE (by default\n"
          "                         /etc/bbsapply/board.conf when it is there)\n"
          "      --check-board FILE check a board file and say what is wrong, if anything\n"
-         "      --list [DIR]       the applications in DIR (this folder), newest first;\n"
+         "      --list [DIR]       the applications in DIR (--folder's, or this one),\n"
+         "                         newest first;\n"
          "                         --all lists their numbered backups too\n"
          "      --show FILE        every answer of one application\n"
          "      --json             --list or --show as JSON, for scripts\n"
          "\n"
          "The form needs a window of at least 80 x 24. Ctrl+\\ leaves at any time;\n"
-         "the answers given so far are in HANDLE.APP in the current folder.\n";
+         "the answers given so far are in HANDLE.APP in the folder.\n";
 }
 
 std::string version_text() { return std::string("bbsapply ") + BBSAPPLY_VERSION + "\n"; }

@@ -16,6 +16,7 @@ struct CommandLine {
   Action action = Action::form;
   std::optional<std::string> drop_file;   // -d, --drop-file: door mode
   std::optional<std::string> board_file;  // --board, or --check-board's file
+  std::optional<std::string> folder;      // -C, --folder: where applications are written and listed
   std::string review_path;                // --list's folder or --show's file
   bool all = false;                       // --all: --list shows the numbered backups too
   bool json = false;                      // --json

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -47,7 +49,7 @@ std::unique_ptr<LineProtocol> protocol_for(const DoorRun& door) {
   return std::make_unique<PlainLine>(!isatty(door.connection.in_fd));
 }
 
-void run_on(const DoorRun& door, Charset charset, const Board& board) {
+void run_on(const DoorRun& door, Charset charset, const Board& board, int folder) {
   Transport transport(door.connection, door.limits);
   std::unique_ptr<LineProtocol> protocol = protocol_for(door);
   CallerConnection connection(transport, *protocol);
@@ -67,11 +69,13 @@ void run_on(const DoorRun& door, Charset charset, const Board& board) {
         find_caller_terminal(loop, transport.line(), charset, door.bbs_caller());
     if (!ended) ended = loop.wait_while_held();
     caller = loop.caller();
-    PosixFileMedium medium(AT_FDCWD, door.keep_backups);
+    PosixFileMedium medium(folder, door.keep_backups);
     if (ended) {
       report.ending = *ended;
     } else {
       FormIo io{board, connection, console, screen, loop, medium};
+      io.hands_back_connection =
+          transport.line() == Transport::Line::socket || transport.line() == Transport::Line::pipe;
       report = run_form(io);
     }
     caller = loop.caller();
@@ -132,6 +136,17 @@ int run_program(const std::vector<std::string>& arguments) {
     std::fprintf(stderr, "bbsapply: %s\n", reading.problem.c_str());
     return 2;
   }
-  run_on(*reading.run, line.charset, board);
+  // Where the applications go: a folder the program can write in, checked
+  // before anything is drawn.
+  int folder = AT_FDCWD;
+  if (line.folder) {
+    folder = open(line.folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+      std::fprintf(stderr, "bbsapply: --folder %s: %s\n", line.folder->c_str(), std::strerror(errno));
+      return 2;
+    }
+  }
+  run_on(*reading.run, line.charset, board, folder);
+  if (folder != AT_FDCWD) close(folder);
   return 0;
 }

@@ -207,6 +207,9 @@ TEST(TelnetDoor, ALineModeBreakActsAndItsTimingMarkIsAnswered) {
   ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:gr"));
   board.send(iac + "\xF3" + command(do_, 6) + command(will, 34));
   ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:gr*Break*")) << screen_text(board.screen());
+  // The connection is handed back at the start of a row: the board's next
+  // words (or "Connection closed") do not join "*Break*".
+  EXPECT_NE(board.raw().find("*Break*\r\n"), std::string::npos);
   EXPECT_NE(board.raw().find(command(will, 6)), std::string::npos) << "WILL TIMING-MARK";
   EXPECT_NE(board.raw().find(command(dont, 34)), std::string::npos) << "LINEMODE refused";
   ASSERT_EQ(board.wait_exit(), 0);

@@ -89,6 +89,22 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
   }
 }
 
+TelnetBoard::TelnetBoard(int port, Options options)
+    : options_(std::move(options)), screen_(options_.client.rows, options_.client.columns, options_.utf8), client_(options_.client) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  caller_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    throw std::runtime_error("connect to port " + std::to_string(port));
+  }
+}
+
+bool TelnetBoard::wait_closed(ms timeout) {
+  return pump_until([&] { return closed_; }, timeout, [&] { pump(ms(20)); });
+}
+
 TelnetBoard::~TelnetBoard() {
   if (!status_ && pid_ > 0) {
     kill(pid_, SIGKILL);
@@ -138,6 +154,7 @@ void TelnetBoard::pump(ms timeout) {
   if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return;
   char buffer[8192];
   ssize_t n = ::read(caller_, buffer, sizeof buffer);
+  if (n == 0) closed_ = true;
   if (n <= 0) return;
   std::string_view got(buffer, static_cast<std::size_t>(n));
   raw_.append(got);

@@ -47,6 +47,10 @@ class TelnetBoard {
 
   explicit TelnetBoard(const std::string& folder) : TelnetBoard(folder, Options()) {}
   TelnetBoard(const std::string& folder, Options options);
+  // The caller alone, calling a program something else offers on `port` of
+  // the loopback (inetd, say); there is no door to wait for, only the
+  // connection's end (wait_closed).
+  TelnetBoard(int port, Options options);
   ~TelnetBoard();
   TelnetBoard(const TelnetBoard&) = delete;
   TelnetBoard& operator=(const TelnetBoard&) = delete;
@@ -61,6 +65,8 @@ class TelnetBoard {
   void pause(ms time) { wait_for_raw(std::string("\0never\0", 7), time); }
   std::optional<int> wait_exit(ms timeout = ms(5000));
   void hang_up();  // the caller drops
+  // Reads and answers until the other side closes the connection.
+  bool wait_closed(ms timeout = ms(5000));
 
   // After the program has ended: the board writes to its copy of the
   // connection, and the caller reads what arrives within the time.
@@ -83,6 +89,7 @@ class TelnetBoard {
   std::optional<int> status_;
   std::string raw_;
   std::size_t sent_ = 0;
+  bool closed_ = false;
   struct Delayed {
     std::chrono::steady_clock::time_point due;
     std::string bytes;
