@@ -728,19 +728,26 @@ int main(int argc, char** argv) {
   bool probe_ok = local.bytes_with_probe - local.bytes_without_probe <= 40 &&
                   telnet.bytes_with_probe - telnet.bytes_without_probe <= 40 && local.bytes_without_probe > 0 &&
                   local.ms_with_probe <= 1.2 * local.ms_without_probe;
-  double list_1000 = list_milliseconds(binaries[0], 1000);
-  double list_10000 = list_milliseconds(binaries[0], 10000);
-  std::printf("\n--list of a folder of 1,000 applications: %.1f ms; of 10,000: %.1f ms (%.1f times)\n", list_1000,
-              list_10000, list_10000 / list_1000);
-  bool list_ok = list_10000 > 0 && list_10000 < 1000 && list_10000 < 15 * list_1000;
-
+  ListCost list_1000 = measure_list(binaries[0], 1000);
+  ListCost list_10000 = measure_list(binaries[0], 10000);
+  std::printf("\n--list of a folder of 1,000 applications: %.1f ms; of 10,000: %.1f ms (%.1f times)\n",
+              list_1000.milliseconds, list_10000.milliseconds, list_10000.milliseconds / list_1000.milliseconds);
+  std::printf("its peak memory, table and --json: 1,000: %ld and %ld KiB; 10,000: %ld and %ld KiB\n",
+              list_1000.table_kib, list_1000.json_kib, list_10000.table_kib, list_10000.json_kib);
+  bool list_ok = list_10000.milliseconds > 0 && list_10000.milliseconds < 1000 &&
+                 list_10000.milliseconds < 15 * list_1000.milliseconds;
+  // Flat: ten times the files take less than twice the memory.
+  bool list_memory_ok = list_10000.table_kib > 0 && list_10000.table_kib < 2 * list_1000.table_kib &&
+                        list_10000.json_kib < 2 * list_1000.json_kib;
   std::printf("\ngoals (both kinds of caller): whole run <= 1.10 x bound %s; below ncurses %s; typed key <= 8 bytes "
               "and <= 2 on average %s; band scroll <= 16 bytes %s; peak memory < 4 MiB %s; own CPU per "
               "key < 20 us %s; probe <= 40 bytes and a local start <= 1.2 x %s; a silent raw client and a telnet client "
-              "without cursor reports asked within 0.3 s %s; --list of 10,000 under a second and linear %s\n",
+              "without cursor reports asked within 0.3 s %s; --list of 10,000 under a second and linear %s, its "
+              "memory flat %s\n",
               verdict(bound_ok), verdict(curses_ok), verdict(typed_ok), verdict(scroll_ok), verdict(memory_ok),
-              verdict(cpu_ok), verdict(probe_ok), verdict(start_ok), verdict(list_ok));
-  return bound_ok && curses_ok && typed_ok && scroll_ok && memory_ok && cpu_ok && probe_ok && start_ok && list_ok
+              verdict(cpu_ok), verdict(probe_ok), verdict(start_ok), verdict(list_ok), verdict(list_memory_ok));
+  return bound_ok && curses_ok && typed_ok && scroll_ok && memory_ok && cpu_ok && probe_ok && start_ok && list_ok &&
+                 list_memory_ok
              ? 0
              : 1;
 }

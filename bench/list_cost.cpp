@@ -1,6 +1,7 @@
 #include "list_cost.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,28 +20,36 @@ const char* const labels[] = {"Handle: ", "Groups: ", "Console Copier: ", "Exper
                               "#1 Thing to contribute: ", "#2 Thing to contribute: ", "#3 Thing to contribute: ",
                               "Comment #1: ", "Comment #2: ", "Comment #3: "};
 
-double one_listing(const std::string& binary, const std::string& folder) {
+struct Listing {
+  double milliseconds;
+  long peak_kib;
+};
+
+Listing one_listing(const std::string& binary, const std::string& folder, bool json) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_RDWR);
     dup2(null, 1);
     dup2(null, 2);
-    char list[] = "--list";
-    char* argv[] = {const_cast<char*>(binary.c_str()), list, const_cast<char*>(folder.c_str()), nullptr};
+    std::vector<const char*> argv = {binary.c_str(), "--list", folder.c_str()};
+    if (json) argv.push_back("--json");
+    argv.push_back(nullptr);
     char* envp[] = {nullptr};
-    execve(binary.c_str(), argv, envp);
+    execve(binary.c_str(), const_cast<char* const*>(argv.data()), envp);
     _exit(127);
   }
-  waitpid(pid, nullptr, 0);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  wait4(pid, nullptr, 0, &usage);
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+          usage.ru_maxrss};
 }
 
 }  // namespace
 
-double list_milliseconds(const std::string& binary, int count) {
+ListCost measure_list(const std::string& binary, int count) {
   char folder[] = "/tmp/bbsapply-bench-list-XXXXXX";
-  if (!mkdtemp(folder)) return -1;
+  if (!mkdtemp(folder)) return {};
   for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "/C%07d.APP", i);
@@ -50,10 +59,17 @@ double list_milliseconds(const std::string& binary, int count) {
            << "\r\n";
     }
   }
+  ListCost cost;
   std::vector<double> times;
-  for (int run = 0; run < 5; ++run) times.push_back(one_listing(binary, folder));
+  for (int run = 0; run < 5; ++run) {
+    Listing table = one_listing(binary, folder, false);
+    times.push_back(table.milliseconds);
+    cost.table_kib = std::max(cost.table_kib, table.peak_kib);
+  }
+  cost.json_kib = one_listing(binary, folder, true).peak_kib;
   std::sort(times.begin(), times.end());
+  cost.milliseconds = times[times.size() / 2];
   std::string cleanup = std::string("rm -rf ") + folder;
-  if (system(cleanup.c_str()) != 0) return -1;
-  return times[times.size() / 2];
+  if (system(cleanup.c_str()) != 0) return {};
+  return cost;
 }

@@ -2,6 +2,13 @@
 #include <string>
 
 // How long `bbsapply --list` takes on a folder of `count` applications (the
-// median of a few runs, in milliseconds), the files written beforehand as a
-// whole run writes them.
-double list_milliseconds(const std::string& binary, int count);
+// median of a few runs, in milliseconds), and the most memory it held (its
+// peak resident size, in KiB) listing them as a table and as JSON; the
+// files written beforehand as a whole run writes them.
+struct ListCost {
+  double milliseconds = -1;
+  long table_kib = -1;
+  long json_kib = -1;
+};
+
+ListCost measure_list(const std::string& binary, int count);

@@ -77,14 +77,14 @@ ApplicationFileReading read_at(int folder, const std::string& name, const std::s
 
 }  // namespace
 
-FolderListing list_applications(const std::string& folder, bool backups) {
-  FolderListing listing;
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups) {
+  fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int listing = fd_ < 0 ? -1 : dup(fd_);
+  DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
   if (!dir) {
-    listing.problem = folder + ": " + std::strerror(errno);
-    if (fd >= 0) close(fd);
-    return listing;
+    problem_ = folder + ": " + std::strerror(errno);
+    if (listing >= 0) close(listing);
+    return;
   }
   std::map<std::string, int> backups_of;
   while (dirent* each = readdir(dir)) {
@@ -93,22 +93,47 @@ FolderListing list_applications(const std::string& folder, bool backups) {
     if (!kind.application) continue;
     if (kind.backup) ++backups_of[kind.base];
     if (kind.backup && !backups) continue;
-    auto reading = read_at(dirfd(dir), name, name, false);
-    if (!reading.entry) {
-      listing.skipped.push_back(reading.problem);
-      continue;
-    }
-    if (kind.backup) reading.entry->backup_number = kind.backup;
-    listing.entries.push_back(std::move(*reading.entry));
+    // Its time and size from the folder, without opening it.
+    struct stat status {};
+    fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW);
+    File file{name, static_cast<std::uintmax_t>(status.st_size),
+              static_cast<std::int64_t>(status.st_mtime), std::nullopt, 0};
+    if (kind.backup) file.backup_number = kind.backup;
+    files_.push_back(std::move(file));
   }
   closedir(dir);
-  for (auto& entry : listing.entries) {
-    if (!entry.backup_number) entry.backups = backups_of[entry.name];
+  for (auto& file : files_) {
+    if (!file.backup_number) file.backups = backups_of[file.name];
   }
-  std::sort(listing.entries.begin(), listing.entries.end(),
-            [](const ApplicationEntry& a, const ApplicationEntry& b) {
-              return a.modified != b.modified ? a.modified > b.modified : a.name < b.name;
-            });
+  std::sort(files_.begin(), files_.end(), [](const File& a, const File& b) {
+    return a.modified != b.modified ? a.modified > b.modified : a.name < b.name;
+  });
+}
+
+ApplicationFolder::~ApplicationFolder() {
+  if (fd_ >= 0) close(fd_);
+}
+
+ApplicationFolder::Reading ApplicationFolder::read(const File& file) const {
+  auto reading = read_at(fd_, file.name, file.name, false);
+  if (!reading.entry) return {std::nullopt, reading.problem};
+  reading.entry->backup_number = file.backup_number;
+  reading.entry->backups = file.backups;
+  return {std::move(reading.entry), {}};
+}
+
+FolderListing list_applications(const std::string& folder, bool backups) {
+  FolderListing listing;
+  ApplicationFolder applications(folder, backups);
+  listing.problem = applications.problem();
+  for (const auto& file : applications.files()) {
+    auto reading = applications.read(file);
+    if (reading.entry) {
+      listing.entries.push_back(std::move(*reading.entry));
+    } else {
+      listing.skipped.push_back(reading.problem);
+    }
+  }
   return listing;
 }
 

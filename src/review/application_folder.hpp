@@ -18,14 +18,48 @@ struct ApplicationEntry {
   ApplicationRecord record;
 };
 
+// The applications of a folder (NAME.APP; with `backups`, NAME.APP.~N~
+// too), newest first, known by their names and times; each is read when
+// asked for, so that only one is held at a time however many the folder
+// has. Other files are not looked at.
+class ApplicationFolder {
+ public:
+  struct File {
+    std::string name;
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;
+    std::optional<int> backup_number;
+    int backups = 0;
+  };
+
+  ApplicationFolder(const std::string& folder, bool backups);
+  ~ApplicationFolder();
+  ApplicationFolder(const ApplicationFolder&) = delete;
+  ApplicationFolder& operator=(const ApplicationFolder&) = delete;
+
+  // The folder itself cannot be read; empty when it can.
+  const std::string& problem() const { return problem_; }
+  const std::vector<File>& files() const { return files_; }
+
+  struct Reading {
+    std::optional<ApplicationEntry> entry;
+    std::string problem;  // "NAME: not an application (why)" or the system's word
+  };
+  Reading read(const File& file) const;
+
+ private:
+  int fd_ = -1;
+  std::string problem_;
+  std::vector<File> files_;
+};
+
 struct FolderListing {
   std::vector<ApplicationEntry> entries;  // newest first
   std::vector<std::string> skipped;       // "NAME: not an application (why)"
   std::string problem;                    // the folder itself cannot be read
 };
 
-// The applications in `folder` (NAME.APP; with `backups`, NAME.APP.~N~ too).
-// Other files are not looked at.
+// Every application of a folder at once, for a few.
 FolderListing list_applications(const std::string& folder, bool backups);
 
 struct ApplicationFileReading {

@@ -165,35 +165,42 @@ std::string entry_json(const ApplicationEntry& entry, const char* indent) {
 
 }  // namespace
 
+std::size_t name_width(std::string_view name, bool utf8) {
+  return columns_of(readable_name(name, utf8));
+}
+
+std::string table_header(std::size_t file_width) {
+  // The file column is at least as wide as NAME.APP; the other columns fit
+  // 80 together with 12 of it.
+  return cell("File", std::max<std::size_t>(file_width, 12), false) +
+         " Handle     Real name       Phone        Ans.   Written          Bak\n";
+}
+
+std::string table_row(const ApplicationEntry& entry, std::size_t file_width, bool utf8) {
+  std::string present = std::to_string(entry.record.answers_present()) + "/18";
+  if (!entry.record.complete) present += '*';
+  std::string backups = entry.backup_number ? "~" + std::to_string(*entry.backup_number) + "~"
+                                            : std::to_string(entry.backups);
+  std::string out =
+      cell(readable_name(entry.name, utf8), std::max<std::size_t>(file_width, 12), utf8) + " " +
+      cell(answer(entry, AnswerSlot::handle, utf8), 10, utf8) + " " +
+      cell(answer(entry, AnswerSlot::real_name, utf8), 15, utf8) + " " +
+      cell(answer(entry, AnswerSlot::phone_number, utf8), 12, utf8) + " " + cell(present, 6, utf8) +
+      " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " + cell(backups, 3, utf8);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out + "\n";
+}
+
 std::string list_table(const std::vector<ApplicationEntry>& entries, bool utf8) {
-  // The file column is as wide as the names need (backups are longer than
-  // the 12 of NAME.APP); the other columns fit 80 together with 12 of it.
   std::size_t file_width = 12;
-  for (const auto& entry : entries) {
-    file_width = std::max(file_width, columns_of(readable_name(entry.name, utf8)));
-  }
-  std::string out = cell("File", file_width, utf8) +
-                    " Handle     Real name       Phone        Ans.   Written          Bak\n";
+  for (const auto& entry : entries) file_width = std::max(file_width, name_width(entry.name, utf8));
+  std::string out = table_header(file_width);
   bool any_incomplete = false;
   for (const auto& entry : entries) {
-    std::string file = readable_name(entry.name, utf8);
-    std::string present = std::to_string(entry.record.answers_present()) + "/18";
-    if (!entry.record.complete) {
-      present += '*';
-      any_incomplete = true;
-    }
-    std::string backups = entry.backup_number ? "~" + std::to_string(*entry.backup_number) + "~"
-                                              : std::to_string(entry.backups);
-    out += cell(file, file_width, utf8) + " " +
-           cell(answer(entry, AnswerSlot::handle, utf8), 10, utf8) + " " +
-           cell(answer(entry, AnswerSlot::real_name, utf8), 15, utf8) + " " +
-           cell(answer(entry, AnswerSlot::phone_number, utf8), 12, utf8) + " " +
-           cell(present, 6, utf8) + " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " +
-           cell(backups, 3, utf8);
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    out += "\n";
+    out += table_row(entry, file_width, utf8);
+    any_incomplete |= !entry.record.complete;
   }
-  if (any_incomplete) out += "* incomplete: the run was cut short, or the file is being written\n";
+  if (any_incomplete) out += incomplete_note;
   return out;
 }
 
@@ -220,10 +227,12 @@ std::string show_text(const ApplicationEntry& entry, bool utf8) {
   return out;
 }
 
+std::string list_json_item(const ApplicationEntry& entry) { return entry_json(entry, "  "); }
+
 std::string list_json(const std::vector<ApplicationEntry>& entries) {
   std::string out = "[";
   for (std::size_t i = 0; i < entries.size(); ++i)
-    out += (i ? ",\n" : "\n") + entry_json(entries[i], "  ");
+    out += (i ? ",\n" : "\n") + list_json_item(entries[i]);
   return out + (entries.empty() ? "]\n" : "\n]\n");
 }
 

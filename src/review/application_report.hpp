@@ -11,8 +11,17 @@
 
 // One line a file, newest first: file, handle, real name, phone number,
 // answers present (with * when the file is incomplete), when it was
-// written (local time), and its numbered backups.
+// written (local time), and its numbered backups. The file column is as
+// wide as the names need.
 std::string list_table(const std::vector<ApplicationEntry>& entries, bool utf8);
+// The same a row at a time, for a folder of any size: the columns a name
+// takes, the header for names of up to `file_width` columns, one row, and
+// the note that follows when a row was incomplete.
+std::size_t name_width(std::string_view name, bool utf8);
+std::string table_header(std::size_t file_width);
+std::string table_row(const ApplicationEntry& entry, std::size_t file_width, bool utf8);
+inline constexpr const char* incomplete_note =
+    "* incomplete: the run was cut short, or the file is being written\n";
 // Every label and answer, then whether the file is complete.
 std::string show_text(const ApplicationEntry& entry, bool utf8);
 
@@ -21,4 +30,6 @@ std::string show_text(const ApplicationEntry& entry, bool utf8);
 // null), "backups", "complete", "answers_present", "suspect" (the labels of
 // the suspect answers), "answers": {label: text}}.
 std::string list_json(const std::vector<ApplicationEntry>& entries);
+// One object of the array, indented as list_json has it.
+std::string list_json_item(const ApplicationEntry& entry);
 std::string show_json(const ApplicationEntry& entry);

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -24,18 +25,40 @@ void note(const std::string& text) { std::fprintf(stderr, "bbsapply: %s\n", text
 }  // namespace
 
 int list_command(const std::string& folder, bool backups, bool json) {
-  FolderListing listing = list_applications(folder, backups);
-  if (!listing.problem.empty()) {
-    note(listing.problem);
+  ApplicationFolder applications(folder, backups);
+  if (!applications.problem().empty()) {
+    note(applications.problem());
     return 2;
   }
-  for (const auto& skipped : listing.skipped) note(skipped);
-  if (listing.entries.empty()) {
-    if (json) say("[]\n");
+  // A row as each file is read: however large the folder, one application
+  // is held at a time.
+  bool utf8 = utf8_locale();
+  std::size_t file_width = 0;
+  for (const auto& file : applications.files())
+    file_width = std::max(file_width, name_width(file.name, utf8));
+  std::size_t listed = 0;
+  bool any_incomplete = false;
+  for (const auto& file : applications.files()) {
+    auto reading = applications.read(file);
+    if (!reading.entry) {
+      note(reading.problem);
+      continue;
+    }
+    if (json) {
+      say((listed == 0 ? "[\n" : ",\n") + list_json_item(*reading.entry));
+    } else {
+      if (listed == 0) say(table_header(file_width));
+      say(table_row(*reading.entry, file_width, utf8));
+      any_incomplete |= !reading.entry->record.complete;
+    }
+    ++listed;
+  }
+  if (json) say(listed == 0 ? "[]\n" : "\n]\n");
+  if (any_incomplete) say(incomplete_note);
+  if (listed == 0) {
     note(folder + ": no application here");
     return 1;
   }
-  say(json ? list_json(listing.entries) : list_table(listing.entries, utf8_locale()));
   return 0;
 }
 

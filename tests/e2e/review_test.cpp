@@ -89,6 +89,28 @@ TEST_F(ReviewTest, OneApplicationIsShownAsTheCallerTypedIt) {
   EXPECT_EQ(one["size"], TempFolder::read_file(folder.file("ABC.APP")).size());
 }
 
+// A run under way keeps its answers in its buffer until it ends: its file
+// is empty meanwhile, and is listed and shown as in progress, not skipped.
+TEST(Review, AnApplicationInProgressIsListedAndShownAsSo) {
+  TempFolder folder;
+  PtySession session(folder.path());
+  ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
+  session.send("abc\rgrp\r");
+  ASSERT_TRUE(session.wait_for_text(18, "Do You Own A Console Copier?"));
+  auto list = run_command(folder.path(), {"--list"}, utf8_locale);
+  EXPECT_EQ(list.status, 0) << list.err;
+  std::size_t row = list.out.find("\nABC.APP ");
+  ASSERT_NE(row, std::string::npos) << list.out << list.err;
+  EXPECT_NE(list.out.find(" 0/18* ", row), std::string::npos) << list.out;
+  EXPECT_EQ(list.err, "");
+  auto shown = run_command(folder.path(), {"--show", "ABC.APP"}, utf8_locale);
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.out.rfind("(in progress: nothing is written yet", 0), 0u) << shown.out;
+  session.hang_up();
+  EXPECT_TRUE(session.wait_exit().has_value());
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc", "grp"}));
+}
+
 TEST(Review, ExitStatusesAndTheirOneLineMessages) {
   TempFolder folder;
   mkdir(folder.file("empty").c_str(), 0755);
