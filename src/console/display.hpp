@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "terminal/window_size.hpp"
 
 // What the run's waits need of the screen: it is sent before every wait,
@@ -17,5 +19,8 @@ class Display {
   // The caller's terminal shows CP437 (a BBS terminal) or UTF-8: from the
   // next flush on the screen is drawn (whole) in it.
   virtual void set_cp437(bool) {}
+  // A line of its own for the caller, where it covers no answer (the
+  // bottom row, below the band), until it is replaced or cleared (empty).
+  virtual void notice(std::string_view) {}
   virtual bool held() const { return false; }
 };

@@ -54,6 +54,14 @@ void Screen::set_cp437(bool cp437) {
   if (started_ && !held_) flush();
 }
 
+void Screen::notice(std::string_view text) {
+  if (notice_row_ != 0) console_.set_row_text(notice_row_, "", 7, 0);
+  notice_row_ = 0;
+  if (text.empty()) return;
+  notice_row_ = window_.rows == TextConsole::rows - 1 ? 13 : TextConsole::rows;
+  console_.set_row_text(notice_row_, text, 14, 0);
+}
+
 // One beep per flush, after the screen it goes with: a paste of a thousand
 // refused keys beeps once.
 void Screen::bell() { bell_ = true; }

@@ -20,6 +20,8 @@ class Screen : public Display {
   void bell() override;
   void set_window(WindowSize size) override;
   void set_cp437(bool cp437) override;
+  // On row 25, below the band; on row 13 in a window of 24 rows, which has none.
+  void notice(std::string_view text) override;
   bool held() const override { return held_; }
 
  private:
@@ -32,4 +34,5 @@ class Screen : public Display {
   bool held_ = false;
   bool started_ = false;  // something of the form has been sent
   WindowSize window_{};   // 0 x 0 until told: large enough
+  int notice_row_ = 0;    // where the notice stands, 0 when none does
 };

@@ -103,6 +103,14 @@ void TextConsole::put_cell(int row, int column, std::uint8_t ch) {
   cells_[index(row, column)] = Cell{ch, fg_, bg_};
 }
 
+void TextConsole::set_row_text(int row, std::string_view text, std::uint8_t fg, std::uint8_t bg) {
+  for (int column = 1; column <= columns; ++column) {
+    auto at = static_cast<std::size_t>(column - 1);
+    std::uint8_t ch = at < text.size() ? static_cast<std::uint8_t>(text[at]) : ' ';
+    cells_[index(row, column)] = Cell{ch, fg, bg};
+  }
+}
+
 void TextConsole::move_cursor(int row, int column) {
   cursor_row_ = std::clamp(row, 1, rows);
   cursor_column_ = std::clamp(column, 1, columns + 1);

@@ -52,6 +52,9 @@ class TextConsole {
   void line_end();
   void scroll_viewport();                               // the viewport rows move up one
   void put_cell(int row, int column, std::uint8_t ch);  // in the colours in force
+  // A whole row holds `text` (cut at 80 columns) and blanks after it, in
+  // the colours given, the cursor and the colours in force left as they are.
+  void set_row_text(int row, std::string_view text, std::uint8_t fg, std::uint8_t bg);
   void move_cursor(int row, int column);                // row 1-25, column 1-81
   void show_cursor(CursorShape shape);
   void hide_cursor();

@@ -4,33 +4,39 @@
 
 namespace {
 
-// How long before a limit the caller is warned.
-constexpr std::chrono::minutes warning_ahead{1};
+// How long before a limit the caller is warned: a minute, or half of a
+// limit of a minute or less.
+Deadlines::Clock::duration warning_ahead(Deadlines::Clock::duration limit) {
+  return std::min<Deadlines::Clock::duration>(std::chrono::minutes(1), limit / 2);
+}
 
 }  // namespace
 
 Deadlines::Deadlines(const RunLimits& limits, Clock::time_point start)
-    : idle_(limits.idle), last_key_(start) {
+    : time_left_(limits.time_left), idle_(limits.idle), last_key_(start) {
   if (limits.time_left) end_ = start + *limits.time_left;
-  // A limit no longer than the warning gets none.
-  time_warned_ = !limits.time_left || *limits.time_left <= warning_ahead;
 }
 
 std::optional<Deadlines::Clock::time_point> Deadlines::time_warning() const {
   if (!end_ || time_warned_) return std::nullopt;
-  return *end_ - warning_ahead;
+  return *end_ - warning_ahead(*time_left_);
 }
 
 std::optional<Deadlines::Clock::time_point> Deadlines::idle_warning() const {
-  if (!idle_ || idle_warned_ || *idle_ <= warning_ahead) return std::nullopt;
-  return last_key_ + *idle_ - warning_ahead;
+  if (!idle_ || idle_warned_) return std::nullopt;
+  return last_key_ + *idle_ - warning_ahead(*idle_);
 }
 
-bool Deadlines::take_warning(Clock::time_point now) {
-  bool warn = false;
-  if (auto at = time_warning(); at && now >= *at) warn = time_warned_ = true;
-  if (auto at = idle_warning(); at && now >= *at) warn = idle_warned_ = true;
-  return warn;
+std::optional<Deadlines::Warning> Deadlines::take_warning(Clock::time_point now) {
+  if (auto at = time_warning(); at && now >= *at) {
+    time_warned_ = true;
+    return Warning{RunEnding::time_limit, *end_};
+  }
+  if (auto at = idle_warning(); at && now >= *at) {
+    idle_warned_ = true;
+    return Warning{RunEnding::idle_limit, last_key_ + *idle_};
+  }
+  return std::nullopt;
 }
 
 std::optional<RunEnding> Deadlines::expired(Clock::time_point now) const {

@@ -1,5 +1,7 @@
 #include "loop/run_loop.hpp"
 
+#include "loop/limit_warning.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +39,11 @@ bool RunLoop::pump(milliseconds timeout) {
   for (auto& event : events_) key |= absorb(event);
   if (!key) return false;
   deadlines_.key_pressed(device_.now());
+  // The idle limit's warning no longer holds.
+  if (warned_of_ == RunEnding::idle_limit) {
+    display_.notice({});
+    warned_of_.reset();
+  }
   // A caller whose client reports no window, shown that it is too small,
   // has the window measured again at a key: one who enlarged it goes on.
   bool reported = reported_.columns != 0 && reported_.rows != 0;
@@ -199,9 +206,11 @@ bool RunLoop::holds(Want want) const {
 bool RunLoop::wait(Want want, std::optional<Clock::time_point> deadline) {
   bool interruptible = want == Want::key || want == Want::press;
   for (;;) {
-    // A minute before a limit the bell sounds; nothing else changes.
-    if (deadlines_.take_warning(device_.now())) {
+    // A minute before a limit the caller is told so in words, with the bell.
+    if (auto warning = deadlines_.take_warning(device_.now())) {
       display_.bell();
+      display_.notice(limit_warning_text(*warning, device_.now()));
+      warned_of_ = warning->limit;
       display_.flush();
     }
     if (interruptible) throw_if_interrupted(want == Want::key);
