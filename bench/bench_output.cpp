@@ -176,8 +176,8 @@ std::vector<ScriptTerminal::Write> scripted_run(TerminalDialect dialect, bool ke
   RunLoop loop(terminal, screen);
   loop.assume_cp437(dialect.cp437, true);
   MemoryMedium medium;
-  FormIo io{built_in_board(), terminal, console, screen, loop, medium};
-  run_form(io);
+  FormIo io{built_in_board(), terminal, screen, loop, medium};
+  run_form(io, console);
   if (steady_clock_ticks) *steady_clock_ticks = terminal.last_key_clock - terminal.first_key_clock;
   return terminal.writes;
 }

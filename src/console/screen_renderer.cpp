@@ -132,15 +132,7 @@ void ScreenRenderer::move_to(std::string& out, int row, int column) {
 }
 
 void ScreenRenderer::put_glyph(std::string& out, std::uint8_t ch) {
-  if (ch == 0) {
-    out += ' ';
-  } else if (!dialect_.cp437) {
-    cp437::append_utf8(out, ch);
-  } else if (ch < 0x20 || ch == 0x7F) {
-    out += '\xFE';  // a raw control byte would act on a CP437 terminal instead of showing
-  } else {
-    out += static_cast<char>(ch);
-  }
+  cp437::append_glyph(out, ch, dialect_.cp437);
 }
 
 void ScreenRenderer::repaint_all(std::string& out) {

@@ -55,7 +55,7 @@ class TextConsole {
   // A whole row holds `text` (cut at 80 columns) and blanks after it, in
   // the colours given, the cursor and the colours in force left as they are.
   void set_row_text(int row, std::string_view text, std::uint8_t fg, std::uint8_t bg);
-  void move_cursor(int row, int column);                // row 1-25, column 1-81
+  void move_cursor(int row, int column);  // row 1-25, column 1-81
   void show_cursor(CursorShape shape);
   void hide_cursor();
   // The cursor was hidden since last asked (an answer ended): true once.

@@ -56,10 +56,6 @@ std::string place_text(const LogPlace& place) {
 
 }  // namespace
 
-DoorLogLine no_ansi_log_line(const LogPlace& place) {
-  return {6, place_text(place) + "no application: the caller's terminal takes no ANSI"};
-}
-
 DoorLogLine door_log_line(const LogPlace& place, const RunReport& report, std::string_view caller) {
   int severity = report.ending == RunEnding::normal   ? 6
                  : report.ending == RunEnding::failed ? 3

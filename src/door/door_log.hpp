@@ -28,9 +28,6 @@ struct LogPlace {
 DoorLogLine door_log_line(const LogPlace& place, const RunReport& report,
                           std::string_view caller = {});
 
-// The line for a caller whose terminal takes no ANSI, who was told so.
-DoorLogLine no_ansi_log_line(const LogPlace& place);
-
 // Sends the line as one datagram to the log socket (by default the
 // system's, /dev/log), in the classic format: "<PRI>Mmm dd hh:mm:ss
 // bbsapply[pid]: text". Nothing goes to the caller; a log that is not there

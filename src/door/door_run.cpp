@@ -13,14 +13,24 @@ namespace {
 // A caller on a connection who sends no key for this long has left.
 constexpr std::chrono::minutes connection_idle_limit{5};
 
+// The caller's address and port from SSH_CONNECTION ("client-address
+// client-port server-address server-port"), written as a TCP peer's is:
+// "192.0.2.7:50123", "[2001:db8::7]:50123". Empty when it is not of that shape.
+std::string ssh_peer(const std::string& ssh_connection) {
+  std::size_t blank = ssh_connection.find(' ');
+  if (blank == std::string::npos || blank == 0) return {};
+  std::string address = ssh_connection.substr(0, blank);
+  std::size_t end = ssh_connection.find(' ', blank + 1);
+  std::string port =
+      ssh_connection.substr(blank + 1, end == std::string::npos ? end : end - blank - 1);
+  if (port.empty()) return {};
+  return (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":" + port;
+}
+
 }  // namespace
 
 void DoorRun::finish(const RunReport& report, const std::string& caller) const {
   if (logged()) send_to_system_log(door_log_line(place, report, caller));
-}
-
-void DoorRun::finish_without_ansi() const {
-  if (logged()) send_to_system_log(no_ansi_log_line(place));
 }
 
 StartedOn StartedOn::this_process() {
@@ -28,6 +38,7 @@ StartedOn StartedOn::this_process() {
   started.terminal = isatty(0) != 0;
   if (const char* ssh = std::getenv("SSH_CONNECTION"); ssh && started.terminal)
     started.ssh_connection = ssh;
+  if (const char* term = std::getenv("TERM")) started.term = term;
   return started;
 }
 
@@ -55,7 +66,9 @@ DoorRunReading door_run_for(const RunOptions& line, const StartedOn& started) {
   // Only a person at a local terminal replaces an earlier application of
   // the same stem, as on a PC of one's own: anywhere a stranger can call,
   // the earlier one is kept.
-  run.on_connection = run.door || !started.terminal || !started.ssh_connection.empty();
+  bool on_standard_input = run.connection.in_fd == 0;
+  run.over_ssh = on_standard_input && !started.ssh_connection.empty();
+  run.on_connection = run.door || !started.terminal || run.over_ssh;
   run.keep_backups = run.on_connection;
   if (line.node) run.place.node = *line.node;
   if (line.minutes) run.limits.time_left = std::chrono::minutes(*line.minutes);
@@ -64,7 +77,10 @@ DoorRunReading door_run_for(const RunOptions& line, const StartedOn& started) {
   } else if (run.on_connection) {
     run.limits.idle = connection_idle_limit;
   }
+  if (line.plain || (on_standard_input && started.terminal && started.term == "dumb"))
+    run.ansi = false;
   run.connection.ansi = run.ansi;
-  run.place.peer = peer_address(run.connection.in_fd);
+  run.place.peer =
+      run.over_ssh ? ssh_peer(started.ssh_connection) : peer_address(run.connection.in_fd);
   return {run, {}};
 }

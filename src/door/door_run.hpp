@@ -19,6 +19,7 @@ struct RunOptions {
   std::optional<int> node;
   std::optional<int> minutes;  // the time left
   std::optional<int> idle;     // minutes without a key; 0 turns the limit off
+  bool plain = false;          // --plain: the plain form whatever the terminal takes
 };
 
 struct DoorRun {
@@ -26,7 +27,10 @@ struct DoorRun {
   RunLimits limits;
   bool keep_backups = false;  // an earlier application of the same stem is kept as NAME.APP.~N~
   bool door = false;          // run as a door, with a drop file
-  bool ansi = true;           // the drop file says the caller's terminal takes ANSI
+  // The caller's terminal takes ANSI and is shown the painted form; else
+  // the plain one (the drop file says it takes none, --plain, or a local
+  // terminal whose TERM is dumb).
+  bool ansi = true;
   LogPlace place;
 
   // A caller on a connection: in door mode, on a socket or a pipe, or over
@@ -37,13 +41,13 @@ struct DoorRun {
   // A caller of a bulletin board: in door mode or on a telnet connection,
   // whose terminal is taken to be a BBS terminal (CP437) unless it says otherwise.
   bool bbs_caller() const { return door || connection.telnet; }
-  // A door run and a run on a TCP connection leave a line in the system log.
-  bool logged() const { return door || connection.telnet; }
+  // A door run, a run on a TCP connection and a run over SSH leave a line
+  // in the system log.
+  bool logged() const { return door || connection.telnet || over_ssh; }
+  bool over_ssh = false;  // on the pseudo-terminal sshd made for a caller
   // The end of the run: the line in the system log, naming the caller's
   // terminal as `caller` describes it.
   void finish(const RunReport& report, const std::string& caller) const;
-  // The end of a run for a caller without ANSI, who was told so.
-  void finish_without_ansi() const;
 };
 
 // What the program's standard input is, as the system tells it at the
@@ -53,6 +57,7 @@ struct DoorRun {
 struct StartedOn {
   bool terminal = false;
   std::string ssh_connection;
+  std::string term;  // TERM: "dumb" asks for the plain form on a terminal
 
   static StartedOn this_process();
 };
@@ -66,7 +71,3 @@ struct DoorRunReading {
 // connection it names, and lets the command line's node and limits
 // override the file's.
 DoorRunReading door_run_for(const RunOptions& options, const StartedOn& started);
-
-// What a caller without ANSI is told, CR LF ended.
-inline constexpr const char* no_ansi_notice =
-    "This application needs an ANSI terminal; ask the sysop for another way to apply.\r\n";

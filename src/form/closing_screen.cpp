@@ -3,24 +3,15 @@
 #include <string>
 
 #include "file/file_name_check.hpp"
+#include "form/closing_message.hpp"
 
 namespace {
 
 void show_message(FormSteps& steps, std::string_view file_stem, const Board& board) {
   steps.clear_viewport();
-  steps.set_color(15);
-  steps.print_text("Ok, I have now made a file called ");
-  steps.set_color(10);
-  steps.print_text(display_file_name(file_stem));
-  steps.set_color(15);
-  steps.print_line("...  You must U/L this file to");
-  steps.set_color(11);
-  steps.print_line(board.name + " " + board.dial_number +
-                   " AS A PRIVATE FILE TO THE SYSOP!  After you");
-  steps.set_color(3);
-  steps.print_line("have uploaded the application, call back in 24 hours to see if you have been");
-  steps.set_color(9);
-  steps.print_line("accepted...");
+  for (const PaintedLabel& line : closing_message(display_file_name(file_stem), board)) {
+    steps.print_painted(line, true);
+  }
 }
 
 // One pass draws rows 20 to 22, pauses, and polls; a key ends the loop.

@@ -2,25 +2,17 @@
 
 #include "keyboard/line_input.hpp"
 
-namespace {
-
-constexpr std::string_view step_names[step_count] = {
-    "clear_viewport",    "set_viewport",   "set_color",     "locate",   "print_text",
-    "print_line",        "read_line",      "pause_seconds", "poll_key", "open_application_file",
-    "write_answer_line", "sign_off_color", "end_run",
-};
-
-}  // namespace
-
-std::string_view step_name(Step step) { return step_names[static_cast<std::size_t>(step)]; }
-
-void FormSteps::check_break(Step next) {
-  int& taken = taken_[static_cast<std::size_t>(next)];
-  if (before_check_) before_check_(next, taken);
-  ++taken;
-  loop_.check_break();
-}
-
 std::string FormSteps::read_line(std::string_view prompt) {
   return run(Step::read_line, [&] { return ::read_line(console_, loop_, prompt); });
+}
+
+void FormSteps::print_painted(const PaintedLabel& text, bool ends_line) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    set_color(text[i].color);
+    if (ends_line && i + 1 == text.size()) {
+      print_line(text[i].text);
+    } else {
+      print_text(text[i].text);
+    }
+  }
 }

@@ -4,13 +4,7 @@
 
 #include "board/board.hpp"
 #include "file/answer_set.hpp"
-
-// A piece of a label and the foreground colour it is printed in.
-struct ColorRun {
-  int color;
-  std::string text;
-};
-using PaintedLabel = std::vector<ColorRun>;
+#include "form/painted_text.hpp"
 
 struct QuestionGroup {
   PaintedLabel label;

@@ -2,15 +2,19 @@
 
 #include <ctime>
 
-std::string limit_warning_text(const Deadlines::Warning& warning, Deadlines::Clock::time_point now) {
+std::string limit_warning_text(const Deadlines::Warning& warning,
+                               Deadlines::Clock::time_point now) {
   using namespace std::chrono;
   auto left = warning.ends_at - now;
   auto left_seconds = duration_cast<seconds>(left + milliseconds(500)).count();
-  std::string how_long = left_seconds >= 60
-                             ? std::to_string((left_seconds + 30) / 60) + ((left_seconds + 30) / 60 == 1 ? " minute" : " minutes")
-                             : std::to_string(left_seconds) + (left_seconds == 1 ? " second" : " seconds");
+  std::string how_long =
+      left_seconds >= 60
+          ? std::to_string((left_seconds + 30) / 60) +
+                ((left_seconds + 30) / 60 == 1 ? " minute" : " minutes")
+          : std::to_string(left_seconds) + (left_seconds == 1 ? " second" : " seconds");
   // The end on the board's own clock.
-  std::time_t ends = system_clock::to_time_t(system_clock::now() + duration_cast<system_clock::duration>(left));
+  std::time_t ends =
+      system_clock::to_time_t(system_clock::now() + duration_cast<system_clock::duration>(left));
   std::tm local{};
   localtime_r(&ends, &local);
   char at[8];

@@ -133,7 +133,7 @@ class RunLoop : public KeySource {
   WindowSize measured_{};  // by the window question
   bool window_told_ = false;
   bool starting_ = false;                           // the start is under way
-  std::optional<RunEnding> warned_of_;             // the limit whose warning shows
+  std::optional<RunEnding> warned_of_;              // the limit whose warning shows
   std::optional<Clock::time_point> window_asked_;   // the window question is open
   std::optional<Clock::time_point> charset_asked_;  // the character-set question is open
 };

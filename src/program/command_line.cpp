@@ -93,7 +93,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       } else {
         line.review_path.clear();  // --folder's, or this one
       }
-      if (value && line.review_path.empty()) return problem("--list needs a folder, or none for this one");
+      if (value && line.review_path.empty())
+        return problem("--list needs a folder, or none for this one");
       if (line.action == CommandLine::Action::show)
         return problem("--list and --show go one at a time");
       line.action = CommandLine::Action::list;
@@ -104,9 +105,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         return problem("--list and --show go one at a time");
       line.review_path = *file;
       line.action = CommandLine::Action::show;
-    } else if (option == "--all" || option == "--json") {
+    } else if (option == "--all" || option == "--json" || option == "--plain") {
       if (!takes_no_value()) return problem(option + " takes no value");
-      (option == "--all" ? line.all : line.json) = true;
+      (option == "--all" ? line.all : option == "--json" ? line.json : line.plain) = true;
     } else if (option == "--charset") {
       auto name = take_value();
       auto charset = name ? charset_of(*name) : std::nullopt;
@@ -135,6 +136,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     if (line.all && line.action != CommandLine::Action::list)
       return problem("--all goes with --list");
     if (line.json && !reviewing) return problem("--json goes with --list or --show");
+    if (line.plain && line.action != CommandLine::Action::form)
+      return problem("--plain goes with the form");
   }
   return line;
 }
@@ -154,6 +157,9 @@ std::string usage_text() {
          "                         (default 5 in door mode and on a connection)\n"
          "      --charset=auto|utf8|cp437\n"
          "                         the caller's character set; auto asks the terminal\n"
+         "      --plain            the form in plain text, for a terminal without ANSI or a\n"
+         "                         screen reader (also when TERM is dumb, or the drop file\n"
+         "                         says the caller has no ANSI)\n"
          "      --board FILE       the board's texts and banner from FILE (by default\n"
          "                         /etc/bbsapply/board.conf when it is there)\n"
          "      --check-board FILE check a board file and say what is wrong, if anything\n"

@@ -21,12 +21,13 @@ struct CommandLine {
   bool all = false;                       // --all: --list shows the numbered backups too
   bool json = false;                      // --json
   Charset charset = Charset::automatic;
+  bool plain = false;          // --plain: the form in plain text, no escape sequence
   std::optional<int> node;     // --node
   std::optional<int> minutes;  // --minutes: the time left
   std::optional<int> idle;     // --idle: minutes without a key; 0 turns it off
   std::string problem;         // for usage_error: one line naming the option
 
-  RunOptions run_options() const { return {drop_file, node, minutes, idle}; }
+  RunOptions run_options() const { return {drop_file, node, minutes, idle, plain}; }
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments);

@@ -17,10 +17,12 @@
 #include "connection/signal_notices.hpp"
 #include "connection/telnet_session.hpp"
 #include "connection/transport.hpp"
+#include "console/plain_screen.hpp"
 #include "console/screen.hpp"
 #include "door/door_run.hpp"
 #include "file/posix_file_medium.hpp"
 #include "form/form_driver.hpp"
+#include "form/plain_form.hpp"
 #include "program/board_file_reading.hpp"
 #include "program/caller_terminal.hpp"
 #include "program/command_line.hpp"
@@ -49,36 +51,70 @@ std::unique_ptr<LineProtocol> protocol_for(const DoorRun& door) {
   return std::make_unique<PlainLine>(!isatty(door.connection.in_fd));
 }
 
+// What a run of either form is given beside its screen and loop.
+struct RunPlace {
+  const DoorRun& door;
+  CallerConnection& connection;
+  Transport::Line line;
+  const Board& board;
+  FileMedium& medium;
+
+  // The form `run` fills in once the start has settled, unless the start
+  // ended the run.
+  template <class Form>
+  RunReport after_the_start(std::optional<RunEnding> ended, Display& display, RunLoop& loop,
+                            RunLoop::Caller& caller, Form&& run) const {
+    caller = loop.caller();
+    RunReport report;
+    if (ended) {
+      report.ending = *ended;
+      return report;
+    }
+    FormIo io{board, connection, display, loop, medium};
+    io.hands_back_connection = line == Transport::Line::socket || line == Transport::Line::pipe;
+    report = run(io);
+    caller = loop.caller();
+    return report;
+  }
+};
+
+// The painted form: the caller's terminal found out first.
+RunReport paint_the_form(const RunPlace& place, Charset charset, RunLoop::Caller& caller) {
+  TextConsole console;
+  Screen screen(console, place.connection, TerminalDialect{place.door.bbs_caller()});
+  RunLoop loop(place.connection, screen, place.door.limits);
+  std::optional<RunEnding> ended =
+      find_caller_terminal(loop, place.line, charset, place.door.bbs_caller());
+  if (!ended) ended = loop.wait_while_held();
+  return place.after_the_start(ended, screen, loop, caller,
+                               [&](FormIo& io) { return run_form(io, console); });
+}
+
+// The plain form: nothing can be asked of a terminal without ANSI, so the
+// character set is the one given, else the one a caller of this kind most
+// likely has.
+RunReport write_the_plain_form(const RunPlace& place, Charset charset, RunLoop::Caller& caller) {
+  bool bbs_caller = place.door.bbs_caller();
+  bool cp437 = charset == Charset::automatic ? bbs_caller : charset == Charset::cp437;
+  PlainScreen screen(place.connection, cp437);
+  RunLoop loop(place.connection, screen, place.door.limits);
+  loop.assume_cp437(cp437, true);
+  std::optional<RunEnding> ended = loop.start(false, false);  // the connection's own answers
+  return place.after_the_start(ended, screen, loop, caller,
+                               [&](FormIo& io) { return run_plain_form(io, screen); });
+}
+
 void run_on(const DoorRun& door, Charset charset, const Board& board, int folder) {
   Transport transport(door.connection, door.limits);
   std::unique_ptr<LineProtocol> protocol = protocol_for(door);
   CallerConnection connection(transport, *protocol);
-  if (!door.ansi) {
-    // Nothing of the form can be shown: one plain line, and the board goes on.
-    connection.write(no_ansi_notice);
-    door.finish_without_ansi();
-    return;
-  }
   RunReport report;
   RunLoop::Caller caller;
   try {
-    TextConsole console;
-    Screen screen(console, connection, TerminalDialect{door.bbs_caller()});
-    RunLoop loop(connection, screen, door.limits);
-    std::optional<RunEnding> ended =
-        find_caller_terminal(loop, transport.line(), charset, door.bbs_caller());
-    if (!ended) ended = loop.wait_while_held();
-    caller = loop.caller();
     PosixFileMedium medium(folder, door.keep_backups);
-    if (ended) {
-      report.ending = *ended;
-    } else {
-      FormIo io{board, connection, console, screen, loop, medium};
-      io.hands_back_connection =
-          transport.line() == Transport::Line::socket || transport.line() == Transport::Line::pipe;
-      report = run_form(io);
-    }
-    caller = loop.caller();
+    RunPlace place{door, connection, transport.line(), board, medium};
+    report = door.ansi ? paint_the_form(place, charset, caller)
+                       : write_the_plain_form(place, charset, caller);
   } catch (const std::bad_alloc&) {
     // Out of memory outside the form's steps (which end such a run
     // themselves): the file is closed and the terminal restored on the way
@@ -86,7 +122,7 @@ void run_on(const DoorRun& door, Charset charset, const Board& board, int folder
     report.ending = RunEnding::failed;
     report.failure = "Out of memory";
   }
-  door.finish(report, describe(caller));
+  door.finish(report, std::string(door.ansi ? "" : "plain, ") + describe(caller));
 }
 
 }  // namespace
@@ -142,7 +178,8 @@ int run_program(const std::vector<std::string>& arguments) {
   if (line.folder) {
     folder = open(line.folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0 || faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-      std::fprintf(stderr, "bbsapply: --folder %s: %s\n", line.folder->c_str(), std::strerror(errno));
+      std::fprintf(stderr, "bbsapply: --folder %s: %s\n", line.folder->c_str(),
+                   std::strerror(errno));
       return 2;
     }
   }

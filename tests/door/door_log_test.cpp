@@ -55,9 +55,6 @@ TEST(DoorLog, ThePlaceNamesTheDropFileAndTheCallersAddress) {
   }
   EXPECT_EQ(door_log_line(cases[0].place, report, "cp437, 80x25, SYNCTERM").text,
             "node 3 (door.sys): ABC.APP: completed, 18 answers in the file (cp437, 80x25, SYNCTERM)");
-  auto plain = no_ansi_log_line(cases[0].place);
-  EXPECT_EQ(plain.text, "node 3 (door.sys): no application: the caller's terminal takes no ANSI");
-  EXPECT_EQ(plain.severity, 6);
 }
 
 TEST(DoorLog, TheLineReachesALogSocketAsOneDatagramOfFacilityUser) {

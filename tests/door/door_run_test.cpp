@@ -32,17 +32,17 @@ TEST(DoorRun, TheNodeAndTheLimitsFromTheDropFileAndTheCommandLine) {
     std::optional<RunLimits::Duration> idle;
   };
   const Case cases[] = {
-      {"DOOR.SYS as it is", {"DOOR.SYS", {}, {}, {}}, 6, seconds(1800), minutes(5)},
-      {"the idle limit turned off", {"DOOR.SYS", {}, {}, 0}, 6, seconds(1800), std::nullopt},
-      {"another idle limit", {"DOOR.SYS", {}, {}, 3}, 6, seconds(1800), minutes(3)},
-      {"the minutes and the node given", {"DOOR.SYS", 9, 7, {}}, 9, minutes(7), minutes(5)},
-      {"CHAIN.TXT names no node", {"CHAIN.TXT", {}, {}, {}}, 1, seconds(600), minutes(5)},
-      {"CHAIN.TXT with the node given", {"CHAIN.TXT", 4, {}, {}}, 4, seconds(600), minutes(5)},
+      {"DOOR.SYS as it is", {"DOOR.SYS", {}, {}, {}, false}, 6, seconds(1800), minutes(5)},
+      {"the idle limit turned off", {"DOOR.SYS", {}, {}, 0, false}, 6, seconds(1800), std::nullopt},
+      {"another idle limit", {"DOOR.SYS", {}, {}, 3, false}, 6, seconds(1800), minutes(3)},
+      {"the minutes and the node given", {"DOOR.SYS", 9, 7, {}, false}, 9, minutes(7), minutes(5)},
+      {"CHAIN.TXT names no node", {"CHAIN.TXT", {}, {}, {}, false}, 1, seconds(600), minutes(5)},
+      {"CHAIN.TXT with the node given", {"CHAIN.TXT", 4, {}, {}, false}, 4, seconds(600), minutes(5)},
   };
   for (const auto& c : cases) {
     RunOptions options = c.options;
     options.drop_file = folder.file(*options.drop_file);
-    DoorRunReading reading = door_run_for(options, StartedOn{true, ""});
+    DoorRunReading reading = door_run_for(options, StartedOn{true, "", ""});
     ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
     const DoorRun& run = *reading.run;
     EXPECT_TRUE(run.door) << c.name;
@@ -65,9 +65,9 @@ TEST(DoorRun, EveryConnectionKeepsEarlierApplicationsAndHasAnIdleLimit) {
     StartedOn started;
     bool on_connection;
   } const cases[] = {
-      {"a local terminal", {true, ""}, false},
-      {"a socket or a pipe", {false, ""}, true},
-      {"a pseudo-terminal sshd made for a caller", {true, "192.0.2.7 50123 192.0.2.1 22"}, true},
+      {"a local terminal", {true, "", "xterm"}, false},
+      {"a socket or a pipe", {false, "", ""}, true},
+      {"a pseudo-terminal sshd made for a caller", {true, "192.0.2.7 50123 192.0.2.1 22", ""}, true},
   };
   for (const auto& c : cases) {
     DoorRunReading reading = door_run_for(RunOptions{}, c.started);
@@ -77,6 +77,57 @@ TEST(DoorRun, EveryConnectionKeepsEarlierApplicationsAndHasAnIdleLimit) {
     if (c.on_connection) {
       EXPECT_EQ(*reading.run->limits.idle, minutes(5)) << c.name;
     }
+  }
+}
+
+// A caller over SSH is logged with the address sshd names, written as a
+// TCP caller's is.
+TEST(DoorRun, ACallerOverSshIsLoggedWithTheAddressSshdNames) {
+  struct Case {
+    const char* ssh_connection;
+    const char* peer;
+  } const cases[] = {
+      {"192.0.2.7 50123 192.0.2.1 22", "192.0.2.7:50123"},
+      {"2001:db8::7 50123 2001:db8::1 2222", "[2001:db8::7]:50123"},
+      {"garbled", ""},
+  };
+  for (const auto& c : cases) {
+    DoorRunReading reading = door_run_for(RunOptions{}, StartedOn{true, c.ssh_connection, "xterm"});
+    ASSERT_TRUE(reading.run);
+    EXPECT_TRUE(reading.run->logged()) << c.ssh_connection;
+    EXPECT_EQ(reading.run->place.peer, c.peer) << c.ssh_connection;
+  }
+  DoorRunReading local = door_run_for(RunOptions{}, StartedOn{true, "", "xterm"});
+  EXPECT_FALSE(local.run->logged());
+}
+
+// The plain form is chosen by the drop file, by --plain, or by a local
+// terminal whose TERM is dumb; a connection's TERM is not the caller's.
+TEST(DoorRun, ThePlainFormIsChosenByTheDropFilePlainOrADumbTerminal) {
+  TempFolder folder, with_ansi;
+  folder.write("DOOR.SYS", lines_of(31, {{1, "COM1:"}, {20, "NG"}}));
+  with_ansi.write("DOOR.SYS", lines_of(31, {{1, "COM1:"}, {20, "GR"}}));
+  struct Case {
+    const char* name;
+    RunOptions options;
+    StartedOn started;
+    bool ansi;
+  } const cases[] = {
+      {"a local terminal", {}, {true, "", "xterm-256color"}, true},
+      {"TERM=dumb", {}, {true, "", "dumb"}, false},
+      {"TERM=dumb over SSH", {}, {true, "192.0.2.7 50123 192.0.2.1 22", "dumb"}, false},
+      {"TERM=dumb with a pipe", {}, {false, "", "dumb"}, true},
+      {"--plain", {{}, {}, {}, {}, true}, {false, "", ""}, false},
+      {"a drop file without ANSI", {folder.file("DOOR.SYS"), {}, {}, {}, false}, {true, "", "xterm"}, false},
+      {"a drop file with ANSI", {with_ansi.file("DOOR.SYS"), {}, {}, {}, false}, {true, "", "xterm"}, true},
+      {"a drop file with ANSI and --plain", {with_ansi.file("DOOR.SYS"), {}, {}, {}, true}, {true, "", ""}, false},
+  };
+  for (const auto& c : cases) {
+    DoorRunReading reading = door_run_for(c.options, c.started);
+    ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
+    EXPECT_EQ(reading.run->ansi, c.ansi) << c.name;
+    // Without ANSI, nothing resets the terminal's modes with escape sequences at the end.
+    EXPECT_EQ(reading.run->connection.ansi, c.ansi) << c.name;
   }
 }
 

@@ -176,24 +176,4 @@ TEST(DoorRun, TheSecondsOfADoorSysOrChainTxtEndTheRunOnTime) {
   }
 }
 
-TEST(DoorRun, ACallerWithoutAnsiGetsOnePlainLineAndNoFile) {
-  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
-  TempFolder folder;
-  PrivateLog log(folder.path());
-  TelnetBoard::Options options;
-  options.drop_name = "door.sys";
-  options.drop_text = door_sys("6", "3600", "NG");
-  options.before_exec = log.in_child();
-  TelnetBoard board(folder.path(), options);
-  ASSERT_EQ(board.wait_exit(), 0);
-  EXPECT_NE(board.raw().find("This application needs an ANSI terminal; ask the sysop for another way to apply.\r\n"),
-            std::string::npos);
-  EXPECT_EQ(board.raw().find("\x1b["), std::string::npos) << "no escape sequence at all";
-  EXPECT_FALSE(folder.exists("ABC.APP"));
-  auto line = log.next();
-  ASSERT_TRUE(line.has_value());
-  EXPECT_NE(line->find("]: node 6 (door.sys, 127.0.0.1:"), std::string::npos) << *line;
-  EXPECT_NE(line->find("no application: the caller's terminal takes no ANSI"), std::string::npos) << *line;
-}
-
 }  // namespace

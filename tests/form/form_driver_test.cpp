@@ -280,8 +280,8 @@ TEST(FormDriver, AFailureAtTheLastWriteOutIsReportedAfterTheSignOff) {
     void close() override {}
     void close_quietly() override {}
   } disk;
-  FormIo io{built_in_board(), run.terminal, run.console, run.screen, run.loop, disk};
-  EXPECT_EQ(run_form(io).ending, RunEnding::failed);
+  FormIo io{built_in_board(), run.terminal, run.screen, run.loop, disk};
+  EXPECT_EQ(run_form(io, run.console).ending, RunEnding::failed);
   // A line end, the report, a line end; then a line end and the prompt: the
   // line ends on row 25 scroll the whole screen, as standard output does.
   EXPECT_EQ(rows_not_showing(run.console, {{20, built_in_board().sign_off_bar},
@@ -321,8 +321,8 @@ TEST(FormDriver, AFailedWriteOutLosesItsBlockAndTheFileIsStillClosed) {
   run.answer(answers);
   run.terminal.type_after(milliseconds(500), "k");
   FailingMedium medium;
-  FormIo io{built_in_board(), run.terminal, run.console, run.screen, run.loop, medium};
-  EXPECT_EQ(run_form(io).ending, RunEnding::failed);
+  FormIo io{built_in_board(), run.terminal, run.screen, run.loop, medium};
+  EXPECT_EQ(run_form(io, run.console).ending, RunEnding::failed);
   EXPECT_NE(screen_text(run.console).find("Path/File access error in write_answer_line"), std::string::npos)
       << screen_text(run.console);
   // The 512 bytes of the failed write-out are lost; the line that asked for
@@ -394,8 +394,8 @@ TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunTellingTheCallerWhy) {
     ScriptedRun run;
     c.caller(run.terminal);
     RunLoop loop(run.terminal, run.screen, RunLimits{c.time_left, minutes(5)});
-    FormIo io{built_in_board(), run.terminal, run.console, run.screen, loop, run.medium};
-    RunReport report = run_form(io);
+    FormIo io{built_in_board(), run.terminal, run.screen, loop, run.medium};
+    RunReport report = run_form(io, run.console);
     EXPECT_EQ(report.ending, c.ending) << c.name;
     EXPECT_NEAR(static_cast<double>(run.terminal.elapsed().count()),
                 static_cast<double>(std::chrono::milliseconds(c.ends_at).count()), 600)

@@ -52,8 +52,8 @@ TEST(RenderedRun, TheTerminalShowsTheModelAfterEveryWriteOfAWholeRun) {
     }
     if (variant == 2) terminal.type(all);
     terminal.type_after(std::chrono::milliseconds(2500), "x");
-    FormIo io{built_in_board(), terminal, console, screen, loop, medium};
-    run_form(io);
+    FormIo io{built_in_board(), terminal, screen, loop, medium};
+    run_form(io, console);
     EXPECT_GT(terminal.writes, variant == 2 ? 2 : 30);
     EXPECT_EQ(terminal.first_difference, "") << "variant " << variant;
   }

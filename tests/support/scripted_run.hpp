@@ -30,8 +30,8 @@ struct ScriptedRun : FormRig {
   // The start (nothing asked: the window the terminal reports), then the form.
   RunReport run() {
     if (auto ended = loop.start(false, false)) return RunReport{*ended, {}, {}, 0};
-    FormIo io{board, terminal, console, screen, loop, medium, before_check};
-    return run_form(io);
+    FormIo io{board, terminal, screen, loop, medium, before_check};
+    return run_form(io, console);
   }
 
   // Types each answer followed by Enter.

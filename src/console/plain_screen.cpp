@@ -1,0 +1,33 @@
+#include "console/plain_screen.hpp"
+
+#include "console/cp437.hpp"
+
+void PlainScreen::write(std::string_view cp437_text) {
+  for (char c : cp437_text) {
+    if (c == '\r' || c == '\n') {
+      pending_ += c;
+      if (c == '\r') line_.clear();
+    } else {
+      cp437::append_glyph(pending_, static_cast<std::uint8_t>(c), cp437_);
+      line_ += c;
+    }
+  }
+}
+
+void PlainScreen::erase_last() {
+  if (line_.empty()) return;
+  line_.pop_back();
+  pending_ += "\b \b";
+}
+
+void PlainScreen::flush() {
+  if (pending_.empty()) return;
+  device_.write(pending_);
+  pending_.clear();
+}
+
+void PlainScreen::notice(std::string_view text) {
+  if (text.empty()) return;  // what was written stays: there is nothing to clear
+  std::string typed = line_;
+  write((typed.empty() ? "" : "\r\n") + std::string(text) + "\r\n" + typed);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "console/display.hpp"
+#include "console/plain_text.hpp"
+#include "terminal/terminal_device.hpp"
+
+// The screen of a caller whose terminal takes no escape sequence (a drop
+// file that says so, --plain, TERM=dumb): text and line ends (CR LF), the
+// backspace and the bell, and nothing else that moves the cursor, no
+// colour, no clearing. A screen reader reads it line by line, in order.
+// What is written waits for the next flush, in the caller's character set
+// (CP437, or UTF-8).
+class PlainScreen : public Display, public PlainText {
+ public:
+  PlainScreen(TerminalDevice& device, bool cp437) : device_(device), cp437_(cp437) {}
+
+  void write(std::string_view cp437_text) override;
+  bool at_line_start() const override { return line_.empty(); }
+  // The last character of the line erased: backspace, blank, backspace.
+  void erase_last();
+
+  void flush() override;
+  void redraw() override {}  // what was written stays written
+  void bell() override { pending_ += '\a'; }
+  void set_cp437(bool cp437) override { cp437_ = cp437; }
+  // On a line of its own, the line being typed written again after it.
+  void notice(std::string_view text) override;
+
+ private:
+  TerminalDevice& device_;
+  bool cp437_;
+  std::string pending_;  // in the terminal's character set, not sent yet
+  std::string line_;     // what stands on the cursor's line, CP437
+};

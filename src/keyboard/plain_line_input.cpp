@@ -1,0 +1,78 @@
+#include "keyboard/plain_line_input.hpp"
+
+#include <optional>
+
+#include "keyboard/line_editor.hpp"
+#include "run/run_ending.hpp"
+
+namespace {
+
+constexpr std::uint8_t ctrl_u = 0x15;
+
+// The key as the line editor takes it on a plain screen, or nothing when
+// it means nothing there: the cursor stays at the end of the text, so the
+// keys that move it or edit under it do nothing, and a control character
+// (other than the editing ones and those an answer refuses) shows nothing.
+std::optional<Key> plain_key(Key key) {
+  if (key.glyph) return key;
+  if (key.is_character()) {
+    switch (key.ascii) {
+      case ctrl_u:
+        return keys::escape;
+      case keys::ctrl_c.ascii:
+      case keys::backspace.ascii:
+      case keys::tab.ascii:
+      case keys::enter.ascii:
+      case keys::escape.ascii:
+      case 0x1A:  // refused, as in every answer
+        return key;
+      default:
+        if (key.ascii < 0x20) return std::nullopt;
+        return key;
+    }
+  }
+  if (key == keys::left || key == keys::right || key == keys::home || key == keys::end ||
+      key == keys::del || key == keys::insert || key == keys::ctrl_left ||
+      key == keys::ctrl_right || key == keys::ctrl_end) {
+    return std::nullopt;
+  }
+  return key;  // the rest beep or do nothing, as the editor has it
+}
+
+// What changed at the end of the text: the characters no longer there
+// erased, the new ones written.
+void echo(PlainScreen& screen, const std::string& before, const std::string& after) {
+  std::size_t common = 0;
+  while (common < before.size() && common < after.size() && before[common] == after[common])
+    ++common;
+  for (std::size_t n = before.size() - common; n > 0; --n) screen.erase_last();
+  screen.write(std::string_view(after).substr(common));
+}
+
+}  // namespace
+
+std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_view prompt) {
+  screen.write(prompt);
+  LineEditor editor;
+  for (;;) {
+    std::optional<Key> key = plain_key(keys.wait_key());
+    if (!key) continue;
+    std::string before = editor.text();
+    LineEditor::Outcome outcome = editor.apply(*key);
+    echo(screen, before, editor.text());
+    switch (outcome) {
+      case LineEditor::Outcome::refused:
+      case LineEditor::Outcome::edited_then_refused:
+        keys.beep();
+        break;
+      case LineEditor::Outcome::cancelled:
+        throw RunInterrupted{RunEnding::break_key};
+      case LineEditor::Outcome::done:
+        screen.write("\r\n");
+        return editor.text();
+      case LineEditor::Outcome::edited:
+      case LineEditor::Outcome::ignored:
+        break;
+    }
+  }
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "console/plain_screen.hpp"
+#include "keyboard/key_source.hpp"
+
+// Reads one answer on a plain screen, with what a plain terminal can show:
+// the prompt, then each character echoed as it is typed; Backspace erases
+// the last one (backspace, blank, backspace), Ctrl+U or Esc the whole
+// answer, Tab types blanks to the next multiple of 8, and Enter ends it
+// with a line end. The length limit and the characters an answer may not
+// hold beep as in the painted form, and so do the keys that move between
+// lines; the keys that move along the line do nothing. Ctrl+C raises
+// RunInterrupted.
+std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_view prompt);

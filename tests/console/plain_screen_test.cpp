@@ -1,0 +1,37 @@
+#include "console/plain_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_terminal.hpp"
+
+namespace {
+
+// A CP437 terminal is sent the bytes themselves, and a glyph below 20h as
+// a small square (the byte would act, not show).
+TEST(PlainScreen, ACp437TerminalGetsTheBytesAndNoControlByteOfAnAnswer) {
+  FakeTerminal terminal;
+  PlainScreen screen{terminal, true};
+  screen.write("caf\x82 \x03\x07\x08\r\n");
+  screen.bell();
+  screen.flush();
+  EXPECT_EQ(terminal.output, "caf\x82 \xfe\xfe\xfe\r\n\a");
+}
+
+// A notice (a limit's warning) goes on a line of its own, and the line
+// being typed is written again below it.
+TEST(PlainScreen, ANoticeGoesOnALineOfItsOwnAndTheTypedLineFollows) {
+  FakeTerminal terminal;
+  PlainScreen screen{terminal, false};
+  screen.write("Real Name: Jo");
+  screen.erase_last();
+  screen.notice("One minute left.");
+  screen.notice("");  // clearing it writes nothing
+  screen.write("e\r\n");
+  screen.notice("One minute left.");
+  screen.flush();
+  EXPECT_EQ(terminal.output,
+            "Real Name: Jo\b \b\r\nOne minute left.\r\nReal Name: Je\r\nOne minute left.\r\n");
+  EXPECT_TRUE(screen.at_line_start());
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "form/plain_form.hpp"
+
+#include <gtest/gtest.h>
+
+#include "board/built_in_board.hpp"
+#include "file/posix_file_medium.hpp"
+#include "form/closing_message.hpp"
+#include "form/question_table.hpp"
+#include "support/fake_terminal.hpp"
+#include "support/scripted_run.hpp"
+#include "support/temp_folder.hpp"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A scripted terminal without ANSI, the plain screen and the run's loop on
+// it, and a folder for the application file.
+struct PlainRun {
+  FakeTerminal terminal;
+  PlainScreen screen{terminal, false};
+  RunLimits limits;
+  RunLoop loop{terminal, screen, limits};
+  TempFolder folder;
+  PosixFileMedium medium{folder.fd()};
+  Board board = built_in_board();
+
+  explicit PlainRun(RunLimits run_limits = {}) : limits(run_limits) {}
+
+  RunReport run() {
+    if (auto ended = loop.start(false, false)) return RunReport{*ended, {}, {}, 0};
+    FormIo io{board, terminal, screen, loop, medium};
+    return run_plain_form(io, screen);
+  }
+};
+
+// Each text follows the one before it in `output`.
+void expect_in_order(const std::string& output, const std::vector<std::string>& texts) {
+  std::size_t at = 0;
+  for (const auto& text : texts) {
+    std::size_t found = output.find(text, at);
+    ASSERT_NE(found, std::string::npos) << "missing, or out of order: \"" << text << "\"";
+    at = found + text.size();
+  }
+}
+
+TEST(PlainForm, AWholeRunAsksEveryQuestionInOrderWithNoEscapeSequence) {
+  PlainRun run;
+  run.board.short_name = "ZQ";  // the texts are the board's
+  auto answers = short_answers();
+  for (const auto& text : answers) run.terminal.type(text + "\r");
+  run.terminal.type("k");
+  RunReport report = run.run();
+  EXPECT_EQ(report.ending, RunEnding::normal);
+  EXPECT_EQ(report.answers_on_disk, 18u);
+  EXPECT_EQ(run.folder.read("ABC.APP"), expected_file(answers));
+
+  const std::string& out = run.terminal.output;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  std::vector<std::string> in_order{plain_title(run.board) + "\r\n"};
+  std::size_t answer = 0;
+  for (const QuestionGroup& group : question_table(run.board)) {
+    std::string label = plain_words(group.label);
+    in_order.push_back(label);
+    for (const auto& prompt : group.prompts) in_order.push_back(prompt + answers[answer++] + "\r\n");
+  }
+  for (const PaintedLabel& line : closing_message("ABC.APP", run.board))
+    in_order.push_back(plain_words(line) + "\r\n");
+  in_order.push_back("Z\xc3\xbcl V\xc3\xaarn");  // the sign-off's name line, in UTF-8
+  expect_in_order(out, in_order);
+  EXPECT_NE(out.find("What Would You Contribute To ZQ?\r\n"), std::string::npos);
+  EXPECT_NE(out.find("Enter Your Handle: abc\r\n"), std::string::npos);
+  EXPECT_EQ(out.find("Z\xc3\xbcl"), out.rfind("Z\xc3\xbcl")) << "the name line once";
+  // Every line ends CR LF: no bare LF, no bare CR.
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\n') {
+      ASSERT_TRUE(i > 0 && out[i - 1] == '\r') << i;
+    }
+    if (out[i] == '\r') {
+      ASSERT_TRUE(i + 1 < out.size() && out[i + 1] == '\n') << i;
+    }
+  }
+}
+
+// The same keys make the same file in the plain form as in the painted one.
+TEST(PlainForm, TheFileIsThePaintedFormsForTheSameKeys) {
+  std::vector<std::string> keys = short_answers();
+  keys[0] = "abx\bc";
+  keys[1] = "g\tq\x7f" "p";
+  keys[2] = std::string(300, 'y');
+  keys[4] = "Ren\xc3\xa9\x1a";
+  keys[7] = "\x1b[Aw1";
+  ScriptedRun painted;
+  PlainRun plain;
+  for (const auto& text : keys) {
+    painted.terminal.type(text + "\r");
+    plain.terminal.type(text + "\r");
+  }
+  painted.terminal.type_after(milliseconds(300), "k");
+  plain.terminal.type("k");
+  ASSERT_EQ(painted.run().ending, RunEnding::normal);
+  ASSERT_EQ(plain.run().ending, RunEnding::normal);
+  std::string file = plain.folder.read("ABC.APP");
+  EXPECT_EQ(file, painted.folder.read("ABC.APP"));
+  EXPECT_NE(file.find("Groups: g       p\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Real Name: Ren\x82\r\n"), std::string::npos) << file;
+}
+
+// Every way a run ends: the answers entered are on disk, and the caller is
+// told what a painted run tells.
+TEST(PlainForm, EveryEndingKeepsTheAnswersAndSaysWhatThePaintedFormSays) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string typed_later;
+    bool end_input;
+    std::optional<RunLimits::Duration> time_left;
+    RunEnding ending;
+    std::size_t on_disk;
+    std::string tail;
+  } const cases[] = {
+      {"Ctrl+C in an answer", "abc\rgr\x03", "", false, {}, RunEnding::break_key, 1,
+       "Group Affiliations: gr*Break*\r\nHit any key to return to system\r\n"},
+      {"Ctrl+\\ between keys", "abc\rgrp\r", "\x1c", false, {}, RunEnding::break_key, 2,
+       "Console Copier? *Break*\r\nHit any key to return to system\r\n"},
+      {"the input ends", "abc\r", "", true, {}, RunEnding::hang_up, 1, "Group Affiliations: *Break*"},
+      {"the time is up", "abc\r", "", false, std::chrono::seconds(2), RunEnding::time_limit, 1,
+       "\r\nYour time is up. Your answers so far are in ABC.APP.\r\n"},
+  };
+  for (const auto& c : cases) {
+    RunLimits limits;
+    limits.time_left = c.time_left;
+    PlainRun run(limits);
+    run.terminal.type(c.typed);
+    if (!c.typed_later.empty()) run.terminal.type_after(milliseconds(200), c.typed_later);
+    if (c.end_input) {
+      run.terminal.end_input();
+    } else {
+      run.terminal.type_after(milliseconds(500), "k");  // answers the final prompt
+    }
+    if (c.time_left) run.terminal.type_after(milliseconds(5000), "");
+    RunReport report = run.run();
+    EXPECT_EQ(report.ending, c.ending) << c.name;
+    EXPECT_EQ(report.answers_on_disk, c.on_disk) << c.name;
+    const std::string& out = run.terminal.output;
+    ASSERT_GE(out.size(), c.tail.size()) << c.name;
+    EXPECT_EQ(out.substr(out.size() - c.tail.size()), c.tail) << c.name;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << c.name;
+  }
+}
+
+// The end of the input at the sign-off ends the run there, as a hang-up,
+// with every answer on disk.
+TEST(PlainForm, TheEndOfTheInputEndsTheSignOff) {
+  PlainRun run;
+  auto answers = short_answers();
+  for (const auto& text : answers) run.terminal.type(text + "\r");
+  run.terminal.end_input();
+  RunReport report = run.run();
+  EXPECT_EQ(report.ending, RunEnding::hang_up);
+  EXPECT_EQ(run.folder.read("ABC.APP"), expected_file(answers));
+}
+
+}  // namespace

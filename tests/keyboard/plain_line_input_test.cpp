@@ -1,0 +1,85 @@
+#include "keyboard/plain_line_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include "loop/run_loop.hpp"
+#include "run/run_ending.hpp"
+#include "support/fake_terminal.hpp"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// read_plain_line on a plain screen of UTF-8, keys from a scripted terminal.
+struct PlainLineInputTest : ::testing::Test {
+  FakeTerminal terminal;
+  PlainScreen screen{terminal, false};
+  RunLoop loop{terminal, screen};
+
+  std::string read(std::string_view prompt = "> ") {
+    std::string text = read_plain_line(screen, loop, prompt);
+    screen.flush();
+    return text;
+  }
+};
+
+// What each key does to the answer and what the caller sees of it: only
+// characters, backspace-blank-backspace, the bell and the line end.
+TEST(PlainLineInput, EachEditingKeyAsAPlainTerminalShowsIt) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string answer;
+    std::string shown;  // after the prompt
+  } const cases[] = {
+      {"characters and Enter", "abc\r", "abc", "abc\r\n"},
+      {"Backspace (08)", "abx\bc\r", "abc", "abx\b \bc\r\n"},
+      {"Backspace (7F)", "ab\x7f\r", "a", "ab\b \b\r\n"},
+      {"Backspace on nothing", "\b\x7f\r", "", "\r\n"},
+      {"Ctrl+U erases the answer", "abc\x15" "d\r", "d", "abc\b \b\b \b\b \bd\r\n"},
+      {"Tab to the next multiple of 8", "a\tb\r", "a       b", "a       b\r\n"},
+      {"Ctrl+Z refused", "a\x1a" "b\r", "ab", "a\ab\r\n"},
+      {"Up and Page Down refused", "a\x1b[A\x1b[6~\r", "a", "a\a\a\r\n"},
+      {"Left, Home, Delete and Insert do nothing", "ab\x1b[D\x1b[H\x1b[3~\x1b[2~" "c\r", "abc", "abc\r\n"},
+      {"Ctrl+A and Ctrl+J show nothing", "a\x01\n" "b\r", "ab", "ab\r\n"},
+      {"a letter beyond ASCII", "caf\xc3\xa9\r", "caf\x82", "caf\xc3\xa9\r\n"},
+      {"a CP437 glyph below 20h", "\xe2\x99\xa5\r", "\x03", "\xe2\x99\xa5\r\n"},
+  };
+  for (const auto& c : cases) {
+    FakeTerminal terminal;
+    PlainScreen screen{terminal, false};
+    RunLoop loop{terminal, screen};
+    terminal.type(c.typed);
+    std::string answer = read_plain_line(screen, loop, "> ");
+    screen.flush();
+    EXPECT_EQ(answer, c.answer) << c.name;
+    EXPECT_EQ(terminal.output, "> " + c.shown) << c.name;
+  }
+}
+
+TEST_F(PlainLineInputTest, EscErasesTheAnswer) {
+  terminal.type("abc\x1b");
+  terminal.type_after(milliseconds(500), "d\r");  // a lone Esc, not Alt+D
+  EXPECT_EQ(read(), "d");
+  EXPECT_EQ(terminal.output, "> abc\b \b\b \b\b \bd\r\n");
+}
+
+TEST_F(PlainLineInputTest, TheLengthLimitBeepsAndKeepsTheFirst255) {
+  terminal.type(std::string(256, 'x') + "\r");
+  EXPECT_EQ(read(""), std::string(255, 'x'));
+  EXPECT_EQ(terminal.output, std::string(255, 'x') + "\a\r\n");
+}
+
+TEST_F(PlainLineInputTest, CtrlCEndsTheRunWithTheTextLeftShown) {
+  terminal.type("ab\x03");
+  try {
+    read();
+    FAIL() << "Ctrl+C did not end the run";
+  } catch (const RunInterrupted& interrupted) {
+    EXPECT_EQ(interrupted.ending, RunEnding::break_key);
+  }
+  screen.flush();
+  EXPECT_EQ(terminal.output, "> ab");
+}
+
+}  // namespace
