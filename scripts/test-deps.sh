@@ -2,7 +2,7 @@
 # Makes sure the Debian packages the tests build against are present.
 # As root with apt-get they are installed; elsewhere the install command is shown.
 set -eu
-packages="libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev inetutils-telnet putty-tools openbsd-inetd"
+packages="libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev inetutils-telnet putty-tools openbsd-inetd openssh-server openssh-client"
 missing=""
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 [ -f /usr/include/vterm.h ] || missing="$missing libvterm-dev"
@@ -13,12 +13,26 @@ command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
 [ -x /usr/bin/plink ] || missing="$missing putty-tools"
 # A real inetd, for the test of the shipped inetd line.
 [ -x /usr/sbin/inetd ] || missing="$missing openbsd-inetd"
+# A real OpenSSH server and client, for the test of the shipped sshd setup.
+[ -x /usr/sbin/sshd ] || missing="$missing openssh-server"
+[ -x /usr/bin/ssh ] || missing="$missing openssh-client"
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing test packages:$missing"
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
-  exit 0
+  # The tests start their own servers on ports of their own: installing
+  # one starts none of the machine's (Debian's policy-rc.d), unless the
+  # machine already says otherwise.
+  guard=""
+  if [ ! -e /usr/sbin/policy-rc.d ]; then
+    printf '#!/bin/sh\nexit 101\n' >/usr/sbin/policy-rc.d
+    chmod 755 /usr/sbin/policy-rc.d
+    guard=/usr/sbin/policy-rc.d
+  fi
+  status=0
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing || status=$?
+  [ -n "$guard" ] && rm -f "$guard"
+  exit $status
 fi
 echo "The tests need these Debian packages:$missing" >&2
 echo "Install them with: sudo apt-get install $packages" >&2

@@ -14,6 +14,7 @@
 
 #include "support/board_look.hpp"
 #include "support/child_process.hpp"
+#include "support/loopback_port.hpp"
 #include "support/private_log.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
@@ -24,19 +25,6 @@ namespace {
 using ms = std::chrono::milliseconds;
 
 constexpr const char* inetd = "/usr/sbin/inetd";
-
-// A loopback port nobody listens on now.
-int free_port() {
-  int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
 
 // The example's one service line, with the machine's own port, user,
 // program and folder put in; every other word as shipped.
@@ -86,17 +74,7 @@ TEST(Inetd, TheShippedLineRunsTheFormUnderARealInetd) {
     }
   } stop{daemon};
   // inetd listens once it has read its configuration.
-  bool listening = false;
-  for (int i = 0; i < 100 && !listening; ++i) {
-    int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    listening = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(probe);
-    if (!listening) usleep(50000);
-  }
+  bool listening = wait_listening(port);
   ASSERT_TRUE(listening) << "inetd did not listen on " << line;
   // The probe's connection started a run that sees no caller: let it end.
   usleep(200000);

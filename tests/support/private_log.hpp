@@ -26,6 +26,9 @@ class PrivateLog {
   // the child goes on as it is.
   static void keep_from_machine_log();
 
+  // The socket's path, for a child that makes its own /dev.
+  const std::string& path() const { return path_; }
+
   // The next datagram that reaches the log within `timeout`.
   std::optional<std::string> next(std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
 

@@ -26,21 +26,26 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void exec_program(const std::string& folder, const char* binary = BBSAPPLY_BINARY,
-                               const std::vector<std::string>& arguments = {}) {
+                               const std::vector<std::string>& arguments = {},
+                               const std::vector<std::string>& environment = {}) {
   if (chdir(folder.c_str()) != 0) _exit(126);
   std::vector<char*> argv{const_cast<char*>(binary)};
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  // The program reads no environment; a bare one shows it needs none.
-  char* const envp[] = {nullptr};
-  execve(binary, argv.data(), envp);
+  // Only what is given: the program needs no environment (TERM=dumb and
+  // sshd's SSH_CONNECTION are all it reads), and a bare one shows it.
+  std::vector<char*> envp;
+  for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  execve(binary, argv.data(), envp.data());
   _exit(127);
 }
 
 }  // namespace
 
 PtySession::PtySession(const std::string& folder, int rows, const std::function<void()>& before_exec,
-                       const char* binary, const std::vector<std::string>& arguments)
+                       const char* binary, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment)
     : screen_(rows, 80), binary_(binary) {
   // A cooked terminal with echo, as a shell leaves it.
   cfmakeraw(&initial_modes_);
@@ -60,7 +65,7 @@ PtySession::PtySession(const std::string& folder, int rows, const std::function<
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (before_exec) before_exec();
-    exec_program(folder, binary, arguments);
+    exec_program(folder, binary, arguments, environment);
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
 }

@@ -19,11 +19,13 @@ class PtySession {
 
   // `before_exec` runs in the child just before the program starts (limits,
   // a user); `arguments` follow the program's name. The terminal answers
-  // the program's questions about its cursor, as a real one does.
+  // the program's questions about its cursor, as a real one does. The
+  // program's environment is `environment` ("TERM=dumb"), else empty.
   explicit PtySession(const std::string& folder, int rows = 25,
                       const std::function<void()>& before_exec = {},
                       const char* binary = BBSAPPLY_BINARY,
-                      const std::vector<std::string>& arguments = {});
+                      const std::vector<std::string>& arguments = {},
+                      const std::vector<std::string>& environment = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

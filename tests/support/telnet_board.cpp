@@ -54,7 +54,7 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
   std::string drop_path = folder + "/door32.sys";
   std::ofstream(drop_path, std::ios::binary)
       << "2\r\n" << board_ << "\r\n115200\r\nTest Board 1.0\r\n7\r\nJane Doe\r\njdoe\r\n20\r\n"
-      << options_.minutes_left << "\r\n1\r\n" << options_.node << "\r\n";
+      << options_.minutes_left << "\r\n" << options_.emulation << "\r\n" << options_.node << "\r\n";
   if (!options_.drop_name.empty()) {
     std::ofstream(folder + "/" + options_.drop_name, std::ios::binary) << options_.drop_text;
     start = Start::socket_unit;

@@ -26,6 +26,7 @@ class TelnetBoard {
     Start start = Start::door;
     int minutes_left = 30;
     int node = 3;
+    int emulation = 1;  // the DOOR32.SYS emulation: 0 plain ASCII, 1 ANSI
     std::function<void()> before_exec = {};  // in the child, just before the program starts
     std::vector<std::string> arguments = {};  // after the program's own
     TelnetClient::Options client = {};

@@ -1,0 +1,143 @@
+// A caller over SSH: the shipped sshd example under a real OpenSSH server
+// on a loopback port, and the real ssh client on a pseudo-terminal read
+// through a terminal emulator.
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/board_look.hpp"
+#include "support/loopback_port.hpp"
+#include "support/private_log.hpp"
+#include "support/pty_session.hpp"
+#include "support/screen_text.hpp"
+#include "support/scripted_run.hpp"
+#include "support/ssh_server.hpp"
+
+namespace {
+
+using ms = std::chrono::milliseconds;
+
+// The shipped example with the test's own account, program and folder put
+// in; every directive as shipped.
+std::string example_config(const std::string& program, const std::string& folder) {
+  std::ifstream in(BBSAPPLY_SOURCE_DIR "/packaging/examples/sshd_config");
+  std::stringstream content;
+  content << in.rdbuf();
+  std::string text = content.str();
+  auto replace = [&](const std::string& from, const std::string& to) {
+    bool found = false;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+      found = true;
+    }
+    return found;
+  };
+  bool all = replace("Match User apply\n", std::string("Match User ") + SshServer::user + "\n") &&
+             replace("/usr/bin/bbsapply", program) && replace("/srv/apply/applications", folder);
+  return all ? text : std::string();
+}
+
+// The real client, as a caller runs it: no key, no password typed.
+std::vector<std::string> client_arguments(int port) {
+  return {"-F", "/dev/null", "-tt", "-p", std::to_string(port),
+          "-o", "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null",
+          "-o", "GlobalKnownHostsFile=/dev/null", "-o", "BatchMode=yes",
+          "-o", "PubkeyAuthentication=no", "-o", "LogLevel=ERROR",
+          std::string(SshServer::user) + "@127.0.0.1"};
+}
+
+// The whole form through sshd: the window sshd reports (80 x 30 at the
+// start), a window too small mid-form and then a larger one, the exact
+// file in the account's folder, and the log line naming the caller's
+// address, the window it ended with, and a connection's idle limit kept.
+// What a connection to the loopback port reads within a second (while the
+// client keeps the screen read).
+std::string read_through(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  std::string got;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    auto deadline = std::chrono::steady_clock::now() + ms(1000);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd wait{fd, POLLIN, 0};
+      if (poll(&wait, 1, 50) != 1) continue;
+      char buffer[256];
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  close(fd);
+  return got;
+}
+
+TEST(Ssh, TheShippedSetupRunsTheWholeFormForACallerWithNoPassword) {
+  if (std::string why = SshServer::unavailable(); !why.empty()) GTEST_SKIP() << why;
+  TempFolder folder;
+  PrivateLog log(folder.path());
+  // The program where the account can run it.
+  std::string program = folder.file("bbsapply");
+  std::filesystem::copy_file(BBSAPPLY_BINARY, program);
+  chmod(program.c_str(), 0755);
+  SshServer server(folder.path(), log.path());
+  std::string config = example_config(program, server.home());
+  ASSERT_FALSE(config.empty()) << "the example's Match User, program or folder moved";
+  ASSERT_TRUE(server.start(config)) << server.said();
+
+  PtySession caller(folder.path(), 30, {}, "/usr/bin/ssh", client_arguments(server.port()),
+                    {"TERM=xterm-256color", "HOME=" + folder.path()});
+  ASSERT_TRUE(caller.wait_for_text(14, "Enter Your Handle:", ms(10000)))
+      << screen_text(caller.screen()) << server.said();
+  auto answers = short_answers();
+  caller.send(answers[0] + "\r" + answers[1] + "\r");
+  ASSERT_TRUE(caller.wait_for_text(18, "Do You Own A Console Copier?"));
+  caller.resize(20, 60);
+  ASSERT_TRUE(caller.wait_for_text(1, "This form needs a window")) << screen_text(caller.screen());
+  caller.resize(30, 100);
+  ASSERT_TRUE(caller.wait_for_text(18, "Do You Own A Console Copier?")) << screen_text(caller.screen());
+  for (std::size_t i = 2; i < answers.size(); ++i) caller.send(answers[i] + "\r");
+  ASSERT_TRUE(caller.wait_for_text(21, sign_off_name())) << screen_text(caller.screen());
+  caller.send("x");
+  EXPECT_EQ(caller.wait_exit(), 0);
+
+  std::ifstream file(server.home() + "/ABC.APP", std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  EXPECT_EQ(content.str(), expected_file(answers));
+  auto line = log.next();
+  ASSERT_TRUE(line.has_value()) << server.said();
+  EXPECT_NE(line->find("]: node 1 (127.0.0.1:"), std::string::npos) << *line;
+  EXPECT_NE(line->find("): ABC.APP: completed, 18 answers in the file (utf8, 100x30"), std::string::npos)
+      << *line;
+
+  // A caller who asks for a command of their own (and a forwarding) gets
+  // the form all the same, and nothing else.
+  // Forwarded, a connection to the local port would reach sshd itself,
+  // whose greeting would then come back through the tunnel.
+  int forwarded = free_port();
+  auto arguments = client_arguments(server.port());
+  arguments.insert(arguments.begin(), {"-o", "ExitOnForwardFailure=no", "-L",
+                                       "127.0.0.1:" + std::to_string(forwarded) + ":127.0.0.1:" +
+                                           std::to_string(server.port())});
+  arguments.push_back("echo escaped; cat /etc/hostname");
+  PtySession other(folder.path(), 25, {}, "/usr/bin/ssh", arguments,
+                   {"TERM=xterm-256color", "HOME=" + folder.path()});
+  ASSERT_TRUE(other.wait_for_text(14, "Enter Your Handle:", ms(10000))) << screen_text(other.screen());
+  EXPECT_EQ(read_through(forwarded).find("SSH-"), std::string::npos) << "the forwarding went through";
+  other.hang_up();
+  other.wait_exit();
+  EXPECT_EQ(other.output().find("escaped"), std::string::npos);
+}
+
+}  // namespace
