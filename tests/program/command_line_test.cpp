@@ -39,4 +39,17 @@ TEST(CommandLine, NumbersAreTakenUpToTheirBoundsInBothForms) {
   }
 }
 
+// --plain is a switch of the form: it takes no value and goes with no
+// other action.
+TEST(CommandLine, PlainIsASwitchOfTheForm) {
+  CommandLine line = parse_command_line({"--plain", "-d", "DOOR.SYS"});
+  EXPECT_EQ(line.action, CommandLine::Action::form);
+  EXPECT_TRUE(line.plain);
+  EXPECT_TRUE(line.run_options().plain);
+  EXPECT_FALSE(parse_command_line({}).plain);
+  EXPECT_EQ(parse_command_line({"--plain=yes"}).problem, "--plain takes no value");
+  EXPECT_EQ(parse_command_line({"--list", "--plain"}).problem, "--plain goes with the form");
+  EXPECT_EQ(parse_command_line({"--show", "A.APP", "--plain"}).problem, "--plain goes with the form");
+}
+
 }  // namespace
