@@ -60,6 +60,7 @@ deb:
 	cmake -S . -B $(BUILD)-deb -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_WERROR=ON -DBBSAPPLY_PACKAGE=ON \
 	  -DCMAKE_INSTALL_PREFIX=/usr $(HARDENING) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-deb -j $(JOBS)
+	rm -f $(BUILD)-deb/bbsapply_*.deb bbsapply_*.deb
 	cd $(BUILD)-deb && cpack -G DEB
 	cp $(BUILD)-deb/bbsapply_*.deb .
 
