@@ -68,13 +68,13 @@ DoorRunReading door_run_for(const RunOptions& line, const StartedOn& started) {
   // the earlier one is kept.
   bool on_standard_input = run.connection.in_fd == 0;
   run.over_ssh = on_standard_input && !started.ssh_connection.empty();
-  run.on_connection = run.door || !started.terminal || run.over_ssh;
-  run.keep_backups = run.on_connection;
+  bool on_connection = run.door || !started.terminal || run.over_ssh;
+  run.keep_backups = on_connection;
   if (line.node) run.place.node = *line.node;
   if (line.minutes) run.limits.time_left = std::chrono::minutes(*line.minutes);
   if (line.idle) {
     if (*line.idle > 0) run.limits.idle = std::chrono::minutes(*line.idle);
-  } else if (run.on_connection) {
+  } else if (on_connection) {
     run.limits.idle = connection_idle_limit;
   }
   if (line.plain || (on_standard_input && started.terminal && started.term == "dumb"))

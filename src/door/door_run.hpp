@@ -7,11 +7,6 @@
 #include "run/run_limits.hpp"
 #include "run/run_report.hpp"
 
-// What the command line and the board's drop file make of one caller's run:
-// where the caller is, the run's limits, whether an earlier application is
-// kept, whether the caller's terminal takes ANSI, and where the run is for
-// the sysop's log. A run without a drop file is the caller on standard
-// input and output, with none of a door's rules.
 // What the sysop's command line says of a caller's run: the board's drop
 // file (door mode), and the node and limits that override it.
 struct RunOptions {
@@ -22,21 +17,26 @@ struct RunOptions {
   bool plain = false;          // --plain: the plain form whatever the terminal takes
 };
 
+// What the command line and the board's drop file make of one caller's run:
+// where the caller is, the run's limits, whether an earlier application is
+// kept, whether the caller's terminal takes ANSI, and where the run is for
+// the sysop's log. A run without a drop file is the caller on standard
+// input and output, with none of a door's rules.
 struct DoorRun {
   Connection connection;
   RunLimits limits;
-  bool keep_backups = false;  // an earlier application of the same stem is kept as NAME.APP.~N~
-  bool door = false;          // run as a door, with a drop file
+  // An earlier application of the same stem is kept as NAME.APP.~N~: on
+  // every connection (in door mode, on a socket or a pipe, over SSH), that
+  // is everywhere but at a person's local terminal. Such a run also has an
+  // idle limit.
+  bool keep_backups = false;
+  bool door = false;      // run as a door, with a drop file
+  bool over_ssh = false;  // on the pseudo-terminal sshd made for a caller
   // The caller's terminal takes ANSI and is shown the painted form; else
   // the plain one (the drop file says it takes none, --plain, or a local
   // terminal whose TERM is dumb).
   bool ansi = true;
   LogPlace place;
-
-  // A caller on a connection: in door mode, on a socket or a pipe, or over
-  // SSH; everything but a person at a local terminal. Such a run keeps an
-  // earlier application of the same stem and has an idle limit.
-  bool on_connection = false;
 
   // A caller of a bulletin board: in door mode or on a telnet connection,
   // whose terminal is taken to be a BBS terminal (CP437) unless it says otherwise.
@@ -44,7 +44,6 @@ struct DoorRun {
   // A door run, a run on a TCP connection and a run over SSH leave a line
   // in the system log.
   bool logged() const { return door || connection.telnet || over_ssh; }
-  bool over_ssh = false;  // on the pseudo-terminal sshd made for a caller
   // The end of the run: the line in the system log, naming the caller's
   // terminal as `caller` describes it.
   void finish(const RunReport& report, const std::string& caller) const;

@@ -1,5 +1,6 @@
 #include "form/end_of_run.hpp"
 
+#include "file/file_name_check.hpp"
 #include "form/limit_notice.hpp"
 
 namespace {
@@ -15,50 +16,52 @@ void report_failure(PlainText& text, const RunError& error) {
   text.write("\r\n" + failure_text(error) + "\r\n");
 }
 
-void report_ending(const RunEnd& end, const RunOutcome& outcome, const std::string& file_name) {
+void report_ending(RunLoop& loop, PlainText& text, const RunOutcome& outcome,
+                   const std::string& file_name) {
   if (outcome.ending == RunEnding::failed) {
-    report_failure(end.text, *outcome.error);
+    report_failure(text, *outcome.error);
   } else if (auto notice = limit_notice(outcome.ending, file_name); !notice.empty()) {
     // A limit is told in words, on a row of its own.
-    end.loop.discard_queued();
-    end.text.write((end.text.at_line_start() ? "" : "\r\n") + notice + "\r\n");
+    loop.discard_queued();
+    text.write((text.at_line_start() ? "" : "\r\n") + notice + "\r\n");
   } else if (outcome.ending != RunEnding::normal) {
-    end.loop.discard_queued();
-    end.text.write("*Break*");
+    loop.discard_queued();
+    text.write("*Break*");
   }
 }
 
-void close_application_file(const RunEnd& end, ApplicationFile& file, RunOutcome& outcome) {
+void close_application_file(PlainText& text, ApplicationFile& file, RunOutcome& outcome) {
   try {
     file.close();
   } catch (RunError& close_error) {
     if (close_error.where().empty()) close_error.set_where("close_application_file");
-    report_failure(end.text, close_error);
+    report_failure(text, close_error);
     if (outcome.ending != RunEnding::failed) outcome.error = close_error;
     outcome.ending = RunEnding::failed;
   }
 }
 
-void final_prompt(const RunEnd& end) {
-  end.text.write("\r\nHit any key to return to system");
-  end.text.show_cursor();
-  end.loop.wait_any_press(final_prompt_moment);
-  end.text.write("\r\n");
+void final_prompt(RunLoop& loop, PlainText& text) {
+  text.write("\r\nHit any key to return to system");
+  text.show_cursor();
+  loop.wait_any_press(final_prompt_moment);
+  text.write("\r\n");
 }
 
 }  // namespace
 
-RunReport end_the_run(const RunEnd& end, RunOutcome outcome, ApplicationFile& file,
-                      const std::string& file_name) {
-  report_ending(end, outcome, file_name);
-  close_application_file(end, file, outcome);
+RunReport end_the_run(const FormIo& io, PlainText& text, RunOutcome outcome, ApplicationFile& file,
+                      std::string_view file_stem) {
+  std::string file_name = file_stem.empty() ? "" : display_file_name(file_stem);
+  report_ending(io.loop, text, outcome, file_name);
+  close_application_file(text, file, outcome);
   RunReport report{outcome.ending, outcome.error ? failure_text(*outcome.error) : "", file_name,
                    file.lines_on_medium()};
   if (outcome.ending != RunEnding::normal && caller_still_there(outcome.ending) &&
-      end.device.is_console() && !end.loop.caller_gone()) {
-    final_prompt(end);
+      io.device.is_console() && !io.loop.caller_gone()) {
+    final_prompt(io.loop, text);
   }
-  if (end.hands_back_connection && !end.text.at_line_start()) end.text.write("\r\n");
-  end.display.flush();
+  if (io.hands_back_connection && !text.at_line_start()) text.write("\r\n");
+  io.display.flush();
   return report;
 }

@@ -2,7 +2,6 @@
 
 #include "console/console_plain_text.hpp"
 #include "file/application_file.hpp"
-#include "file/file_name_check.hpp"
 #include "form/closing_screen.hpp"
 #include "form/end_of_run.hpp"
 #include "form/form_steps.hpp"
@@ -23,12 +22,10 @@ RunReport run_form(FormIo& io, TextConsole& console) {
     steps.check_break(Step::end_run);
   });
   // Nothing from here on clears the screen, changes a colour or moves the band.
-  std::string file_name = answers.file_stem.empty() ? "" : display_file_name(answers.file_stem);
   // In a window of 24 rows the band's last row is the window's: what is
   // reported below it scrolls the screen up instead of leaving the window.
   if (io.loop.caller().window.rows == TextConsole::rows - 1)
     console.set_plain_last_row(TextConsole::rows - 1);
   ConsolePlainText text(console);
-  return end_the_run({text, io.display, io.loop, io.device, io.hands_back_connection}, outcome,
-                     file, file_name);
+  return end_the_run(io, text, outcome, file, answers.file_stem);
 }

@@ -47,7 +47,5 @@ RunReport run_plain_form(FormIo& io, PlainScreen& screen) {
     sign_off(steps, screen, io.loop, answers, io.board);
     steps.check_break(Step::end_run);
   });
-  std::string file_name = answers.file_stem.empty() ? "" : display_file_name(answers.file_stem);
-  return end_the_run({screen, io.display, io.loop, io.device, io.hands_back_connection}, outcome,
-                     file, file_name);
+  return end_the_run(io, screen, outcome, file, answers.file_stem);
 }

@@ -10,9 +10,6 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr WindowSize standard_window{80, 25};
-constexpr milliseconds idle_wait{500};
-
-bool whole(WindowSize size) { return size.columns != 0 && size.rows != 0; }
 
 }  // namespace
 
@@ -44,22 +41,17 @@ std::optional<RunEnding> RunLoop::start(bool ask_window, bool ask_charset) {
     ~Started() { starting = false; }
   } started{starting_};
   reported_ = device_.window_size();
-  ask(ask_window && !whole(reported_), ask_charset && !charset_fixed_);
+  ask(ask_window && !reported_.whole(), ask_charset && !charset_fixed_);
   auto asked = device_.now();
   for (;;) {
     pump(milliseconds{0});
     // The caller broke off or left: the run ends here, nothing drawn.
-    if (keys_before_break_) {
-      keys_before_break_.reset();
-      return RunEnding::break_key;
-    }
-    if (device_.hung_up()) return RunEnding::hang_up;
+    if (auto ending = take_ending()) return ending;
     auto now = device_.now();
-    if (auto limit = deadlines_.expired(now)) return limit;
     // A caller who types is there: the connection's answers are not
     // waited for any longer. Nothing more can come after the input ended.
     bool connection_done = !device_.negotiating() || typed_ || input_ended_;
-    bool answers_done = (!window_asked_ || whole(reported_)) && !charset_asked_;
+    bool answers_done = (!window_asked_ || reported_.whole()) && !charset_asked_;
     auto wait_until = asked + questions::answer_wait(device_.round_trip());
     if ((connection_done && answers_done) || input_ended_ || now >= wait_until) break;
     pump(std::min(std::chrono::duration_cast<milliseconds>(wait_until - now) + milliseconds{1},
@@ -109,13 +101,9 @@ std::optional<RunEnding> RunLoop::wait_while_held() {
   if (!display_.held()) return std::nullopt;
   while (display_.held()) {
     pump(std::min(idle_wait, deadlines_.until_next(device_.now())));
-    if (keys_before_break_) {
-      keys_before_break_.reset();
-      return RunEnding::break_key;
-    }
+    if (auto ending = take_ending()) return ending;
     // Nobody is left to make the window larger.
-    if (device_.hung_up() || input_ended_) return RunEnding::hang_up;
-    if (auto limit = deadlines_.expired(device_.now())) return limit;
+    if (input_ended_) return RunEnding::hang_up;
   }
   discard_queued();  // keys typed meanwhile answer nothing
   return std::nullopt;

@@ -14,8 +14,6 @@ using std::chrono::milliseconds;
 // after the longer one.
 constexpr milliseconds escape_wait{100};
 constexpr milliseconds sequence_wait{1000};
-// Wake up this often while waiting, to see notices that have no byte.
-constexpr milliseconds idle_wait{500};
 
 milliseconds until(std::chrono::steady_clock::time_point deadline,
                    std::chrono::steady_clock::time_point now) {
@@ -46,8 +44,7 @@ bool RunLoop::pump(milliseconds timeout) {
   }
   // A caller whose client reports no window, shown that it is too small,
   // has the window measured again at a key: one who enlarged it goes on.
-  bool reported = reported_.columns != 0 && reported_.rows != 0;
-  if (display_.held() && !reported && !window_asked_) ask(true, false);
+  if (display_.held() && !reported_.whole() && !window_asked_) ask(true, false);
   return true;
 }
 
@@ -154,6 +151,15 @@ void RunLoop::answer_timing_marks() {
     device_.answer_timing_mark();
     take_key();
   }
+}
+
+std::optional<RunEnding> RunLoop::take_ending() {
+  if (keys_before_break_) {
+    keys_before_break_.reset();
+    return RunEnding::break_key;
+  }
+  if (device_.hung_up()) return RunEnding::hang_up;
+  return deadlines_.expired(device_.now());
 }
 
 std::optional<RunEnding> RunLoop::interruption() const {

@@ -92,6 +92,9 @@ class RunLoop : public KeySource {
     bool timing_mark = false;
   };
 
+  // Wake up this often while waiting, to see notices that have no byte.
+  static constexpr std::chrono::milliseconds idle_wait{500};
+
   bool wait(Want want, std::optional<Clock::time_point> until = std::nullopt);
   bool holds(Want want) const;
   // Reads what arrives within `timeout`; true when a key, the start of
@@ -106,7 +109,11 @@ class RunLoop : public KeySource {
   // Timing marks at the front of the queue: everything before them is done.
   void answer_timing_marks();
 
-  // The questions (terminal_answers.cpp).
+  // What ends a wait of the start at once: a break (taken), a hang-up or
+  // a limit.
+  std::optional<RunEnding> take_ending();
+
+  // The questions (caller_terminal.cpp).
   void ask(bool window, bool charset);
   void answer(int row, int column);
   void close_expired_questions();

@@ -6,4 +6,6 @@ struct WindowSize {
   int columns = 0;
   int rows = 0;
   bool operator==(const WindowSize&) const = default;
+  // Both sides are known.
+  bool whole() const { return columns != 0 && rows != 0; }
 };

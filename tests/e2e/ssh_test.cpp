@@ -1,9 +1,7 @@
 // A caller over SSH: the shipped sshd example under a real OpenSSH server
 // on a loopback port, and the real ssh client on a pseudo-terminal read
 // through a terminal emulator.
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,13 +59,9 @@ std::vector<std::string> client_arguments(int port) {
 // What a connection to the loopback port reads within a second (while the
 // client keeps the screen read).
 std::string read_through(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  int fd = connect_loopback(port);
   std::string got;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+  if (fd >= 0) {
     auto deadline = std::chrono::steady_clock::now() + ms(1000);
     while (std::chrono::steady_clock::now() < deadline) {
       pollfd wait{fd, POLLIN, 0};
@@ -78,7 +72,7 @@ std::string read_through(int port) {
       got.append(buffer, static_cast<std::size_t>(n));
     }
   }
-  close(fd);
+  if (fd >= 0) close(fd);
   return got;
 }
 

@@ -28,14 +28,22 @@ int free_port() {
   return ntohs(address.sin_port);
 }
 
+int connect_loopback(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = loopback(port);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
 bool wait_listening(int port, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(port);
-    bool listening = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(probe);
-    if (listening) return true;
+    int probe = connect_loopback(port);
+    if (probe >= 0) {
+      close(probe);
+      return true;
+    }
     if (std::chrono::steady_clock::now() >= deadline) return false;
     usleep(50000);
   }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "support/child_process.hpp"
+#include "support/loopback_port.hpp"
 #include "support/private_log.hpp"
 
 namespace {
@@ -37,10 +38,8 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
   if (options_.call) {
     options_.call(ntohs(address.sin_port));
   } else {
-    caller_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      throw std::runtime_error("connect");
-    }
+    caller_ = connect_loopback(ntohs(address.sin_port));
+    if (caller_ < 0) throw std::runtime_error("connect");
   }
   pollfd waiting{listener, POLLIN, 0};
   if (poll(&waiting, 1, 5000) != 1) {
@@ -91,14 +90,8 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
 
 TelnetBoard::TelnetBoard(int port, Options options)
     : options_(std::move(options)), screen_(options_.client.rows, options_.client.columns, options_.utf8), client_(options_.client) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  caller_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (connect(caller_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    throw std::runtime_error("connect to port " + std::to_string(port));
-  }
+  caller_ = connect_loopback(port);
+  if (caller_ < 0) throw std::runtime_error("connect to port " + std::to_string(port));
 }
 
 bool TelnetBoard::wait_closed(ms timeout) {
