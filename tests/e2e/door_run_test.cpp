@@ -7,6 +7,7 @@
 #include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
 #include "support/telnet_board.hpp"
+#include "support/test_needs.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ using ms = std::chrono::milliseconds;
 
 
 TEST(DoorRun, EachRunLeavesOneLineInTheSystemLogNamingItsNode) {
-  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  SKIP_WITHOUT(private_namespace_missing());
   struct Case {
     int node;
     bool completes;  // else the caller hangs up after two answers
@@ -88,7 +89,7 @@ std::string door_sys(const std::string& node, const std::string& seconds, const 
 // A stand-in board for each family: it writes its drop file and starts the
 // door with the caller's TCP socket as standard input and output.
 TEST(DoorRun, EveryBoardFamilysDropFileRunsAWholeFormAndNamesItsNode) {
-  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  SKIP_WITHOUT(private_namespace_missing());
   struct Case {
     const char* name;
     std::string text;
@@ -128,7 +129,7 @@ TEST(DoorRun, EveryBoardFamilysDropFileRunsAWholeFormAndNamesItsNode) {
 // Straight on a port (a socket unit, no drop file) the run is logged too,
 // with the caller's address; --node and --minutes stand in for a drop file.
 TEST(DoorRun, ARunStraightOnAPortIsLoggedWithTheCallersAddress) {
-  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  SKIP_WITHOUT(private_namespace_missing());
   TempFolder folder;
   PrivateLog log(folder.path());
   TelnetBoard::Options options;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "support/child_process.hpp"
+#include "support/program_arguments.hpp"
 #include "support/pty_session.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
@@ -119,8 +120,9 @@ struct DiskRun {
   std::optional<int> status;
 };
 DiskRun run_with(const TempFolder& folder, const std::vector<std::string>& answers,
-                 const std::function<void()>& before_exec, const char* binary = BBSAPPLY_BINARY) {
-  PtySession session(folder.path(), 25, before_exec, binary);
+                 const std::function<void()>& before_exec, const char* binary = BBSAPPLY_BINARY,
+                 const std::vector<std::string>& arguments = {}) {
+  PtySession session(folder.path(), 25, before_exec, binary, arguments);
   DiskRun result;
   if (!session.wait_for_text(14, "Enter Your Handle:")) return result;
   for (const auto& text : answers) session.send(text + "\r");
@@ -186,8 +188,11 @@ TEST(Faults, AReadOnlyFileAndAFolderInTheFilesPlace) {
   TempFolder programs;
   std::string program = programs.file("bbsapply");
   programs.write("bbsapply", TempFolder::read_file(BBSAPPLY_BINARY));
+  programs.write("board.conf", TempFolder::read_file(test_board_file));
   chmod(program.c_str(), 0755);
-  auto read_only = run_with(folder, {"abc"}, unprivileged, program.c_str());
+  chmod(programs.file("board.conf").c_str(), 0644);
+  auto read_only = run_with(folder, {"abc"}, unprivileged, program.c_str(),
+                            {"--board", programs.file("board.conf")});
   EXPECT_NE(read_only.screen.find("Path/File access error in open_application_file"), std::string::npos)
       << read_only.screen;
   EXPECT_EQ(read_only.status, 0);
@@ -253,9 +258,12 @@ pid_t start_on_pipes(const std::string& folder, int& to_program, int& from_progr
     }
     dup2(out[1], 1);
     if (chdir(folder.c_str()) != 0) _exit(126);
-    char* const argv[] = {const_cast<char*>(BBSAPPLY_BINARY), nullptr};
+    std::vector<std::string> words = program_arguments({});
+    std::vector<char*> argv{const_cast<char*>(BBSAPPLY_BINARY)};
+    for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     char* const envp[] = {nullptr};
-    execve(BBSAPPLY_BINARY, argv, envp);
+    execve(BBSAPPLY_BINARY, argv.data(), envp);
     _exit(127);
   }
   close(in[0]);

@@ -16,9 +16,11 @@
 #include "support/child_process.hpp"
 #include "support/loopback_port.hpp"
 #include "support/private_log.hpp"
+#include "support/program_arguments.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
 #include "support/telnet_board.hpp"
+#include "support/test_needs.hpp"
 
 namespace {
 
@@ -41,6 +43,7 @@ std::string service_line(int port, const std::string& user, const std::string& f
   fields[4] = user;
   for (auto& field : fields) {
     if (field == "/usr/bin/bbsapply") field = BBSAPPLY_BINARY;
+    if (field == "bbsapply") field += board_words();  // the program's name, then the test board
     if (field == "/srv/bbs/applications") field = folder;
   }
   std::string out;
@@ -49,8 +52,8 @@ std::string service_line(int port, const std::string& user, const std::string& f
 }
 
 TEST(Inetd, TheShippedLineRunsTheFormUnderARealInetd) {
-  if (access(inetd, X_OK) != 0) GTEST_SKIP() << "openbsd-inetd is not installed here";
-  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  SKIP_WITHOUT(program_missing(inetd));
+  SKIP_WITHOUT(private_namespace_missing());
   TempFolder folder;
   PrivateLog log(folder.path());  // inetd and the runs it starts log here, never to the machine's log
   TempFolder applications;

@@ -14,6 +14,7 @@
 #include "support/scripted_run.hpp"
 #include "support/socket_session.hpp"
 #include "support/telnet_board.hpp"
+#include "support/test_needs.hpp"
 
 namespace {
 
@@ -115,7 +116,7 @@ std::string lines_of(std::size_t count, std::map<std::size_t, std::string> given
 // ANSI: the whole form in CP437 plain text, the file, and the log line
 // saying the run was plain; Ctrl+\ ends one of them.
 TEST(PlainForm, BehindABoardWithEachDropFileWithoutAnsi) {
-  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  SKIP_WITHOUT(private_namespace_missing());
   struct Case {
     const char* name;
     std::string text;  // empty: the board's own DOOR32.SYS, emulation 0

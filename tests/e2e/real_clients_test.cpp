@@ -12,6 +12,7 @@
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
 #include "support/telnet_board.hpp"
+#include "support/test_needs.hpp"
 
 namespace {
 
@@ -35,7 +36,7 @@ const RealClient clients[] = {
 // reported (without a report the program would take 80 x 25); the
 // character set is given, as the probe would go unanswered.
 TEST(RealClients, EachReportsItsWindowAndRunsAWholeForm) {
-  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  SKIP_WITHOUT(private_namespace_missing());
   for (const auto& real : clients) {
     SCOPED_TRACE(real.name);
     if (access(real.binary, X_OK) != 0) {
@@ -74,7 +75,7 @@ TEST(RealClients, EachReportsItsWindowAndRunsAWholeForm) {
 // shows nothing more until the mark is answered: the break acts, and the
 // caller sees it.
 TEST(RealClients, InetutilsTelnetInLineModeBreaksAndSeesTheBreak) {
-  if (access("/usr/bin/inetutils-telnet", X_OK) != 0) GTEST_SKIP() << "inetutils-telnet is not installed";
+  SKIP_WITHOUT(program_missing("/usr/bin/inetutils-telnet"));
   TempFolder folder;
   std::unique_ptr<PtySession> caller;
   TelnetBoard::Options options;

@@ -14,10 +14,12 @@
 #include "support/board_look.hpp"
 #include "support/loopback_port.hpp"
 #include "support/private_log.hpp"
+#include "support/program_arguments.hpp"
 #include "support/pty_session.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
 #include "support/ssh_server.hpp"
+#include "support/test_needs.hpp"
 
 namespace {
 
@@ -77,15 +79,18 @@ std::string read_through(int port) {
 }
 
 TEST(Ssh, TheShippedSetupRunsTheWholeFormForACallerWithNoPassword) {
-  if (std::string why = SshServer::unavailable(); !why.empty()) GTEST_SKIP() << why;
+  SKIP_WITHOUT(SshServer::unavailable());
   TempFolder folder;
   PrivateLog log(folder.path());
   // The program where the account can run it.
   std::string program = folder.file("bbsapply");
   std::filesystem::copy_file(BBSAPPLY_BINARY, program);
   chmod(program.c_str(), 0755);
+  // And the board it shows, named on its line.
+  std::filesystem::copy_file(test_board_file, folder.file("board.conf"));
+  chmod(folder.file("board.conf").c_str(), 0644);
   SshServer server(folder.path(), log.path());
-  std::string config = example_config(program, server.home());
+  std::string config = example_config(program + " --board " + folder.file("board.conf"), server.home());
   ASSERT_FALSE(config.empty()) << "the example's Match User, program or folder moved";
   ASSERT_TRUE(server.start(config)) << server.said();
 

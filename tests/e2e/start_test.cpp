@@ -7,6 +7,7 @@
 #include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
 #include "support/telnet_board.hpp"
+#include "support/test_needs.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string joined(EmulatedTerminal& screen) {
 // A client that agrees to give its terminal type gives it one round trip
 // after agreeing; the start waits for it even when nothing else is asked.
 TEST(Start, TheTerminalTypeIsWaitedForWhenTheCharacterSetIsGiven) {
-  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  SKIP_WITHOUT(private_namespace_missing());
   TempFolder folder;
   PrivateLog log(folder.path());
   TelnetBoard::Options options;

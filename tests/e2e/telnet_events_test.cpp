@@ -10,6 +10,7 @@
 #include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
 #include "support/telnet_board.hpp"
+#include "support/test_needs.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::string caller_in_log(PrivateLog& log) {
 // of a shape no question takes, then the character set's answer: each is
 // taken by its shape, the window is the standard one, the form goes on.
 TEST(TelnetEvents, ReportsAreTakenByTheirShapeNeverByTheirOrder) {
-  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  SKIP_WITHOUT(private_namespace_missing());
   const std::string bad_reports[] = {"\x1b[?40;100R", "\x1b[" + std::string(49, ';') + "R",
                                      "\x1b[" + std::string(30, '0') + "25;80R", "\x1b[" + std::string(100000, '9') + "R",
                                      ""};
@@ -181,7 +182,7 @@ TEST(TelnetEvents, AWindowReportAfterWontNawsIsIgnored) {
 // IP or BRK before the first screen ends the run at once: nothing of the
 // form is drawn, and the run is logged as broken off.
 TEST(TelnetEvents, ABreakDuringTheStartEndsTheRunAtOnce) {
-  if (!PrivateLog::available()) GTEST_SKIP() << "no private mount namespace on this machine";
+  SKIP_WITHOUT(private_namespace_missing());
   for (const char* command_byte : {"\xF4", "\xF3"}) {
     TempFolder folder;
     PrivateLog log(folder.path());

@@ -127,6 +127,31 @@ TEST(FormDriver, TheBandAfterTheLastAnswerShowsGroups9And10) {
   EXPECT_EQ(label_colors, (std::vector<int>{15, 11, 3, 9, 1, 8, 8, 8, 8, 15, 11, 3}));
 }
 
+// Groups 7 and 8 as the band shows them when the input ends at the ninth
+// group's first answer: each label on a row of its own, three prompted
+// answers below it, an empty row between groups.
+TEST(FormDriver, TheBandShowsThePromptedGroupsLabelsOnRowsOfTheirOwn) {
+  ScriptedRun run;
+  auto answers = short_answers();
+  answers.resize(12);
+  run.answer(answers);
+  run.terminal.end_input();
+  run.run();
+  EXPECT_EQ(rows_not_showing(run.console, {{14, "1) r1"},
+                                           {15, "2) r2"},
+                                           {16, "3) r3"},
+                                           {17, std::string(80, ' ')},
+                                           {18, "Newest Warez:"},
+                                           {19, "1) w1"},
+                                           {20, "2) w2"},
+                                           {21, "3) w3"},
+                                           {22, std::string(80, ' ')},
+                                           {23, label_9()},
+                                           {24, "1) "}}),
+            "");
+  EXPECT_EQ(run.folder.read("ABC.APP"), expected_file(answers));
+}
+
 TEST(FormDriver, LabelsOfTheFirstSixGroupsStandOnEveryOtherRow) {
   ScriptedRun run;
   run.answer({"abc", "grp", "y", "5", "Real Name"});

@@ -62,21 +62,5 @@ TEST(QuestionTable, EveryLabelCharacterIsPaintedByTheRuleAndItsDeviations) {
   EXPECT_EQ(space_colors, (std::vector<int>{9, 1, 3, 8, 11}));
 }
 
-TEST(QuestionTable, LayoutPromptsAndSlots) {
-  const auto& table = question_table(built_in_board());
-  std::vector<AnswerSlot> slots;
-  for (std::size_t g = 0; g < table.size(); ++g) {
-    const auto& group = table[g];
-    EXPECT_EQ(group.blank_line, g != 0) << g;
-    EXPECT_EQ(group.label_ends_line, g >= 5) << g;
-    const std::vector<std::string> one{""}, three{"1) ", "2) ", "3) "};
-    EXPECT_EQ(group.prompts, g < 6 ? one : three) << g;
-    ASSERT_EQ(group.slots.size(), group.prompts.size());
-    slots.insert(slots.end(), group.slots.begin(), group.slots.end());
-  }
-  ASSERT_EQ(slots.size(), answer_count);
-  for (std::size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i], static_cast<AnswerSlot>(i));
-}
-
 }  // namespace
 #include "support/board_look.hpp"

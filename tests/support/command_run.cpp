@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "support/child_process.hpp"
+#include "support/program_arguments.hpp"
 #include "support/temp_folder.hpp"
 
 CommandRun run_command(const std::string& folder, const std::vector<std::string>& arguments,
@@ -20,8 +21,9 @@ CommandRun run_command(const std::string& folder, const std::vector<std::string>
     dup2(out_fd, 1);
     dup2(err_fd, 2);
     if (chdir(folder.c_str()) != 0) _exit(126);
+    std::vector<std::string> words = program_arguments(arguments);
     std::vector<char*> argv{const_cast<char*>(BBSAPPLY_BINARY)};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (const auto& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));

@@ -10,6 +10,7 @@
 
 #include "support/child_process.hpp"
 #include "support/handed_back.hpp"
+#include "support/program_arguments.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -29,8 +30,13 @@ using Clock = std::chrono::steady_clock;
                                const std::vector<std::string>& arguments = {},
                                const std::vector<std::string>& environment = {}) {
   if (chdir(folder.c_str()) != 0) _exit(126);
+  // The program under test shows the test board; another program (a
+  // client that calls it) gets its arguments as they are.
+  std::string name = binary;
+  bool ours = name.substr(name.rfind('/') + 1) == "bbsapply";
+  std::vector<std::string> words = ours ? program_arguments(arguments) : arguments;
   std::vector<char*> argv{const_cast<char*>(binary)};
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   // Only what is given: the program needs no environment (TERM=dumb and
   // sshd's SSH_CONNECTION are all it reads), and a bare one shows it.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "support/child_process.hpp"
+#include "support/program_arguments.hpp"
 
 #include <stdexcept>
 
@@ -25,8 +26,9 @@ SocketSession::SocketSession(const std::string& folder, const char* binary, bool
     dup2(pipes ? in[0] : pair[1], 0);
     dup2(pair[1], 1);
     if (chdir(folder.c_str()) != 0) _exit(126);
+    std::vector<std::string> words = program_arguments(arguments);
     std::vector<char*> argv{const_cast<char*>(binary)};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
     char* const envp[] = {nullptr};
     execve(binary, argv.data(), envp);

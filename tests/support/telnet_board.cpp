@@ -15,6 +15,7 @@
 #include "support/child_process.hpp"
 #include "support/loopback_port.hpp"
 #include "support/private_log.hpp"
+#include "support/program_arguments.hpp"
 
 namespace {
 
@@ -74,6 +75,7 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
     if (start == Start::door) arguments = {"-d", "door32.sys"};
     if (!options_.drop_name.empty()) arguments = {"-d", options_.drop_name};
     arguments.insert(arguments.end(), options_.arguments.begin(), options_.arguments.end());
+    arguments = program_arguments(arguments);
     std::vector<char*> argv{const_cast<char*>(binary)};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
