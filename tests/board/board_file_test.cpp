@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <tuple>
+#include <vector>
 #include <sstream>
 
 namespace {
@@ -83,6 +85,8 @@ TEST(BoardFile, EachFaultNamesItsLineAndColumn) {
       {"no equals sign", with_line(sound, 4, "dial_number 555"), "4:1: a line is not key = value"},
       {"an unclosed quote", with_line(sound, 6, "sign_off_name_line = \"   Tester"),
        "6:22: a quoted value does not end with a quote"},
+      {"a value that is a lone quote", with_line(sound, 6, "sign_off_name_line = \""),
+       "6:22: a quoted value does not end with a quote"},
       {"a missing key", with_line(sound, 4, "# no number"), "31:1: the file ends without dial_number"},
       {"a missing banner row", with_line(with_line(sound, 29, "#"), 30, "#"), "31:1: the file ends without banner.12.text"},
       {"a foreground that is no digit", with_line(sound, 8, "banner.1.foreground = \"FG\""),
@@ -103,6 +107,10 @@ TEST(BoardFile, EachFaultNamesItsLineAndColumn) {
                                                            "dial_number = 555-0199-123456"),
        "4:16: dial_number: the name, a blank and the number together take at most 37 characters; this name "
        "(line 3, 35 characters) leaves room for 1 character, and the number has 15"},
+      {"name, blank and number one past the most", with_line(with_line(sound, 3, "name = " + std::string(28, 'N')), 4,
+                                                              "dial_number = 555-01999"),
+       "4:23: dial_number: the name, a blank and the number together take at most 37 characters; this name "
+       "(line 3, 28 characters) leaves room for 8 characters, and the number has 9"},
       {"a name that leaves no room at all", with_line(sound, 3, "name = " + std::string(36, 'N')),
        "3:43: name is too long (1 to 35 characters)"},
   };
@@ -111,6 +119,47 @@ TEST(BoardFile, EachFaultNamesItsLineAndColumn) {
     EXPECT_FALSE(reading.board) << c.name;
     EXPECT_EQ(reading.problem, c.problem) << c.name;
   }
+}
+
+// What is no key = value line: a comment, however far it is indented, and
+// a line of blanks; and the name and the number at exactly the most the
+// closing message's row takes.
+TEST(BoardFile, IndentedCommentsBlankLinesAndTheLongestNameAndNumberAreSound) {
+  std::string text = with_line(with_line(small_board(), 3, "name = " + std::string(28, 'N')), 4,
+                               "dial_number = 555-0199");
+  text = with_line(text, 1, "   # an indented comment = not a key");
+  text = "\t# a tab before it\n \t \n" + text;
+  auto reading = parse_board_file(text);
+  ASSERT_TRUE(reading.board) << reading.problem;
+  EXPECT_EQ(reading.board->name.size() + 1 + reading.board->dial_number.size(), 37u);
+}
+
+// A blank in the art shows only its background, but its run still sets the
+// colour in force: it joins the run before it on the same background, else
+// the next coloured cell's, and light grey (7) when no coloured cell
+// follows on the row.
+TEST(BoardFile, ABlankCellTakesTheColourOfAColouredNeighbour) {
+  auto runs_of = [](const std::string& text, const std::string& foreground, const std::string& background) {
+    std::string board = with_line(small_board(), 7, "banner.1.text = \"" + text + "\"");
+    board = with_line(board, 8, "banner.1.foreground = \"" + foreground + "\"");
+    board += "banner.1.background = \"" + background + "\"\n";
+    auto reading = parse_board_file(board);
+    std::vector<std::tuple<std::string, int, int>> runs;
+    if (!reading.board) {
+      ADD_FAILURE() << reading.problem;
+      return runs;
+    }
+    // Row 1's runs: up to the one that ends its line.
+    for (const BannerRun& run : reading.board->banner) {
+      runs.emplace_back(run.text, run.foreground, run.background.value_or(-1));
+      if (run.ends_line) break;
+    }
+    return runs;
+  };
+  using Runs = std::vector<std::tuple<std::string, int, int>>;
+  EXPECT_EQ(runs_of("A  B", "F  9", "0000"), (Runs{{"A  ", 15, 0}, {"B", 9, 0}}));
+  EXPECT_EQ(runs_of("A  B", "F  9", "0110"), (Runs{{"A", 15, 0}, {"  ", 9, 1}, {"B", 9, 0}}));
+  EXPECT_EQ(runs_of("A  ", "F  ", "011"), (Runs{{"A", 15, 0}, {"  ", 7, 1}}));
 }
 
 }  // namespace

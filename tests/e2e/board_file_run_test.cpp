@@ -2,10 +2,22 @@
 // bad file stops the program before anything is drawn.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
 #include "board/board_file.hpp"
 #include "support/board_look.hpp"
+#include "support/command_run.hpp"
+#include "support/program_arguments.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
+#include "support/test_needs.hpp"
 
 namespace {
 
@@ -87,6 +99,37 @@ TEST(BoardFileRun, ABadBoardFileIsStatus2WithItsLineAndColumnAndNothingDrawn) {
     EXPECT_NE(session.output().find(c.says.substr(0, c.says.size() - 1)), std::string::npos) << session.output();
     EXPECT_EQ(session.output().find("\x1b["), std::string::npos) << "nothing drawn: " << c.says;
   }
+}
+
+// In the child: a mount namespace of its own in which /etc holds `board`
+// as /etc/bbsapply/board.conf: an overlay on the machine's /etc, its upper
+// layer on a tmpfs of its own, so nothing of the machine changes.
+std::function<void()> etc_holding(const std::string& folder, const std::string& board) {
+  return [folder, board] {
+    std::string layers = folder + "/layers";
+    bool made = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                (mkdir(layers.c_str(), 0700) == 0 || errno == EEXIST) && mount("tmpfs", layers.c_str(), "tmpfs", 0, "mode=700") == 0 &&
+                mkdir((layers + "/upper").c_str(), 0755) == 0 && mkdir((layers + "/work").c_str(), 0700) == 0 &&
+                mkdir((layers + "/upper/bbsapply").c_str(), 0755) == 0;
+    if (made) std::ofstream(layers + "/upper/bbsapply/board.conf") << board;
+    std::string options = "lowerdir=/etc,upperdir=" + layers + "/upper,workdir=" + layers + "/work";
+    if (!made || mount("overlay", "/etc", "overlay", 0, options.c_str()) != 0) _exit(125);
+  };
+}
+
+// Installed, the program shows the sysop's board file without being told
+// where it is; a run given --board shows that one instead.
+TEST(BoardFileRun, WithoutBoardTheMachinesBoardFileIsShown) {
+  SKIP_WITHOUT(private_namespace_missing());
+  TempFolder folder;
+  auto run = run_command_naming_no_board(folder.path(), {"--plain"}, etc_holding(folder.path(), branded_file()));
+  ASSERT_NE(run.status, 125) << "no overlay on /etc could be made";
+  auto title = [](const std::string& out) { return out.substr(0, out.find("\r\n")); };
+  EXPECT_EQ(title(run.out), "Application to join Z\xC3\xB6rk") << run.out << run.err;
+  auto named = run_command_naming_no_board(folder.path(), {"--plain", "--board", test_board_file},
+                                           etc_holding(folder.path(), branded_file()));
+  ASSERT_NE(named.status, 125) << "no overlay on /etc could be made";
+  EXPECT_EQ(title(named.out), "Application to join " + built_in_board().short_name) << named.out << named.err;
 }
 
 }  // namespace

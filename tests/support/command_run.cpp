@@ -8,8 +8,10 @@
 #include "support/program_arguments.hpp"
 #include "support/temp_folder.hpp"
 
-CommandRun run_command(const std::string& folder, const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& environment) {
+namespace {
+
+CommandRun start_and_read(const std::string& folder, const std::vector<std::string>& words,
+                          const std::vector<std::string>& environment, const std::function<void()>& before_exec) {
   // What the program writes is kept outside its folder, which it alone changes.
   char out_name[] = "/tmp/bbsapply-out-XXXXXX", err_name[] = "/tmp/bbsapply-err-XXXXXX";
   int out_fd = mkstemp(out_name), err_fd = mkstemp(err_name);
@@ -21,7 +23,7 @@ CommandRun run_command(const std::string& folder, const std::vector<std::string>
     dup2(out_fd, 1);
     dup2(err_fd, 2);
     if (chdir(folder.c_str()) != 0) _exit(126);
-    std::vector<std::string> words = program_arguments(arguments);
+    if (before_exec) before_exec();
     std::vector<char*> argv{const_cast<char*>(BBSAPPLY_BINARY)};
     for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
@@ -39,8 +41,20 @@ CommandRun run_command(const std::string& folder, const std::vector<std::string>
     kill(pid, SIGKILL);
     reap_child(pid, true);
   }
-  CommandRun run{status.value_or(-1), TempFolder::read_file(out_path), TempFolder::read_file(err_path)};
+  CommandRun result{status.value_or(-1), TempFolder::read_file(out_path), TempFolder::read_file(err_path)};
   unlink(out_path.c_str());
   unlink(err_path.c_str());
-  return run;
+  return result;
+}
+
+}  // namespace
+
+CommandRun run_command(const std::string& folder, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment) {
+  return start_and_read(folder, program_arguments(arguments), environment, {});
+}
+
+CommandRun run_command_naming_no_board(const std::string& folder, const std::vector<std::string>& arguments,
+                                       const std::function<void()>& before_exec) {
+  return start_and_read(folder, arguments, {}, before_exec);
 }

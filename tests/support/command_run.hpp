@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,3 +13,8 @@ struct CommandRun {
 };
 CommandRun run_command(const std::string& folder, const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment = {});
+// The same with no board named, as a sysop runs the installed program: it
+// shows the machine's board file (as `before_exec`, run in the child just
+// before the program starts, makes the child's view of /etc).
+CommandRun run_command_naming_no_board(const std::string& folder, const std::vector<std::string>& arguments,
+                                       const std::function<void()>& before_exec);
