@@ -51,6 +51,11 @@ TEST(TelnetFilter, TakesEveryCommandOutWholeOrOneByteAtATime) {
       {"an undoubled FF drops the subnegotiation whole and starts a command",
        bytes({0xFF, 0xFA, 0x1F, 0, 80, 0xFF, 0xFD, 0x01}) + "z", "z", "253 1;"},
       // RFC 855: everything up to IAC SE is the subnegotiation, however long.
+      // The longest kept whole is 64 bytes, the option byte among them.
+      {"a subnegotiation of 64 bytes is whole", bytes({0xFF, 0xFA, 0x27}) + std::string(63, 'A') + bytes({0xFF, 0xF0}),
+       "", "sb 39 65 65 65 65 65 65 65;"},
+      {"one of 65 is cut", bytes({0xFF, 0xFA, 0x27}) + std::string(64, 'A') + bytes({0xFF, 0xF0}), "",
+       "sb cut 39 65 65 65 65 65 65 65;"},
       {"a long subnegotiation is consumed whole, cut, never data",
        "abc" + bytes({0xFF, 0xFA, 0x27}) + std::string(1100, 'A') + bytes({0xFF, 0xF0}) + "q", "abcq",
        "sb cut 39 65 65 65 65 65 65 65;"},

@@ -81,6 +81,18 @@ TEST(TelnetSession, APeerWhoseDataComesBeforeAnyAnswerSpeaksNoTelnet) {
   EXPECT_TRUE(client.negotiating()) << "data after an answer: a telnet client, still owing answers";
 }
 
+// The terminal type is waited for while it can still come: asked once the
+// client agreed, and no longer once the client takes its agreement back.
+TEST(TelnetSession, TheTerminalTypeIsDueOnlyWhileItIsStillToCome) {
+  TelnetSession session;
+  session.opening();
+  feed(session, cmd(do_, echo) + cmd(do_, sga) + cmd(will, sga) + cmd(do_, binary) + cmd(will, binary) +
+                    cmd(wont, naws) + cmd(will, ttype));
+  EXPECT_TRUE(session.negotiating()) << "the type is asked for and still to come";
+  feed(session, cmd(wont, ttype));
+  EXPECT_FALSE(session.negotiating()) << "withdrawn: it will never come";
+}
+
 TEST(TelnetSession, AClientThatRefusesEverythingHasAnsweredWithoutAWindow) {
   TelnetSession session;
   session.opening();
@@ -131,9 +143,17 @@ TEST(TelnetSession, WindowReportsFollowTheClientsAgreementAndRfc1073) {
   for (const std::string& report : {sub({naws, 0, 80, 0}), sub({naws, 0, 80, 0, 24, 0}), std::string(sub({naws}))}) {
     EXPECT_EQ(feed(session, report + "k").events, "data:k");
   }
+  // Sides of 256 and more take both bytes.
+  EXPECT_EQ(feed(session, sub({naws, 1, 44, 1, 4})).events, "window:300x260");
+  EXPECT_EQ(feed(session, sub({naws, 0, 0, 0, 50})).events, "window:0x50");
   // A report of an option never asked for nor agreed to is no report.
   TelnetSession unasked;
   EXPECT_EQ(feed(unasked, sub({naws, 0, 70, 0, 20}) + "k").events, "data:k");
+  // A report sent before the client's WILL reaches the program (RFC 1073
+  // lets a client agree and report in one flight): ours asked for it.
+  TelnetSession early;
+  early.opening();
+  EXPECT_EQ(feed(early, sub({naws, 0, 90, 0, 30}) + cmd(will, naws)).events, "window:90x30");
   // After WONT NAWS a report is no longer taken.
   EXPECT_EQ(feed(session, cmd(wont, naws) + sub({naws, 0, 100, 0, 40})).events, "");
   EXPECT_EQ(session.reported_window(), (WindowSize{0, 50}));

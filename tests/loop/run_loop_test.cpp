@@ -48,9 +48,11 @@ TEST(RunLoop, TelnetCommandsAreTheirKeysAtTheirPlace) {
   RunLoop loop(terminal, screen);
   console.set_viewport(14, 24);
   terminal.type("abc");
-  terminal.send_after(ms(0), {InputEvent::of(Kind::erase_character), InputEvent::data_of("d"),
-                              InputEvent::of(Kind::erase_line), InputEvent::data_of("ef\r")});
-  EXPECT_EQ(read_line(console, loop, ""), "ef");
+  terminal.send_after(ms(0), {InputEvent::of(Kind::erase_character), InputEvent::data_of("d\r")});
+  EXPECT_EQ(read_line(console, loop, ""), "abd") << "EC erases one character";
+  terminal.type("abc");
+  terminal.send_after(ms(0), {InputEvent::of(Kind::erase_line), InputEvent::data_of("ef\r")});
+  EXPECT_EQ(read_line(console, loop, ""), "ef") << "EL erases the answer";
   terminal.type("gh");
   terminal.send_after(ms(0), {InputEvent::of(Kind::interrupt)});
   try {

@@ -114,6 +114,26 @@ TEST(TerminalQuestions, TheWaitFollowsTheRoundTripAndALateAnswerStillTakesEffect
   }
 }
 
+// The start waits for what the connection asked at its start (a telnet
+// client's answers, its window report) as it waits for its own questions'
+// answers; a caller who types is there, and is not kept waiting for them.
+TEST(TerminalQuestions, TheStartWaitsForTheConnectionsAnswersUntilTheCallerTypes) {
+  Start negotiating;
+  negotiating.terminal.set_round_trip(ms(100));
+  negotiating.terminal.negotiate_until(ms(150));
+  negotiating.terminal.resize_after(ms(150), {100, 30});
+  ASSERT_FALSE(negotiating.loop.start(false, false).has_value());
+  EXPECT_GE(negotiating.terminal.elapsed(), ms(150));
+  EXPECT_EQ(negotiating.loop.caller().window, (WindowSize{100, 30})) << "the first screen has the reported window";
+  Start typing;
+  typing.terminal.set_round_trip(ms(200));
+  typing.terminal.negotiate_until(ms(60000));
+  typing.terminal.type_after(ms(50), "a");
+  ASSERT_FALSE(typing.loop.start(false, false).has_value());
+  EXPECT_LT(typing.terminal.elapsed(), ms(100)) << "the caller typed: the form starts";
+  EXPECT_EQ(typing.keys_left(), "a");
+}
+
 // RFC 1073: a side of 0 in a window report is one the client does not
 // know; it is measured as for a client without reports.
 TEST(TerminalQuestions, AReportedSideOfZeroIsFoundAsForAClientWithoutReports) {

@@ -33,6 +33,9 @@ class FakeTerminal : public TerminalDevice {
   void set_round_trip(std::chrono::milliseconds round_trip) { round_trip_ = round_trip; }
   std::optional<std::chrono::milliseconds> round_trip() const override { return round_trip_; }
   void answer_timing_mark() override { output += "<timing mark>"; }
+  // The connection's answers to its opening are due until `time` has passed.
+  void negotiate_until(std::chrono::milliseconds time) { negotiating_until_ = time; }
+  bool negotiating() const override { return elapsed() < negotiating_until_; }
 
   void write(std::string_view bytes) override {
     output += bytes;
@@ -59,6 +62,7 @@ class FakeTerminal : public TerminalDevice {
   bool break_ = false;
   WindowSize window_{};
   std::optional<std::chrono::milliseconds> round_trip_;
+  std::chrono::milliseconds negotiating_until_{0};
   bool end_after_input_ = false;
   bool end_told_ = false;
   bool hung_up_ = false;
