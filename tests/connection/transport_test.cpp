@@ -1,6 +1,7 @@
 #include "connection/transport.hpp"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,69 @@ TEST(Transport, OutputThatCannotDrainForTheStallLimitIsAHangUp) {
     EXPECT_EQ(kept.bytes, "kkkkkk") << "and none of them is lost";
   }
   for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+}
+
+// The stall limit counts from the last byte the caller's side took: a slow
+// line that drains a little at a time is no hang-up, however long the
+// whole write takes.
+TEST(Transport, OutputThatKeepsDrainingSlowlyIsNoHangUp) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  fcntl(out[1], F_SETPIPE_SZ, 4096);
+  pid_t reader = fork();
+  if (reader == 0) {
+    close(out[1]);
+    char piece[4096];
+    for (;;) {
+      usleep(100000);
+      if (read(out[0], piece, sizeof piece) <= 0) _exit(0);
+    }
+  }
+  {
+    Transport transport(Connection{in[0], out[1], false, false}, RunLimits{{}, {}, std::chrono::milliseconds(250)});
+    Kept kept;
+    auto start = std::chrono::steady_clock::now();
+    transport.send(std::string(6 * 4096, 's'), kept);
+    EXPECT_FALSE(transport.hung_up()) << "each piece taken started the stall limit again";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400)) << "the write took longer than the limit";
+  }
+  close(out[1]);
+  waitpid(reader, nullptr, 0);
+  for (int fd : {in[0], in[1], out[0]}) close(fd);
+}
+
+// Only input and output both on a terminal are a console, with someone
+// there to answer a final prompt: a terminal's keys whose output goes to a
+// file or a pipe are not.
+TEST(Transport, AConsoleIsATerminalOnBothSides) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  EXPECT_TRUE(Transport(Connection{terminal, terminal, false, false}).is_console());
+  EXPECT_FALSE(Transport(Connection{terminal, out[1], false, false}).is_console()) << "output redirected";
+  EXPECT_FALSE(Transport(Connection{out[0], terminal, false, false}).is_console()) << "input redirected";
+  for (int fd : {master, terminal, out[0], out[1]}) close(fd);
+}
+
+// A read that fails (the line is gone, EIO; here a descriptor that cannot
+// be read) ends the run as a hang-up, with no signal to say so.
+TEST(Transport, AReadErrorIsAHangUp) {
+  int folder = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  Transport transport(Connection{folder, out[1], false, false});
+  Kept kept;
+  EXPECT_FALSE(transport.hung_up());
+  transport.receive(std::chrono::milliseconds(100), kept);
+  EXPECT_TRUE(transport.hung_up());
+  EXPECT_FALSE(transport.end_of_input()) << "an error, not the end of the input";
+  for (int fd : {folder, out[0], out[1]}) close(fd);
 }
 
 }  // namespace
