@@ -1,7 +1,10 @@
 #include "file/application_file.hpp"
 
 #include <fcntl.h>
+#include <dirent.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -12,10 +15,12 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "file/file_errors.hpp"
 #include "file/posix_file_medium.hpp"
 #include "run/run_error.hpp"
+#include "support/open_interposer.hpp"
 #include "support/open_watch.hpp"
 #include "support/temp_folder.hpp"
 
@@ -49,6 +54,20 @@ std::string message_of(const std::function<void()>& call) {
     return error.message();
   }
   return "no error";
+}
+
+// The descriptors this process has open now.
+std::set<int> open_descriptors() {
+  std::set<int> fds;
+  DIR* listing = opendir("/proc/self/fd");
+  for (dirent* entry; listing && (entry = readdir(listing));) {
+    if (entry->d_name[0] != '.') fds.insert(std::atoi(entry->d_name));
+  }
+  if (listing) {
+    fds.erase(dirfd(listing));
+    closedir(listing);
+  }
+  return fds;
 }
 
 AnswerSet with_handle(const std::string& handle) {
@@ -358,7 +377,8 @@ TEST_F(PosixFileTest, ApplicationsAreReadableByTheirOwnerAndGroupOnlyAndABackupK
     TempFolder door_folder;
     door_folder.write("BOB.APP", "the first caller's answers");
     chmod(door_folder.file("BOB.APP").c_str(), earlier);
-    timespec written[2] = {{1700000000, 0}, {1700000000, 0}};
+    // Read long after it was written: the backup keeps when it was written.
+    timespec written[2] = {{1750000000, 0}, {1700000000, 0}};
     utimensat(door_folder.fd(), "BOB.APP", written, 0);
     PosixFileMedium door_medium(door_folder.fd(), true);
     ApplicationFile second(door_medium);
@@ -481,6 +501,85 @@ TEST_F(PosixFileTest, ABackupThatCannotBeWrittenInFullStopsTheRunBeforeTheOldApp
 }  // namespace
 
 namespace {
+
+// A symbolic link put in the file's place between the look at the name and
+// its open is never followed: the file it points to, outside the folder,
+// is never written.
+TEST_F(PosixFileTest, ALinkSwappedInJustBeforeTheOpenIsRefused) {
+  TempFolder outside;
+  outside.write("secret", "not the program's");
+  folder.write("SWAP.APP", "an earlier application");
+  before_next_open_of("SWAP.APP", [&] {
+    std::string link = folder.file("swap.link");
+    if (symlink(outside.file("secret").c_str(), link.c_str()) != 0 ||
+        rename(link.c_str(), folder.file("SWAP.APP").c_str()) != 0) {
+      ADD_FAILURE() << "the link could not be swapped in";
+    }
+  });
+  EXPECT_EQ(open("swap"), "Path/File access error");
+  EXPECT_EQ(outside.read("secret"), "not the program's");
+}
+
+// Each end of the backup numbers: with 98 backups there, the 99th is made;
+// with 99, none is, and the run ends before anything is cut.
+TEST_F(PosixFileTest, TheNinetyNinthBackupIsTheLast) {
+  TempFolder door_folder;
+  door_folder.write("EDGE.APP", "the latest");
+  for (int n = 1; n <= 98; ++n) door_folder.write("EDGE.APP.~" + std::to_string(n) + "~", "backup");
+  PosixFileMedium door_medium(door_folder.fd(), true);
+  AnswerSet answers = with_handle("edge");
+  ApplicationFile ninety_ninth(door_medium);
+  ninety_ninth.open(answers);
+  ninety_ninth.write_answer_line(AnswerSlot::handle, "edge");
+  ninety_ninth.close();
+  EXPECT_EQ(door_folder.read("EDGE.APP.~99~"), "the latest");
+  ApplicationFile hundredth(door_medium);
+  EXPECT_EQ(message_of([&] { hundredth.open(answers); }), "Too many files");
+  EXPECT_EQ(door_folder.read("EDGE.APP"), "Handle: edge\r\n");
+  EXPECT_FALSE(door_folder.exists("EDGE.APP.~100~"));
+}
+
+// A close that fails (NFS reports a failed write-back there) is reported
+// as the failure it is, not taken as done.
+TEST_F(PosixFileTest, AFailingCloseIsReported) {
+  std::set<int> before = open_descriptors();
+  medium.open("CLOSE.APP");
+  std::set<int> after = open_descriptors();
+  for (int fd : before) after.erase(fd);
+  ASSERT_EQ(after.size(), 1u);
+  ::close(*after.begin());  // the descriptor gone behind the medium's back: its close fails
+  EXPECT_EQ(message_of([&] { medium.close(); }), "Path/File access error");
+}
+
+// A medium that fills up (a small file system of its own, in a mount
+// namespace of the child's) keeps every whole line that fit, says
+// "Disk full" and is closed at once, and the count of the lines on the
+// medium is what the file holds.
+TEST_F(PosixFileTest, AFullFileSystemKeepsWhatFitAndCountsTheLinesThatReachedIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root";
+  std::string result = as_child([&] {
+    std::string small = folder.file("small");
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mkdir(small.c_str(), 0700) != 0 || mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8k") != 0) {
+      return std::string("no file system");
+    }
+    int small_fd = ::open(small.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    PosixFileMedium small_medium(small_fd);
+    ApplicationFile small_file(small_medium);
+    AnswerSet answers = with_handle("full");
+    std::string message = message_of([&] {
+      small_file.open(answers);
+      for (int i = 0; i < 100; ++i) small_file.write_answer_line(AnswerSlot::groups, std::string(198, 'g'));
+      small_file.close();
+    });
+    std::string content = TempFolder::read_file(small + "/FULL.APP");
+    return message + (small_file.is_open() ? ", still open, " : ", closed at once, ") +
+           std::to_string(small_file.lines_on_medium()) + " lines counted, " +
+           std::to_string(content.size() / 208) + " whole lines and " + std::to_string(content.size() % 208) +
+           " bytes on the medium";
+  }, false);
+  EXPECT_EQ(result, "Disk full, closed at once, 39 lines counted, 39 whole lines and 80 bytes on the medium");
+}
 
 TEST(FileErrors, EachErrorGivesTheMessageOfTheFailureTable) {
   struct Case {
