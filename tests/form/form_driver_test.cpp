@@ -437,6 +437,42 @@ TEST(FormDriver, ADoorsTimeAndIdleLimitsEndTheRunTellingTheCallerWhy) {
   }
 }
 
+// Before the handle there is no file: nothing names one, to the caller or
+// in the report, whatever ended the run.
+TEST(FormDriver, ARunEndedBeforeTheHandleNamesNoFile) {
+  using std::chrono::minutes;
+  struct Case {
+    const char* name;
+    RunLimits limits;
+    std::string typed;  // then Ctrl+\\ a moment later, when `breaks`
+    bool breaks;
+    RunEnding ending;
+    std::string told;
+  } const cases[] = {
+      {"the time left runs out", RunLimits{minutes(1), {}}, "", false, RunEnding::time_limit,
+       "Your time is up. No answer was written."},
+      {"no key for the idle limit", RunLimits{{}, minutes(1)}, "", false, RunEnding::idle_limit,
+       "You have been idle too long. No answer was written."},
+      {"a break in the handle", RunLimits{}, "ab", true, RunEnding::break_key, "Enter Your Handle:ab*Break*"},
+  };
+  for (const auto& c : cases) {
+    ScriptedRun run;
+    run.terminal.set_console(false);
+    run.terminal.type(c.typed);
+    if (c.breaks) run.terminal.type_after(std::chrono::milliseconds(10), "\x1c");
+    RunLoop loop(run.terminal, run.screen, c.limits);
+    FormIo io{built_in_board(), run.terminal, run.screen, loop, run.medium};
+    RunReport report = run_form(io, run.console);
+    EXPECT_EQ(report.ending, c.ending) << c.name;
+    EXPECT_EQ(report.file_name, "") << c.name;
+    EXPECT_EQ(report.answers_on_disk, 0u) << c.name;
+    std::string shown = screen_text(run.console);
+    EXPECT_NE(shown.find(c.told), std::string::npos) << c.name << "\n" << shown;
+    EXPECT_EQ(shown.find(".APP"), std::string::npos) << c.name << "\n" << shown;
+    EXPECT_FALSE(run.folder.exists(".APP")) << c.name;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -68,6 +68,26 @@ TEST(PlainForm, AWholeRunAsksEveryQuestionInOrderWithNoEscapeSequence) {
     in_order.push_back(plain_words(line) + "\r\n");
   in_order.push_back("Z\xc3\xbcl V\xc3\xaarn");  // the sign-off's name line, in UTF-8
   expect_in_order(out, in_order);
+  // Word for word: a blank line before each group but the first, a label
+  // the answer follows on its line then a blank, the sign-off's name line
+  // ended as every line is.
+  EXPECT_EQ(out,
+            "Application to join ZQ\r\n\r\n"
+            "Enter Your Handle: abc\r\n\r\n"
+            "Group Affiliations: grp\r\n\r\n"
+            "Do You Own A Console Copier? y\r\n\r\n"
+            "Years Experience: 5\r\n\r\n"
+            "Real Name: Real Name\r\n\r\n"
+            "Phone Number (If Applying As Distro. Site, Enter Board Number)\r\n555-0100\r\n\r\n"
+            "Name Some References\r\n1) r1\r\n2) r2\r\n3) r3\r\n\r\n"
+            "Newest Warez:\r\n1) w1\r\n2) w2\r\n3) w3\r\n\r\n"
+            "What Would You Contribute To ZQ?\r\n1) c1\r\n2) c2\r\n3) c3\r\n\r\n"
+            "Pursuade Me!\r\n1) m1\r\n2) m2\r\n3) m3\r\n\r\n"
+            "Ok, I have now made a file called ABC.APP...  You must U/L this file to\r\n"
+            "Quillmoor 555-0142 AS A PRIVATE FILE TO THE SYSOP!  After you\r\n"
+            "have uploaded the application, call back in 24 hours to see if you have been\r\n"
+            "accepted...\r\n\r\n"
+            "   Z\xc3\xbcl V\xc3\xaarn  \r\n");
   EXPECT_NE(out.find("What Would You Contribute To ZQ?\r\n"), std::string::npos);
   EXPECT_NE(out.find("Enter Your Handle: abc\r\n"), std::string::npos);
   EXPECT_EQ(out.find("Z\xc3\xbcl"), out.rfind("Z\xc3\xbcl")) << "the name line once";
@@ -106,6 +126,13 @@ TEST(PlainForm, TheFileIsThePaintedFormsForTheSameKeys) {
   EXPECT_NE(file.find("Real Name: Ren\x82\r\n"), std::string::npos) << file;
 }
 
+// The eighteen short answers, each ended by Enter.
+std::string every_answer() {
+  std::string keys;
+  for (const auto& text : short_answers()) keys += text + "\r";
+  return keys;
+}
+
 // Every way a run ends: the answers entered are on disk, and the caller is
 // told what a painted run tells.
 TEST(PlainForm, EveryEndingKeepsTheAnswersAndSaysWhatThePaintedFormSays) {
@@ -124,6 +151,8 @@ TEST(PlainForm, EveryEndingKeepsTheAnswersAndSaysWhatThePaintedFormSays) {
       {"Ctrl+\\ between keys", "abc\rgrp\r", "\x1c", false, {}, RunEnding::break_key, 2,
        "Console Copier? *Break*\r\nHit any key to return to system\r\n"},
       {"the input ends", "abc\r", "", true, {}, RunEnding::hang_up, 1, "Group Affiliations: *Break*"},
+      {"Ctrl+\\ just after the key that ends the sign-off", every_answer(), "x\x1c", false, {},
+       RunEnding::break_key, 18, "  \r\n*Break*\r\nHit any key to return to system\r\n"},
       {"the time is up", "abc\r", "", false, std::chrono::seconds(2), RunEnding::time_limit, 1,
        "\r\nYour time is up. Your answers so far are in ABC.APP.\r\n"},
   };
