@@ -58,6 +58,9 @@ TEST(Deadlines, TheWarningSaysHowLongIsLeftAndThatNothingIsLost) {
   } const cases[] = {
       {{RunEnding::time_limit, now + minutes(1)}, "1 minute left: the form ends at ", ", your answers so far are kept"},
       {{RunEnding::time_limit, now + seconds(30)}, "30 seconds left: the form ends at ", ", your answers so far are kept"},
+      // The wake-up comes a moment late: what is left is rounded, not cut.
+      {{RunEnding::time_limit, now + std::chrono::milliseconds(59990)}, "1 minute left: ", " kept"},
+      {{RunEnding::time_limit, now + std::chrono::milliseconds(29600)}, "30 seconds left: ", " kept"},
       {{RunEnding::idle_limit, now + minutes(1)}, "1 minute left without a key: the form ends at ",
        "; your answers are kept"},
   };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "console/screen.hpp"
 #include "keyboard/line_input.hpp"
 #include "support/fake_terminal.hpp"
@@ -127,6 +129,95 @@ TEST(RunLoop, ABreakDuringTheStartEndsItAtOnce) {
     ASSERT_TRUE(ending.has_value());
     EXPECT_EQ(*ending, RunEnding::break_key);
     EXPECT_LT(terminal.elapsed(), ms(100)) << "at once, not at the end of the start's wait";
+  }
+}
+
+// A break counts from where it was pressed: a second one later on (a
+// caller pressing again) does not move that point past the keys between.
+TEST(RunLoop, ASecondBreakLeavesTheFirstWhereItWas) {
+  FakeTerminal terminal;
+  TextConsole console;
+  Screen screen(console, terminal, TerminalDialect{});
+  RunLoop loop(terminal, screen);
+  console.set_viewport(14, 24);
+  terminal.type("ab\x1c" "cd\x1c");
+  EXPECT_THROW(read_line(console, loop, ""), RunInterrupted);
+  EXPECT_EQ(console.row_text(14).substr(0, 3), "ab ") << "the keys after the first break are not taken";
+}
+
+// A display that is held (the window too small) until told a larger window.
+struct HoldingDisplay : Display {
+  bool is_held = false;
+  void flush() override {}
+  void redraw() override {}
+  void bell() override {}
+  void set_window(WindowSize size) override { is_held = size.columns < 80 || size.rows < 24; }
+  bool held() const override { return is_held; }
+};
+
+// While the window is too small for the form nothing goes on: no key is
+// handed to an answer, the poll finds none, a key does not end a pause.
+// Once the window is large enough the keys typed meanwhile count.
+TEST(RunLoop, NoKeyIsHandedOutWhileTheWindowIsTooSmall) {
+  auto held_loop = [](FakeTerminal& terminal, HoldingDisplay& display, RunLoop& loop) {
+    terminal.set_window({60, 20});
+    ASSERT_FALSE(loop.start(false, false).has_value());
+    ASSERT_TRUE(display.held());
+  };
+  {
+    FakeTerminal terminal;
+    HoldingDisplay display;
+    RunLoop loop(terminal, display);
+    held_loop(terminal, display, loop);
+    terminal.type_after(ms(10), "a");
+    terminal.resize_after(ms(300), {80, 25});
+    EXPECT_EQ(loop.wait_key(), keys::character('a'));
+    EXPECT_GE(terminal.elapsed(), ms(310)) << "the wait for a key";
+  }
+  {
+    FakeTerminal terminal;
+    HoldingDisplay display;
+    RunLoop loop(terminal, display);
+    held_loop(terminal, display, loop);
+    terminal.type("a");
+    EXPECT_EQ(loop.poll_key(), "") << "the poll";
+    terminal.resize_after(ms(0), {80, 25});
+    loop.pause_seconds(0);
+    EXPECT_EQ(loop.poll_key(), "a");
+  }
+  {
+    FakeTerminal terminal;
+    HoldingDisplay display;
+    RunLoop loop(terminal, display);
+    held_loop(terminal, display, loop);
+    auto started = terminal.elapsed();
+    terminal.type_after(ms(100), "a");
+    loop.pause_seconds(1);
+    EXPECT_GE(terminal.elapsed() - started, ms(950)) << "the pause ran its length";
+  }
+}
+
+// The final prompt ends at the first key, Ctrl+Break among them, and at
+// once when the input ends: nobody is left to press one.
+TEST(RunLoop, TheFinalPromptEndsAtAKeyABreakOrTheEndOfTheInput) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeTerminal&)> caller;
+  } const cases[] = {
+      {"a key", [](FakeTerminal& t) { t.type_after(ms(600), "k"); }},
+      {"Ctrl+Break", [](FakeTerminal& t) { t.type_after(ms(600), "\x1c"); }},
+      {"the end of the input", [](FakeTerminal& t) {
+         t.type_after(ms(600), "");
+         t.end_input();
+       }},
+  };
+  for (const auto& c : cases) {
+    FakeTerminal terminal;
+    CountingDisplay display;
+    RunLoop loop(terminal, display);
+    c.caller(terminal);
+    EXPECT_NO_THROW(loop.wait_any_press(ms(300))) << c.name;
+    EXPECT_NEAR(static_cast<double>(terminal.elapsed().count()), 600.0, 50.0) << c.name;
   }
 }
 
