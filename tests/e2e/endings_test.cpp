@@ -6,6 +6,7 @@
 
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
+#include "support/socket_session.hpp"
 #include "support/board_look.hpp"
 
 namespace {
@@ -118,6 +119,14 @@ TEST(Endings, KeysFromAFileWithOutputToAFileRunToTheEndByThemselves) {
   EXPECT_EQ(folder.read("PIPED.APP"), expected_file(short_answers("piped")));
   EXPECT_EQ(run.output.find("Hit any key"), std::string::npos);
   EXPECT_NE(run.output.find("PIPED.APP"), std::string::npos);
+  EXPECT_EQ(run.output.find("\x1b[6n"), std::string::npos) << "a file answers no question: none is asked";
+
+  // A lone LF ends an answer, as a board's pipe or a script sends it.
+  std::string lf_keys;
+  for (const auto& text : short_answers("lf")) lf_keys += text + "\n";
+  auto lf = run_redirected(folder.path(), lf_keys + "x");
+  EXPECT_EQ(lf.status, 0);
+  EXPECT_EQ(folder.read("LF.APP"), expected_file(short_answers("lf")));
 
   // Input that ends early: the run ends as a break, without the prompt or a wait.
   auto early = run_redirected(folder.path(), "short\rgroups\r");
@@ -125,6 +134,20 @@ TEST(Endings, KeysFromAFileWithOutputToAFileRunToTheEndByThemselves) {
   EXPECT_EQ(folder.read("SHORT.APP"), expected_file({"short", "groups"}));
   EXPECT_NE(early.output.find("*Break*"), std::string::npos);
   EXPECT_EQ(early.output.find("Hit any key"), std::string::npos);
+}
+
+// A board takes the connection back after the run: whatever the run wrote
+// last ends its line, so that the board's next line starts on a row of its own.
+TEST(Endings, ARunOnPipesHandsTheLineBackAtTheStartOfARow) {
+  TempFolder folder;
+  SocketSession piped(folder.path(), BBSAPPLY_BINARY, true);
+  ASSERT_TRUE(piped.wait_for_prompt());
+  piped.send("abc\rgr\x1c");
+  ASSERT_EQ(piped.wait_exit(), 0);
+  const std::string& out = piped.output();
+  std::size_t report = out.rfind("*Break*");
+  ASSERT_NE(report, std::string::npos);
+  EXPECT_EQ(out.substr(report + 7, 2), "\r\n");
 }
 
 TEST(Endings, AFailureIsReportedWithItsPlaceAndTheFinalPrompt) {
