@@ -224,6 +224,13 @@ std::string show_text(const ApplicationEntry& entry, bool utf8) {
   } else if (!entry.record.complete) {
     out += "(incomplete: " + std::to_string(entry.record.answers_present()) + " of 18 answers)\n";
   }
+  if (entry.backup_number) {
+    std::string name = readable_name(entry.name, utf8);
+    std::string current = name.substr(name.rfind('/') + 1);
+    current = current.substr(0, current.rfind(".~"));
+    out += "(backup " + std::to_string(*entry.backup_number) + " of " + current +
+           ": an earlier application under that name, kept when a later caller took it)\n";
+  }
   return out;
 }
 

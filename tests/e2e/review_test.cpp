@@ -89,6 +89,50 @@ TEST_F(ReviewTest, OneApplicationIsShownAsTheCallerTypedIt) {
   EXPECT_EQ(one["size"], TempFolder::read_file(folder.file("ABC.APP")).size());
 }
 
+// The table: one header, a file column as wide as the longest name (a
+// backup's), every column where the header puts it, a name that is not
+// UTF-8 read as the CP437 it is, and the note under the table when a row
+// is incomplete.
+TEST_F(ReviewTest, TheTableHasOneHeaderAndItsColumnsAndTheNoteUnderIt) {
+  folder.write("LONGNAME.APP.~42~", TempFolder::read_file(folder.file("ABC.APP")));
+  folder.write("CAF\x82.APP", TempFolder::read_file(folder.file("ABC.APP")));
+  auto run = run_command(folder.path(), {"--list", "--all"}, utf8_locale);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(run.out.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 7u) << run.out;
+  EXPECT_EQ(lines[0].rfind("File              Handle ", 0), 0u) << "the header, as wide as LONGNAME.APP.~42~";
+  EXPECT_EQ(run.out.find("File "), 0u);
+  EXPECT_EQ(run.out.find("File ", 1), std::string::npos) << "one header for every row";
+  std::size_t handle_column = lines[0].find("Handle");
+  for (std::size_t i = 1; i <= 5; ++i) {
+    // Names in UTF-8 take fewer columns than bytes.
+    std::size_t column = 0, byte = 0;
+    for (; column < handle_column && byte < lines[i].size(); ++byte) column += (lines[i][byte] & 0xC0) != 0x80;
+    EXPECT_EQ(lines[i][byte - 1], ' ') << lines[i];
+    EXPECT_NE(lines[i][byte], ' ') << "the handle where the header puts it: " << lines[i];
+  }
+  EXPECT_NE(run.out.find("\nLONGNAME.APP.~42~ abc "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nCAFé.APP          abc "), std::string::npos) << "read as CP437: " << run.out;
+  EXPECT_EQ(lines[6] + "\n", "* incomplete: the run was cut short, or the file is being written\n");
+  folder.write("CAFé.APP", TempFolder::read_file(folder.file("ABC.APP")));
+  auto complete = run_command(folder.path(), {"--list"}, utf8_locale);
+  EXPECT_EQ(complete.out.find("* incomplete"), std::string::npos) << "no note without an incomplete row";
+}
+
+// A backup shown on its own says what it is.
+TEST_F(ReviewTest, ABackupShownSaysItIsOne) {
+  auto text = run_command(folder.path(), {"--show", "ABC.APP.~1~"}, utf8_locale);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("(backup 1 of ABC.APP: "), std::string::npos) << text.out;
+  auto json = run_command(folder.path(), {"--show", "ABC.APP.~1~", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["backup"], 1);
+  auto current = run_command(folder.path(), {"--show", "ABC.APP"}, utf8_locale);
+  EXPECT_EQ(current.out.find("(backup"), std::string::npos);
+}
+
 // A run under way keeps its answers in its buffer until it ends: its file
 // is empty meanwhile, and is listed and shown as in progress, not skipped.
 TEST(Review, AnApplicationInProgressIsListedAndShownAsSo) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/sysmacros.h>
 
 #include "support/open_watch.hpp"
@@ -67,6 +69,44 @@ TEST(ApplicationFolder, WhatIsNoPlainFileIsSkippedWithoutBeingOpened) {
   EXPECT_EQ(opened.count("TTY.APP"), 0u);
   EXPECT_EQ(opened.count("REAL.APP"), 1u) << "the watch sees what is opened";
   close(writer_side);
+}
+
+// What the form writes is a few KiB; a file of up to 64 KiB is read, one
+// byte more is no application whatever it holds.
+TEST(ApplicationFolder, FilesOfUpTo64KiBAreRead) {
+  TempFolder folder;
+  std::string start = expected_file(short_answers());
+  std::string full = start + std::string(64 * 1024 - start.size() - 2, 'x') + "\r\n";
+  ASSERT_EQ(full.size(), 65536u);
+  folder.write("FULL.APP", full);
+  folder.write("OVER.APP", full + "x");
+  auto read = read_application_file(folder.file("FULL.APP"));
+  EXPECT_TRUE(read.entry) << read.problem;
+  auto over = read_application_file(folder.file("OVER.APP"));
+  EXPECT_FALSE(over.entry);
+  EXPECT_EQ(over.problem, folder.file("OVER.APP") + ": not an application (larger than 64 KiB)");
+}
+
+// NAME.APP.~N~ is a backup for N of one to six digits; any other name
+// (seven digits, more than a number holds) is no file of the form's.
+TEST(ApplicationFolder, OnlyBackupNumbersOfUpToSixDigitsAreBackups) {
+  TempFolder folder;
+  for (const char* name : {"ABC.APP", "ABC.APP.~1~", "ABC.APP.~123456~", "ABC.APP.~1234567~",
+                           "ABC.APP.~99999999999~", "ABC.APP.~~", "ABC.APP.~1x~"}) {
+    folder.write(name, expected_file(short_answers()));
+  }
+  ApplicationFolder applications(folder.path(), true);
+  std::vector<std::string> names;
+  for (const auto& file : applications.files()) names.push_back(file.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ABC.APP", "ABC.APP.~123456~", "ABC.APP.~1~"}));
+  for (const auto& file : applications.files()) {
+    if (file.name == "ABC.APP") {
+      EXPECT_EQ(file.backups, 2);
+    } else if (file.name == "ABC.APP.~123456~") {
+      EXPECT_EQ(file.backup_number, 123456);
+    }
+  }
 }
 
 }  // namespace
