@@ -37,6 +37,20 @@ void apply_one(TextConsole& model, Input& in) {
 
 }  // namespace
 
+// The emulator, a library built without the sanitizers, moves its rows of
+// cells with memmove at every scroll; the address sanitizer's own memmove,
+// which that call would reach, copies a byte at a time and took a fifth of
+// this target's time. The C library's serves it instead. The code under
+// test is unchanged: its moves are the compiler's, checked by the
+// sanitizer as before.
+extern "C" void* __memmove_chk(void* to, const void* from, std::size_t size, std::size_t room);
+extern "C" void* memmove(void* to, const void* from, std::size_t size) {
+  // Called through a pointer, so that the compiler does not make it a
+  // memmove again.
+  static void* (*const volatile c_library)(void*, const void*, std::size_t, std::size_t) = __memmove_chk;
+  return c_library(to, from, size, size);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input in{data, size};
   TextConsole model;

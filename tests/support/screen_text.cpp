@@ -7,29 +7,43 @@
 
 namespace {
 
-// Cell by cell, for the message.
-std::string cell_difference(const TextConsole& model, const EmulatedTerminal& term, int row, int column) {
+// Whether the terminal's cell shows the model's: its glyph and background,
+// and the foreground and blink of a non-blank one.
+bool shows(const Cell& want, const EmulatedTerminal::RawCell& got) {
+  if (got.ch != cp437::glyphs[want.ch]) return false;
+  if (got.bg != EmulatedTerminal::palette_index(want.bg & 7)) return false;
+  if (want.ch == ' ' || want.ch == 0) return true;
+  return got.fg == EmulatedTerminal::palette_index(want.fg & 15) && got.blink == (want.fg >= 16);
+}
+
+// What differs in a cell that does not show the model's, for the message.
+std::string cell_difference(const TextConsole& model, const EmulatedTerminal& term,
+                            const EmulatedTerminal::RawCell& got, int row, int column) {
   const Cell& want = model.cell(row, column);
-  auto got = term.raw_cell(row, column);
   auto at = [&] { return " at " + std::to_string(row) + "," + std::to_string(column); };
-  bool blank = want.ch == ' ' || want.ch == 0;
   if (got.ch != cp437::glyphs[want.ch]) {
     std::string glyph;
     cp437::append_utf8(glyph, want.ch);
     return "glyph \"" + term.cell(row, column).glyph + "\", not \"" + glyph + "\"" + at();
   }
   if (got.bg != EmulatedTerminal::palette_index(want.bg & 7)) return "background" + at();
-  if (blank) return {};
   if (got.fg != EmulatedTerminal::palette_index(want.fg & 15)) return "foreground" + at();
-  if (got.blink != (want.fg >= 16)) return "blink" + at();
-  return {};
+  return "blink" + at();
 }
 
-std::string difference_in(const TextConsole& model, const EmulatedTerminal& term, const std::vector<char>& cells) {
-  for (int row = 1; row <= TextConsole::rows; ++row) {
-    for (int column = 1; column <= TextConsole::columns; ++column) {
-      if (!cells[static_cast<std::size_t>(TextConsole::index(row, column))]) continue;
-      if (auto fault = cell_difference(model, term, row, column); !fault.empty()) return fault;
+// The first of `cells` whose terminal cell (as `shown` holds it) does not
+// show the model's.
+std::string difference_in(const TextConsole& model, const EmulatedTerminal& term,
+                          const std::vector<EmulatedTerminal::RawCell>& shown, const std::vector<char>& cells) {
+  const Cell* want = &model.cell(1, 1);
+  constexpr auto columns = static_cast<std::size_t>(TextConsole::columns);
+  for (std::size_t from = 0; from < TextConsole::cell_count; from += columns) {
+    // Most rows have nothing to compare.
+    if (std::memchr(&cells[from], 1, columns) == nullptr) continue;
+    for (std::size_t at = from; at < from + columns; ++at) {
+      if (!cells[at] || shows(want[at], shown[at])) continue;
+      int row = static_cast<int>(at / columns) + 1, column = static_cast<int>(at % columns) + 1;
+      return cell_difference(model, term, shown[at], row, column);
     }
   }
   return {};
@@ -38,7 +52,11 @@ std::string difference_in(const TextConsole& model, const EmulatedTerminal& term
 }  // namespace
 
 std::string first_difference(const TextConsole& model, const EmulatedTerminal& term) {
-  return difference_in(model, term, std::vector<char>(TextConsole::cell_count, 1));
+  std::vector<EmulatedTerminal::RawCell> shown;
+  for (int row = 1; row <= TextConsole::rows; ++row) {
+    for (int column = 1; column <= TextConsole::columns; ++column) shown.push_back(term.raw_cell(row, column));
+  }
+  return difference_in(model, term, shown, std::vector<char>(TextConsole::cell_count, 1));
 }
 
 std::string ScreenMatch::first_difference(const TextConsole& model, EmulatedTerminal& term) {
@@ -53,5 +71,5 @@ std::string ScreenMatch::first_difference(const TextConsole& model, EmulatedTerm
   }
   first_ = false;
   std::memcpy(checked_.data(), now, sizeof checked_);
-  return difference_in(model, term, cells);
+  return difference_in(model, term, term.shown_cells(), cells);
 }

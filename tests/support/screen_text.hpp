@@ -41,7 +41,8 @@ std::string rows_not_showing(const Screen& screen, const std::vector<RowText>& e
 std::string first_difference(const TextConsole& model, const EmulatedTerminal& term);
 // The same, checked again and again as the model and the terminal change:
 // a cell that neither changed since the last check still matches, so only
-// the others are compared (what the renderer fuzzer does after every batch).
+// the others are compared, and the emulator is read again only for the
+// cells it changed (what the renderer fuzzer does after every batch).
 class ScreenMatch {
  public:
   std::string first_difference(const TextConsole& model, EmulatedTerminal& term);

@@ -48,11 +48,17 @@ class EmulatedTerminal {
     bool blink;
   };
   RawCell raw_cell(int row, int column) const;
+  // Every cell as the emulator shows it, row by row from (1, 1), read from
+  // it again only where it changed the cell since last asked; a cell it
+  // moved (a scroll) moves here as it moved it.
+  const std::vector<RawCell>& shown_cells();
   std::string row_text(int row) const;   // UTF-8, trailing blanks dropped
   int cursor_row() const;
   int cursor_column() const;
   // The cells the terminal changed since last asked, row by row from
-  // (1, 1); a cell it did not touch shows what it showed before.
+  // (1, 1), and shown_cells() brought up to date for them; a cell it did
+  // not touch shows what it showed before (a moved one, what it showed
+  // where it came from).
   std::vector<char> take_changed_cells();
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_shape() const { return cursor_shape_; }
@@ -63,6 +69,8 @@ class EmulatedTerminal {
   int cursor_shape_ = 0;
   std::string replies_;
   std::vector<char> changed_cells_;
+  std::vector<char> unread_cells_;  // changed since shown_ last read them
+  std::vector<RawCell> shown_;
 
  private:
   VTerm* vt_;
