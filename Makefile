@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_WERROR=ON $(CMAKE_FLAGS)
 
-.PHONY: all run test test-sanitize test-deps lint install screenshots fuzz bench deb test-package clean
+.PHONY: all run test test-branded test-sanitize test-deps lint install screenshots fuzz bench deb test-package clean
 
 all:
 	$(CONFIGURE)
@@ -22,6 +22,13 @@ test: test-deps
 	$(CONFIGURE) -DBBSAPPLY_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+# The tests again as a sysop's machine has them: a branded board file at
+# /etc/bbsapply/board.conf (in a private mount namespace; as root).
+test-branded: test-deps
+	$(CONFIGURE) -DBBSAPPLY_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	scripts/test-branded.sh $(BUILD)
 
 # The unit and end-to-end tests again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
@@ -40,12 +47,15 @@ FUZZ_SECONDS ?= 60
 fuzz: test-deps
 	scripts/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
-# The output benchmark: a table, not a test. ncurses is its peer only.
+# The benchmark of the real program: a table, not a test; its goals give
+# the exit status. ncurses is its peer only; the fuzz targets are built
+# for their rates.
 bench:
 	@scripts/bench-deps.sh
+	scripts/run-fuzzers.sh $(BUILD)-fuzz 0
 	$(CONFIGURE) -DBBSAPPLY_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target bench_output
-	./$(BUILD)/bench_output ./$(BUILD)/bbsapply ./$(BUILD)/bench_echo_peer ./$(BUILD)/bench_screen_peer
+	./$(BUILD)/bench_output ./$(BUILD)/bbsapply ./$(BUILD)/bench_echo_peer ./$(BUILD)/bench_screen_peer $(BUILD)-fuzz
 
 # Installs the program and its manual page under PREFIX.
 install: all

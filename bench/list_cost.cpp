@@ -1,6 +1,8 @@
 #include "list_cost.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,29 +27,51 @@ struct Listing {
   long peak_kib;
 };
 
-Listing one_listing(const std::string& binary, const std::string& folder, bool json) {
+// The program's own peak resident size, read from /proc as it exits (held
+// there by ptrace's exit stop): the rusage figure of a child counts the
+// memory of the process it was forked from, which here is the benchmark.
+long peak_at_exit(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;  // stopped at its exec
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT));
+  ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+  long peak = -1;
+  while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+    bool exiting = (status >> 8) == (SIGTRAP | (PTRACE_EVENT_EXIT << 8));
+    if (exiting) {
+      std::ifstream proc("/proc/" + std::to_string(pid) + "/status");
+      for (std::string line; std::getline(proc, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+      }
+    }
+    int pass_on = exiting || WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass_on)));
+  }
+  return peak;
+}
+
+Listing one_listing(const std::string& binary, const std::string& board, const std::string& folder, bool json) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_RDWR);
     dup2(null, 1);
     dup2(null, 2);
-    std::vector<const char*> argv = {binary.c_str(), "--list", folder.c_str()};
+    std::vector<const char*> argv = {binary.c_str(), "--board", board.c_str(), "--list", folder.c_str()};
     if (json) argv.push_back("--json");
     argv.push_back(nullptr);
     char* envp[] = {nullptr};
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     execve(binary.c_str(), const_cast<char* const*>(argv.data()), envp);
     _exit(127);
   }
-  rusage usage{};
-  wait4(pid, nullptr, 0, &usage);
-  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-          usage.ru_maxrss};
+  long peak = peak_at_exit(pid);
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), peak};
 }
 
 }  // namespace
 
-ListCost measure_list(const std::string& binary, int count) {
+ListCost measure_list(const std::string& binary, const std::string& board, int count) {
   char folder[] = "/tmp/bbsapply-bench-list-XXXXXX";
   if (!mkdtemp(folder)) return {};
   for (int i = 0; i < count; ++i) {
@@ -62,11 +86,11 @@ ListCost measure_list(const std::string& binary, int count) {
   ListCost cost;
   std::vector<double> times;
   for (int run = 0; run < 5; ++run) {
-    Listing table = one_listing(binary, folder, false);
+    Listing table = one_listing(binary, board, folder, false);
     times.push_back(table.milliseconds);
     cost.table_kib = std::max(cost.table_kib, table.peak_kib);
   }
-  cost.json_kib = one_listing(binary, folder, true).peak_kib;
+  cost.json_kib = one_listing(binary, board, folder, true).peak_kib;
   std::sort(times.begin(), times.end());
   cost.milliseconds = times[times.size() / 2];
   std::string cleanup = std::string("rm -rf ") + folder;

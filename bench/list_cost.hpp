@@ -11,4 +11,4 @@ struct ListCost {
   long json_kib = -1;
 };
 
-ListCost measure_list(const std::string& binary, int count);
+ListCost measure_list(const std::string& binary, const std::string& board, int count);

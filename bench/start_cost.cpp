@@ -144,9 +144,10 @@ const std::vector<CallerKind>& caller_kinds() {
   return kinds;
 }
 
-StartTime measure_start_of(const std::string& binary, const std::string& screen_peer, const CallerKind& kind) {
+StartTime measure_start_of(const std::string& binary, const std::string& board, const std::string& screen_peer,
+                           const CallerKind& kind) {
   StartTime time;
-  Seen first = start_once(kind, {binary});
+  Seen first = start_once(kind, {binary, "--board", board});
   if (first.ms < 0) return time;
   time.screen_bytes = static_cast<long>(first.data.size());
   char screen_file[] = "/tmp/bbsapply-bench-screen-XXXXXX";
@@ -157,7 +158,7 @@ StartTime measure_start_of(const std::string& binary, const std::string& screen_
   std::vector<double> program, reference;
   // Alternated, so that a slow moment of the machine falls on both alike.
   for (int i = 0; i < starts; ++i) {
-    program.push_back(start_once(kind, {binary}).ms);
+    program.push_back(start_once(kind, {binary, "--board", board}).ms);
     reference.push_back(start_once(kind, {screen_peer, screen_file}).ms);
   }
   unlink(screen_file);
@@ -166,13 +167,13 @@ StartTime measure_start_of(const std::string& binary, const std::string& screen_
   return time;
 }
 
-ProbeCost measure_probe(const std::string& binary, bool telnet) {
+ProbeCost measure_probe(const std::string& binary, const std::string& board, bool telnet) {
   CallerKind kind{"", telnet, true, true};
   ProbeCost cost;
   std::vector<double> with, without;
   for (int i = 0; i < starts; ++i) {
-    Seen a = start_once(kind, {binary});
-    Seen b = start_once(kind, {binary, "--charset=utf8"});
+    Seen a = start_once(kind, {binary, "--board", board});
+    Seen b = start_once(kind, {binary, "--board", board, "--charset=utf8"});
     cost.bytes_with_probe = static_cast<long>(a.data.size());
     cost.bytes_without_probe = static_cast<long>(b.data.size());
     with.push_back(a.ms);

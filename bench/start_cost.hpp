@@ -26,8 +26,10 @@ struct StartTime {
   long screen_bytes = -1;    // what the caller's terminal got up to the first question
 };
 
-// `screen_peer` is the program that writes a file's bytes and waits for its input to end.
-StartTime measure_start_of(const std::string& binary, const std::string& screen_peer, const CallerKind& kind);
+// `board` is the board file the program shows; `screen_peer` the program
+// that writes a file's bytes and waits for its input to end.
+StartTime measure_start_of(const std::string& binary, const std::string& board, const std::string& screen_peer,
+                           const CallerKind& kind);
 
 struct ProbeCost {
   long bytes_with_probe = 0;  // output up to the full first screen
@@ -37,4 +39,4 @@ struct ProbeCost {
 };
 
 // The probe on a local terminal or loopback telnet, beside --charset=utf8.
-ProbeCost measure_probe(const std::string& binary, bool telnet);
+ProbeCost measure_probe(const std::string& binary, const std::string& board, bool telnet);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the fuzz targets with clang and runs each for a bounded time;
-# any finding fails the run. The seed corpus in tests/fuzz/corpus is read,
+# any finding fails the run. With 0 seconds it only builds them. The seed corpus in tests/fuzz/corpus is read,
 # never written: new inputs go to a scratch folder.
 set -eu
 build=${1:-build-fuzz}
@@ -19,6 +19,7 @@ targets=$(cat tests/fuzz/targets)
 for target in $targets; do
   cmake --build "$build" -j --target "fuzz_$target"
 done
+[ "$seconds" -gt 0 ] || exit 0
 for target in $targets; do
   scratch=$(mktemp -d)
   echo "fuzz_$target: $seconds s"

@@ -11,8 +11,14 @@ namespace {
 
 int settermprop(VTermProp prop, VTermValue* value, void* user) {
   auto* term = static_cast<EmulatedTerminal*>(user);
-  if (prop == VTERM_PROP_CURSORVISIBLE) term->cursor_visible_ = value->boolean != 0;
-  if (prop == VTERM_PROP_CURSORSHAPE) term->cursor_shape_ = value->number;
+  if (prop == VTERM_PROP_CURSORVISIBLE && term->cursor_visible_ != (value->boolean != 0)) {
+    term->cursor_visible_ = value->boolean != 0;
+    ++term->visibility_changes_;
+  }
+  if (prop == VTERM_PROP_CURSORSHAPE && term->cursor_shape_ != value->number) {
+    term->cursor_shape_ = value->number;
+    ++term->shape_changes_;
+  }
   return 1;
 }
 

@@ -67,6 +67,9 @@ class EmulatedTerminal {
 
   bool cursor_visible_ = true;
   int cursor_shape_ = 0;
+  // How many times the cursor was shown or hidden, or changed its shape.
+  int visibility_changes_ = 0;
+  int shape_changes_ = 0;
   std::string replies_;
   std::vector<char> changed_cells_;
   std::vector<char> unread_cells_;  // changed since shown_ last read them
