@@ -3,15 +3,23 @@
 
 #include "terminal/window_size.hpp"
 
-// What the run's waits need of the screen: it is sent before every wait,
-// drawn again when the terminal lost it, and shown for the window and the
-// character set the caller turns out to have.
+// What the run's waits need of the screen. Nothing is written but by
+// flush(), which presents in one write whatever changed since the last one:
+// the screen, drawn again whole when the terminal lost it or its window or
+// character set changed, and the questions to the terminal asked meanwhile.
+// The run's loop presents once before each wait, however many changes came.
 class Display {
  public:
   virtual ~Display() = default;
-  virtual void flush() = 0;   // send what changed since the last flush
-  virtual void redraw() = 0;  // the terminal lost what it showed
+  virtual void flush() = 0;   // present what changed since the last flush
+  virtual void redraw() = 0;  // the terminal lost what it showed: drawn whole at the next flush
   virtual void bell() = 0;    // a beep, sent with the next flush
+  // Questions to the terminal (cursor position reports), sent with the next
+  // flush, after the screen.
+  virtual void ask(std::string_view questions) = 0;
+  // While the start is under way nothing of the form is drawn: a flush
+  // sends only the questions.
+  virtual void set_starting(bool) {}
   // The caller's window is this size now. Too small for the form, nothing
   // of it shows, and the form waits, the keys typed meanwhile kept, until
   // it is large enough again; then it is drawn whole.

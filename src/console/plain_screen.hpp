@@ -23,6 +23,7 @@ class PlainScreen : public Display, public PlainText {
   void flush() override;
   void redraw() override {}  // what was written stays written
   void bell() override { pending_ += '\a'; }
+  void ask(std::string_view questions) override { pending_ += questions; }
   void set_cp437(bool cp437) override { cp437_ = cp437; }
   // On a line of its own, the line being typed written again after it.
   void notice(std::string_view text) override;

@@ -4,23 +4,27 @@
 #include "console/window_message.hpp"
 
 void Screen::flush() {
-  if (held_) return;
-  renderer_.render(console_, pending_);
-  if (bell_) pending_ += esc::bell;
-  bell_ = false;
+  if (held_) {
+    if (message_due_) pending_ += window_message(window_);
+    message_due_ = false;
+  } else if (!starting_) {
+    if (redraw_due_) renderer_.invalidate();
+    redraw_due_ = false;
+    renderer_.render(console_, pending_);
+    // One beep per flush, after the screen it goes with: a paste of a
+    // thousand refused keys beeps once.
+    if (bell_) pending_ += esc::bell;
+    bell_ = false;
+  }
+  if (!questions_.empty()) {
+    pending_ += questions_;
+    questions_.clear();
+    // A question moves the cursor (and the character set's leaves a mark):
+    // what the terminal shows is no longer known.
+    renderer_.invalidate();
+  }
   if (!pending_.empty()) device_.write(pending_);
   pending_.clear();
-  started_ = true;
-}
-
-void Screen::redraw() {
-  if (held_) {
-    device_.write(window_message(window_));  // the terminal lost the message too
-    return;
-  }
-  if (!started_) return;  // nothing of the form shows yet: the first flush draws it all
-  renderer_.invalidate();
-  flush();
 }
 
 void Screen::set_window(WindowSize size) {
@@ -29,29 +33,25 @@ void Screen::set_window(WindowSize size) {
   if (!large_enough(size)) {
     // Said again when the size changes; a storm of reports of one size
     // costs nothing more.
-    if (!held_ || !same) device_.write(window_message(size));
+    if (!held_ || !same) message_due_ = true;
     held_ = true;
     renderer_.invalidate();
     return;
   }
   if (held_) {
     held_ = false;
-    if (started_) {
-      renderer_.invalidate();
-      flush();
-    }
+    message_due_ = false;
+    redraw_due_ = true;
     return;
   }
   // A larger window on a terminal that shows the form: what it showed may
   // have moved (a terminal that reflows), so it is drawn again.
-  if (!same) redraw();
+  if (!same) redraw_due_ = true;
 }
 
 void Screen::set_cp437(bool cp437) {
-  if (dialect_.cp437 == cp437) return;
-  dialect_.cp437 = cp437;
-  renderer_ = ScreenRenderer(dialect_);
-  if (started_ && !held_) flush();
+  if (renderer_.dialect().cp437 == cp437) return;
+  renderer_ = ScreenRenderer(TerminalDialect{cp437});
 }
 
 void Screen::notice(std::string_view text) {
@@ -61,7 +61,3 @@ void Screen::notice(std::string_view text) {
   notice_row_ = window_.rows == TextConsole::rows - 1 ? 13 : TextConsole::rows;
   console_.set_row_text(notice_row_, text, 14, 0);
 }
-
-// One beep per flush, after the screen it goes with: a paste of a thousand
-// refused keys beeps once.
-void Screen::bell() { bell_ = true; }

@@ -8,16 +8,21 @@
 
 // Ties the screen model to a terminal: what the model shows reaches the
 // terminal in one write per flush. A window too small for the form shows a
-// message instead, and the screen is held (nothing is sent, the form waits)
-// until the window is large enough again; then it is drawn whole.
+// message instead, and the screen is held (nothing of the form is sent,
+// the form waits) until the window is large enough again; then it is drawn
+// whole. A change of window or character set only marks the screen: the
+// next flush draws it once, however many changes came.
 class Screen : public Display {
  public:
   Screen(TextConsole& console, TerminalDevice& device, TerminalDialect dialect)
-      : console_(console), device_(device), renderer_(dialect), dialect_(dialect) {}
+      : console_(console), device_(device), renderer_(dialect) {}
 
   void flush() override;
-  void redraw() override;
-  void bell() override;
+  // Held, the message is what the terminal lost.
+  void redraw() override { (held_ ? message_due_ : redraw_due_) = true; }
+  void bell() override { bell_ = true; }
+  void ask(std::string_view questions) override { questions_ += questions; }
+  void set_starting(bool starting) override { starting_ = starting; }
   void set_window(WindowSize size) override;
   void set_cp437(bool cp437) override;
   // On row 25, below the band; on row 13 in a window of 24 rows, which has none.
@@ -28,11 +33,13 @@ class Screen : public Display {
   TextConsole& console_;
   TerminalDevice& device_;
   ScreenRenderer renderer_;
-  TerminalDialect dialect_;
   std::string pending_;
+  std::string questions_;
+  bool starting_ = false;     // the start is under way: only questions are sent
   bool bell_ = false;
   bool held_ = false;
-  bool started_ = false;  // something of the form has been sent
-  WindowSize window_{};   // 0 x 0 until told: large enough
-  int notice_row_ = 0;    // where the notice stands, 0 when none does
+  bool message_due_ = false;  // the window message, at the next flush
+  bool redraw_due_ = false;   // the whole screen, at the next flush
+  WindowSize window_{};       // 0 x 0 until told: large enough
+  int notice_row_ = 0;        // where the notice stands, 0 when none does
 };

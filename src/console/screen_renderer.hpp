@@ -20,6 +20,7 @@ class ScreenRenderer {
 
   // Forget what the terminal shows: the next render repaints everything.
   void invalidate();
+  const TerminalDialect& dialect() const { return dialect_; }
 
  private:
   struct Pen {

@@ -1,40 +1,41 @@
 #include "loop/run_loop.hpp"
 
-#include "loop/limit_warning.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "loop/limit_warning.hpp"
+#include "loop/terminal_questions.hpp"
 
 namespace {
 
 using std::chrono::milliseconds;
 
-// A caller's bytes cross a network and can arrive split: a lone ESC is only
-// Esc when nothing follows within this time; an open sequence is given up
-// after the longer one.
-constexpr milliseconds escape_wait{100};
-constexpr milliseconds sequence_wait{1000};
+// What else is there at once after a read is read too, up to this many
+// reads, before the screen is presented: a burst of reports costs one
+// write, and a flood cannot keep the screen from being sent.
+constexpr int reads_at_once = 64;
 
-milliseconds until(std::chrono::steady_clock::time_point deadline,
-                   std::chrono::steady_clock::time_point now) {
+milliseconds until(std::chrono::steady_clock::time_point deadline, std::chrono::steady_clock::time_point now) {
   return std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds{1};
 }
 
 }  // namespace
 
 RunLoop::RunLoop(TerminalDevice& device, Display& display, const RunLimits& limits)
-    : device_(device),
-      display_(display),
-      deadlines_(limits, device.now()),
-      last_input_(device.now()) {}
+    : device_(device), display_(display), deadlines_(limits, device.now()) {}
+
+// ---- What the events are for ----
 
 bool RunLoop::pump(milliseconds timeout) {
-  close_expired_questions();
-  decoder_.set_reports_awaited(question_open());
-  events_.clear();
-  device_.read(timeout, events_);
+  probe_.expire(device_.now());
+  input_.set_reports_awaited(probe_.asking());
   bool key = false;
-  for (auto& event : events_) key |= absorb(event);
+  for (int reads = 0; reads < reads_at_once; ++reads) {
+    events_.clear();
+    device_.read(reads == 0 ? timeout : milliseconds{0}, events_);
+    if (events_.empty()) break;
+    for (auto& event : events_) key |= absorb(event);
+  }
   if (!key) return false;
   deadlines_.key_pressed(device_.now());
   // The idle limit's warning no longer holds.
@@ -44,7 +45,7 @@ bool RunLoop::pump(milliseconds timeout) {
   }
   // A caller whose client reports no window, shown that it is too small,
   // has the window measured again at a key: one who enlarged it goes on.
-  if (display_.held() && !reported_.whole() && !window_asked_) ask(true, false);
+  if (display_.held() && !probe_.window_reported_whole() && !probe_.window_asked()) ask(true, false);
   return true;
 }
 
@@ -52,58 +53,45 @@ bool RunLoop::pump(milliseconds timeout) {
 // colour) is no key press; the start of a sequence that may be one counts
 // as one. True for a key press.
 bool RunLoop::absorb(InputEvent& event) {
+  auto now = device_.now();
   switch (event.kind) {
     case InputEvent::Kind::data: {
-      last_input_ = device_.now();
-      key_events_.clear();
-      decoder_.feed(event.bytes, key_events_);
-      bool key = decoder_.waiting() != KeyDecoder::Wait::none;
-      for (const auto& decoded : key_events_) {
-        switch (decoded.kind) {
-          case KeyEvent::Kind::break_key:
-            note_break();
-            key = true;
-            break;
-          case KeyEvent::Kind::key:
-            queue_key(decoded.key);
-            key = true;
-            break;
-          case KeyEvent::Kind::position_report:
-            answer(decoded.row, decoded.column);
-            break;
-        }
-      }
+      reports_.clear();
+      bool key = input_.type(event.bytes, now, reports_);
+      bool answered = false;
+      for (const auto& report : reports_) answered |= probe_.answer(report.row, report.column, now);
+      if (answered) follow_terminal();
       return key;
     }
     // The keys telnet's commands stand for. Before the form shows, there
     // is no answer for IP to interrupt: it breaks off the run.
     case InputEvent::Kind::interrupt:
       if (starting_) {
-        note_break();
+        input_.press_break();
       } else {
-        queue_key(keys::ctrl_c);
+        input_.push(keys::ctrl_c);
       }
       return true;
     case InputEvent::Kind::erase_character:
-      queue_key(keys::backspace);
+      input_.push(keys::backspace);
       return true;
     case InputEvent::Kind::erase_line:
-      queue_key(keys::escape);
+      input_.push(keys::escape);
       return true;
     case InputEvent::Kind::break_key:
-      note_break();
+      input_.press_break();
       return true;
     case InputEvent::Kind::timing_mark:
-      queue_.push_back({Key{}, true});
+      input_.push_timing_mark();
       return false;
     // A window change is no key press: the screen is drawn again (or held,
-    // when the window became too small), and a pause goes on.
+    // when the window became too small) at the next present, and a pause goes on.
     case InputEvent::Kind::window:
-      reported_ = event.window;
-      update_window();
+      probe_.report_window(event.window);
+      follow_terminal();
       return false;
     case InputEvent::Kind::terminal_type:
-      caller_.type = event.bytes;
+      terminal_type_ = event.bytes;
       return false;
     case InputEvent::Kind::redraw:
       display_.redraw();
@@ -115,98 +103,71 @@ bool RunLoop::absorb(InputEvent& event) {
   return false;
 }
 
-void RunLoop::queue_key(Key key) {
-  typed_ = true;
-  queue_.push_back({key, false});
+void RunLoop::follow_terminal() {
+  if (probe_.cp437() != told_cp437_) {
+    told_cp437_ = probe_.cp437();
+    input_.set_cp437(told_cp437_);
+    display_.set_cp437(told_cp437_);
+  }
+  // The window is told once the start has settled, then at each change.
+  if (terminal_told_ && probe_.window() != told_window_) {
+    told_window_ = probe_.window();
+    display_.set_window(told_window_);
+  }
 }
 
-milliseconds RunLoop::settle_open_sequence() {
-  auto wait = decoder_.waiting();
-  if (wait == KeyDecoder::Wait::none) return milliseconds::max();
-  auto limit = wait == KeyDecoder::Wait::escape ? escape_wait : sequence_wait;
-  auto waited = std::chrono::duration_cast<milliseconds>(device_.now() - last_input_);
-  if (waited < limit && !input_ended_) return limit - waited;
-  key_events_.clear();
-  decoder_.expire(key_events_);
-  for (const auto& event : key_events_) queue_key(event.key);
-  return milliseconds::max();
-}
-
-void RunLoop::note_break() {
-  if (!keys_before_break_) keys_before_break_ = queue_.size();
-}
-
-Key RunLoop::take_key() {
-  Key key = queue_.front().key;
-  queue_.pop_front();
-  if (keys_before_break_ && *keys_before_break_ > 0) --*keys_before_break_;
-  return key;
+void RunLoop::ask(bool window, bool charset) {
+  std::string questions = probe_.ask(window, charset, device_.now());
+  if (!questions.empty()) display_.ask(questions);
 }
 
 void RunLoop::answer_timing_marks() {
-  if (queue_.empty() || !queue_.front().timing_mark) return;
+  if (!input_.mark_in_front()) return;
   // Everything before the mark has been done: its output goes first.
   display_.flush();
-  while (!queue_.empty() && queue_.front().timing_mark) {
+  while (input_.mark_in_front()) {
     device_.answer_timing_mark();
-    take_key();
+    input_.take_mark();
   }
 }
 
-std::optional<RunEnding> RunLoop::take_ending() {
-  if (keys_before_break_) {
-    keys_before_break_.reset();
-    return RunEnding::break_key;
-  }
-  if (device_.hung_up()) return RunEnding::hang_up;
+// ---- What ends the run ----
+
+std::optional<RunEnding> RunLoop::ending(bool after_keys, bool keys_wanted) const {
+  if (input_.break_due(after_keys)) return RunEnding::break_key;
+  if (device_.hung_up() || (keys_wanted && input_ended_ && input_.empty())) return RunEnding::hang_up;
   return deadlines_.expired(device_.now());
-}
-
-std::optional<RunEnding> RunLoop::interruption() const {
-  if (device_.hung_up()) return RunEnding::hang_up;
-  if (auto limit = deadlines_.expired(device_.now())) return limit;
-  if (keys_before_break_) return RunEnding::break_key;
-  return std::nullopt;
 }
 
 bool RunLoop::caller_gone() const {
   return device_.hung_up() || input_ended_ || deadlines_.expired(device_.now());
 }
 
-void RunLoop::throw_if_interrupted(bool after_keys_before_it) {
-  if (keys_before_break_ && (!after_keys_before_it || *keys_before_break_ == 0)) {
-    keys_before_break_.reset();
-    throw RunInterrupted{RunEnding::break_key};
-  }
-  if (device_.hung_up()) throw RunInterrupted{RunEnding::hang_up};
-  if (auto limit = deadlines_.expired(device_.now())) throw RunInterrupted{*limit};
-}
-
-void RunLoop::check_break() {
-  pump(milliseconds{0});
-  if (auto ending = interruption()) {
-    keys_before_break_.reset();
-    throw RunInterrupted{*ending};
-  }
-}
+// ---- The waits ----
 
 bool RunLoop::holds(Want want) const {
-  auto a_key = [&] {
-    return std::any_of(queue_.begin(), queue_.end(),
-                       [](const Queued& q) { return !q.timing_mark; });
-  };
   switch (want) {
     case Want::key:
-      return !queue_.empty() && !display_.held();
+      return !input_.empty() && !display_.held();
     case Want::settled:
-      return a_key() || decoder_.waiting() == KeyDecoder::Wait::none;
+      return input_.has_key() || !input_.open();
     case Want::answer:
-      return a_key() || keys_before_break_;
+      return input_.has_key() || input_.break_pressed();
+    case Want::start:
+      return start_settled();
     case Want::press:
     case Want::moment:
       return false;
   }
   return false;
+}
+
+bool RunLoop::start_settled() const {
+  // A caller who types is there: the connection's answers are not waited
+  // for any longer. Nothing more can come after the input ended.
+  bool connection_done = !device_.negotiating() || input_.typed() || input_ended_;
+  if ((connection_done && probe_.answered()) || input_ended_) return true;
+  return device_.now() >= asked_at_ + questions::answer_wait(device_.round_trip());
 }
 
 bool RunLoop::wait(Want want, std::optional<Clock::time_point> deadline) {
@@ -217,15 +178,19 @@ bool RunLoop::wait(Want want, std::optional<Clock::time_point> deadline) {
       display_.bell();
       display_.notice(limit_warning_text(*warning, device_.now()));
       warned_of_ = warning->limit;
-      display_.flush();
     }
-    if (interruptible) throw_if_interrupted(want == Want::key);
-    auto sequence_left = settle_open_sequence();
+    if (interruptible) {
+      if (auto ended = ending(want == Want::key, false)) {
+        input_.clear_break();
+        throw RunInterrupted{*ended};
+      }
+    }
+    auto sequence_left = input_.settle(device_.now(), input_ended_);
     if (holds(want)) return true;
     if (interruptible) {
       // With the input ended and nothing queued, no key can come any more.
-      if (input_ended_ && queue_.empty()) throw RunInterrupted{RunEnding::hang_up};
-    } else if (caller_gone()) {
+      if (auto ended = ending(want == Want::key, true)) throw RunInterrupted{*ended};
+    } else if (want == Want::start ? ending(false, false).has_value() : caller_gone()) {
       return false;
     }
     auto now = device_.now();
@@ -233,10 +198,25 @@ bool RunLoop::wait(Want want, std::optional<Clock::time_point> deadline) {
     auto timeout = std::min({sequence_left, idle_wait, deadlines_.until_next(now),
                              deadline ? until(*deadline, now) : milliseconds::max()});
     if (want == Want::settled) timeout = std::min(sequence_left, deadlines_.until_next(now));
+    if (want == Want::start)
+      timeout = std::min(timeout, until(asked_at_ + questions::answer_wait(device_.round_trip()), now));
+    // The screen is presented once before each wait, whatever came since.
+    display_.flush();
     if (pump(timeout) && want == Want::press && !display_.held()) {
-      throw_if_interrupted(false);
+      if (auto ended = ending(false, false)) {
+        input_.clear_break();
+        throw RunInterrupted{*ended};
+      }
       return true;  // a key pressed during the pause ends it; the key stays queued
     }
+  }
+}
+
+void RunLoop::check_break() {
+  pump(milliseconds{0});
+  if (auto ended = ending(false, false)) {
+    input_.clear_break();
+    throw RunInterrupted{*ended};
   }
 }
 
@@ -245,9 +225,8 @@ Key RunLoop::wait_key() {
     answer_timing_marks();
     // Keys read together are taken together: the screen is sent only when
     // none is left to take, so a paste costs one write, not one per key.
-    if (queue_.empty()) display_.flush();
     wait(Want::key);
-    if (!queue_.front().timing_mark) return take_key();
+    if (!input_.mark_in_front()) return input_.take_key();
   }
 }
 
@@ -257,15 +236,14 @@ std::string RunLoop::poll_key() {
   // what is left of its window, so that the key it is gets polled now.
   wait(Want::settled);
   answer_timing_marks();
-  if (queue_.empty() || display_.held()) return {};
-  return take_key().as_poll_result();
+  if (input_.empty() || display_.held()) return {};
+  return input_.take_key().as_poll_result();
 }
 
 void RunLoop::pause_seconds(int seconds) {
   constexpr double tick_seconds = 65536.0 / 1193182.0;
   double ticks = std::round(18.0 * seconds + seconds / 5.0);
-  auto length = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(ticks * tick_seconds));
+  auto length = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ticks * tick_seconds));
   display_.flush();
   pump(milliseconds{0});  // what was typed before the pause is queued, and does not end it
   wait(Want::press, device_.now() + length);
@@ -275,22 +253,69 @@ void RunLoop::discard_queued() {
   pump(milliseconds{0});
   // A timing mark among the keys dropped is answered all the same: its
   // client waits for it.
-  bool marks =
-      std::any_of(queue_.begin(), queue_.end(), [](const Queued& q) { return q.timing_mark; });
-  if (marks) display_.flush();
-  for (const Queued& queued : queue_) {
-    if (queued.timing_mark) device_.answer_timing_mark();
-  }
-  queue_.clear();
-  if (keys_before_break_) keys_before_break_ = 0;
+  int marks = input_.discard();
+  if (marks > 0) display_.flush();
+  for (int i = 0; i < marks; ++i) device_.answer_timing_mark();
 }
 
 void RunLoop::wait_any_press(milliseconds moment) {
   display_.flush();
   wait(Want::moment, device_.now() + moment);
   discard_queued();
-  keys_before_break_.reset();
+  input_.clear_break();
   wait(Want::answer);
   discard_queued();
-  keys_before_break_.reset();
+  input_.clear_break();
+}
+
+// ---- The start ----
+
+void RunLoop::assume_cp437(bool cp437, bool fixed) {
+  probe_.assume_cp437(cp437, fixed);
+  told_cp437_ = cp437;
+  input_.set_cp437(cp437);
+  display_.set_cp437(cp437);
+}
+
+std::optional<RunEnding> RunLoop::start(bool ask_window, bool ask_charset) {
+  starting_ = true;
+  display_.set_starting(true);
+  struct Started {
+    bool& starting;
+    Display& display;
+    ~Started() {
+      starting = false;
+      display.set_starting(false);
+    }
+  } started{starting_, display_};
+  probe_.report_window(device_.window_size());
+  ask(ask_window, ask_charset);
+  asked_at_ = device_.now();
+  // The caller broke off or left: the run ends here, nothing drawn.
+  if (!wait(Want::start)) {
+    auto ended = ending(false, false);
+    input_.clear_break();
+    return ended.value_or(RunEnding::hang_up);
+  }
+  terminal_told_ = true;
+  follow_terminal();
+  return std::nullopt;
+}
+
+RunLoop::Caller RunLoop::caller() const { return Caller{probe_.cp437(), probe_.window(), terminal_type_}; }
+
+std::optional<RunEnding> RunLoop::wait_while_held() {
+  if (!display_.held()) return std::nullopt;
+  while (display_.held()) {
+    display_.flush();
+    pump(std::min(idle_wait, deadlines_.until_next(device_.now())));
+    if (auto ended = ending(false, false)) {
+      input_.clear_break();
+      return ended;
+    }
+    // Nobody is left to make the window larger.
+    if (input_ended_) return RunEnding::hang_up;
+  }
+  discard_queued();  // keys typed meanwhile answer nothing
+  return std::nullopt;
 }

@@ -1,27 +1,26 @@
 #pragma once
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/display.hpp"
-#include "keyboard/key_decoder.hpp"
 #include "keyboard/key_source.hpp"
 #include "loop/deadlines.hpp"
+#include "loop/input_queue.hpp"
+#include "loop/terminal_probe.hpp"
 #include "run/run_ending.hpp"
 #include "run/run_limits.hpp"
 #include "terminal/terminal_device.hpp"
 
-// The one place a run waits. It reads the caller's events, turns typed
-// bytes into keys (once, through the key decoder), keeps the keys in a
-// queue in the order they came (with the timing marks among them), hands
-// a cursor report to the question it answers, follows what the caller's
-// terminal is found to be (its window and its character set, told to the
-// display as they become known) and keeps the run's limits. Every wait
-// (a key for an answer, the sign-off's pause, the start, a window too
-// small, the final prompt) is a wait here for events and deadlines; the
-// screen is sent before each.
+// The one place a run waits. Every wait (a key for an answer, the
+// sign-off's pause, the start, a window too small, the final prompt) reads
+// the caller's events, hands each to the piece it is for (typed bytes and
+// the keys telnet's commands stand for to the input queue, the window
+// reports and the answers to the terminal's questions to the probe), keeps
+// the run's limits, and presents the screen once before it blocks: however
+// many reports a read brought, one write. What ends the run is said in one
+// place (ending), in one order, for every wait.
 class RunLoop : public KeySource {
  public:
   using Clock = TerminalDevice::Clock;
@@ -38,16 +37,16 @@ class RunLoop : public KeySource {
   // What the terminal takes until it says otherwise (the character set a
   // caller of this kind most likely has), or for good when `fixed`.
   void assume_cp437(bool cp437, bool fixed);
-  // Asks what is wanted in one write (beside what the connection asks at
-  // its start) and waits until the start has settled: the connection's
-  // answers are in (or the caller types), and the questions are answered
-  // or the wait the line's round trip allows is over. A break or a hang-up
-  // meanwhile ends it at once, and is returned.
+  // Asks what is wanted (beside what the connection asks at its start, in
+  // the same write) and waits until the start has settled: the
+  // connection's answers are in (or the caller types), and the questions
+  // are answered or the wait the line's round trip allows is over. A break
+  // or a hang-up meanwhile ends it at once, and is returned. From then on
+  // the screen is drawn, for the window and character set found.
   std::optional<RunEnding> start(bool ask_window, bool ask_charset);
-  const Caller& caller() const { return caller_; }
+  Caller caller() const;
   // While the window is too small for the form: waits until it is large
-  // enough (the keys typed meanwhile answer nothing), or returns how the
-  // run ended meanwhile.
+  // enough, or returns how the run ended meanwhile.
   std::optional<RunEnding> wait_while_held();
 
   // ---- The form's waits ----
@@ -55,8 +54,6 @@ class RunLoop : public KeySource {
   // Reads what has arrived; a Ctrl+Break since the last check, a hang-up or
   // a limit that has run out raises RunInterrupted.
   void check_break();
-  // What would end the run now, without reading.
-  std::optional<RunEnding> interruption() const;
   // Nobody is there to answer: the input ended, the caller hung up or a
   // limit ran out. No final prompt, no waiting.
   bool caller_gone() const;
@@ -84,63 +81,43 @@ class RunLoop : public KeySource {
     settled,  // no lone ESC or sequence left open: the poll
     answer,   // a key or a break: the final prompt, which nothing interrupts
     moment,   // only the time given
-  };
-  // One item of the queue: a key, or a timing mark to answer once every
-  // key before it has been taken and the screen sent.
-  struct Queued {
-    Key key;
-    bool timing_mark = false;
+    start,    // the start's answers
   };
 
   // Wake up this often while waiting, to see notices that have no byte.
   static constexpr std::chrono::milliseconds idle_wait{500};
 
+  // What ends the run now, if anything, in one order: a break (once the
+  // keys before it are taken, where `after_keys`), the caller gone (hung
+  // up; or, where `keys_wanted`, the input ended with no key left), a
+  // limit run out.
+  std::optional<RunEnding> ending(bool after_keys, bool keys_wanted) const;
   bool wait(Want want, std::optional<Clock::time_point> until = std::nullopt);
   bool holds(Want want) const;
-  // Reads what arrives within `timeout`; true when a key, the start of
-  // one, or a break arrived.
+  bool start_settled() const;
+  // Reads what arrives within `timeout`, and what else is there at once;
+  // true when a key, the start of one, or a break arrived.
   bool pump(std::chrono::milliseconds timeout);
   bool absorb(InputEvent& event);
-  void queue_key(Key key);
-  std::chrono::milliseconds settle_open_sequence();
-  void throw_if_interrupted(bool after_keys_before_it);
-  void note_break();
-  Key take_key();
+  // The window and character set found told to the display, when they changed.
+  void follow_terminal();
+  void ask(bool window, bool charset);
   // Timing marks at the front of the queue: everything before them is done.
   void answer_timing_marks();
 
-  // What ends a wait of the start at once: a break (taken), a hang-up or
-  // a limit.
-  std::optional<RunEnding> take_ending();
-
-  // The questions (caller_terminal.cpp).
-  void ask(bool window, bool charset);
-  void answer(int row, int column);
-  void close_expired_questions();
-  bool question_open() const { return window_asked_ || charset_asked_; }
-  // The window as it is known: each side as reported, else as measured,
-  // else 80 or 25; told to the display once the start has settled.
-  void update_window();
-
   TerminalDevice& device_;
   Display& display_;
-  KeyDecoder decoder_;
+  InputQueue input_;
+  TerminalProbe probe_;
   Deadlines deadlines_;
-  std::deque<Queued> queue_;
   std::vector<InputEvent> events_;  // one read's events, kept to spare an allocation per read
-  std::vector<KeyEvent> key_events_;
-  std::optional<std::size_t> keys_before_break_;
-  Clock::time_point last_input_{};  // the last byte, for the ESC and sequence waits
+  std::vector<InputQueue::CursorReport> reports_;
+  std::string terminal_type_;
   bool input_ended_ = false;
-  bool typed_ = false;  // a key came: the caller is there, whatever else is still due
-
-  Caller caller_;
-  bool charset_fixed_ = false;
-  WindowSize reported_{};  // by the system or the client
-  WindowSize measured_{};  // by the window question
-  bool window_told_ = false;
-  bool starting_ = false;                           // the start is under way
-  std::optional<RunEnding> warned_of_;              // the limit whose warning shows
-  std::optional<Clock::time_point> window_asked_;   // the window question is open
-  std::optional<Clock::time_point> charset_asked_;  // the character-set question is open
+  bool starting_ = false;     // the start is under way
+  bool terminal_told_ = false;  // the start settled: the display follows the terminal
+  WindowSize told_window_{};
+  bool told_cp437_ = false;
+  Clock::time_point asked_at_{};
+  std::optional<RunEnding> warned_of_;  // the limit whose warning shows
 };

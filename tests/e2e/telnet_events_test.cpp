@@ -10,6 +10,7 @@
 #include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
 #include "support/telnet_board.hpp"
+#include "support/telnet_client.hpp"
 #include "support/test_needs.hpp"
 
 namespace {
@@ -199,6 +200,34 @@ TEST(TelnetEvents, ABreakDuringTheStartEndsTheRunAtOnce) {
     ASSERT_TRUE(datagram.has_value());
     EXPECT_NE(datagram->find("no file: break"), std::string::npos) << *datagram;
   }
+}
+
+// A window corner dragged about sends a storm of reports: 3,000 in one
+// burst cost at most two redraws of the whole screen, not one each; a
+// single change is still drawn at once.
+TEST(TelnetEvents, AStormOfWindowReportsCostsAtMostTwoRedrawsAndOneChangeIsDrawnAtOnce) {
+  TempFolder folder;
+  TelnetBoard board(folder.path());
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  const std::string erase = "\x1b[2J";
+  std::size_t before = board.raw().size();
+  board.send(TelnetClient::window_report(100, 30));
+  ASSERT_TRUE(board.wait_until([&] { return count_of(board.raw(), erase, before) == 1; }, ms(500)))
+      << "a change the caller can see is drawn at once";
+  board.pause(ms(200));
+  EXPECT_EQ(count_of(board.raw(), erase, before), 1u);
+  before = board.raw().size();
+  std::string storm;
+  for (int i = 0; i < 3000; ++i) storm += TelnetClient::window_report(i % 2 ? 100 : 90, i % 2 ? 30 : 28);
+  board.send(storm);
+  board.pause(ms(1000));
+  EXPECT_LE(count_of(board.raw(), erase, before), 2u);
+  EXPECT_LT(board.raw().size() - before, 2u * 4096) << "a redraw or two, not 3,000";
+  board.send("abc\r");
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:")) << "the form goes on";
+  board.hang_up();
+  ASSERT_TRUE(board.wait_exit(ms(1000)).has_value());
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
 }
 
 }  // namespace

@@ -27,4 +27,5 @@ struct UnsentDisplay : Display {
   void flush() override {}
   void redraw() override {}
   void bell() override {}
+  void ask(std::string_view) override {}
 };

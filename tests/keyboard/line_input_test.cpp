@@ -46,6 +46,7 @@ TEST_F(LineInputTest, ShorteningTheTextBlanksWhatWasShown) {
   terminal.type("xy\r");
   EXPECT_EQ(read(""), "xy");
   EXPECT_EQ(console.row_text(14).substr(0, 7), "xy     ");
+  screen.flush();  // as the next wait does
   EXPECT_NE(terminal.output.find('\a'), std::string::npos);  // Up beeps
 }
 

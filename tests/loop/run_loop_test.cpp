@@ -7,32 +7,25 @@
 #include "console/screen.hpp"
 #include "keyboard/line_input.hpp"
 #include "support/fake_terminal.hpp"
+#include "support/told_display.hpp"
 
 namespace {
 
 using ms = std::chrono::milliseconds;
 using Kind = InputEvent::Kind;
 
-struct CountingDisplay : Display {
-  int redraws = 0;
-  int windows = 0;
-  void flush() override {}
-  void redraw() override { ++redraws; }
-  void bell() override {}
-  void set_window(WindowSize) override { ++windows; }
-};
 
 // The sign-off's one-second passes: window changes redraw at once but do
 // not hurry the pass; a key ends it.
 TEST(RunLoop, AWindowChangeRedrawsWithoutEndingThePauseAndAKeyEndsIt) {
   FakeTerminal terminal;
-  CountingDisplay display;
+  ToldDisplay display;
   RunLoop loop(terminal, display);
   ASSERT_FALSE(loop.start(false, false).has_value());
-  int before = display.windows;
+  auto before = display.windows.size();
   for (int i = 0; i < 5; ++i) terminal.resize_after(ms(100), {100 + i, 30});
   loop.pause_seconds(1);
-  EXPECT_EQ(display.windows - before, 5);
+  EXPECT_EQ(display.windows.size() - before, 5u);
   EXPECT_NEAR(static_cast<double>(terminal.elapsed().count()), 989.0, 230.0) << "the pass kept its full second";
   terminal.type_after(ms(200), "k");
   auto started = terminal.elapsed();
@@ -109,8 +102,8 @@ TEST(RunLoop, TheEndOfTheInputWhileTheFormWaitsForALargerWindowEndsTheRun) {
     }
     auto ending = loop.start(true, false);
     if (!ending) {
-      EXPECT_NE(terminal.output.find("This form needs a window"), std::string::npos) << c.name;
       ending = loop.wait_while_held();
+      EXPECT_NE(terminal.output.find("This form needs a window"), std::string::npos) << c.name;
     }
     ASSERT_TRUE(ending.has_value()) << c.name;
     EXPECT_EQ(*ending, RunEnding::hang_up) << c.name;
@@ -122,7 +115,7 @@ TEST(RunLoop, TheEndOfTheInputWhileTheFormWaitsForALargerWindowEndsTheRun) {
 TEST(RunLoop, ABreakDuringTheStartEndsItAtOnce) {
   for (Kind kind : {Kind::break_key, Kind::interrupt}) {
     FakeTerminal terminal;
-    CountingDisplay display;
+    ToldDisplay display;
     RunLoop loop(terminal, display);
     terminal.send_after(ms(10), {InputEvent::of(kind)});
     auto ending = loop.start(true, true);
@@ -145,28 +138,19 @@ TEST(RunLoop, ASecondBreakLeavesTheFirstWhereItWas) {
   EXPECT_EQ(console.row_text(14).substr(0, 3), "ab ") << "the keys after the first break are not taken";
 }
 
-// A display that is held (the window too small) until told a larger window.
-struct HoldingDisplay : Display {
-  bool is_held = false;
-  void flush() override {}
-  void redraw() override {}
-  void bell() override {}
-  void set_window(WindowSize size) override { is_held = size.columns < 80 || size.rows < 24; }
-  bool held() const override { return is_held; }
-};
 
 // While the window is too small for the form nothing goes on: no key is
 // handed to an answer, the poll finds none, a key does not end a pause.
 // Once the window is large enough the keys typed meanwhile count.
 TEST(RunLoop, NoKeyIsHandedOutWhileTheWindowIsTooSmall) {
-  auto held_loop = [](FakeTerminal& terminal, HoldingDisplay& display, RunLoop& loop) {
+  auto held_loop = [](FakeTerminal& terminal, ToldDisplay& display, RunLoop& loop) {
     terminal.set_window({60, 20});
     ASSERT_FALSE(loop.start(false, false).has_value());
     ASSERT_TRUE(display.held());
   };
   {
     FakeTerminal terminal;
-    HoldingDisplay display;
+    ToldDisplay display;
     RunLoop loop(terminal, display);
     held_loop(terminal, display, loop);
     terminal.type_after(ms(10), "a");
@@ -176,7 +160,7 @@ TEST(RunLoop, NoKeyIsHandedOutWhileTheWindowIsTooSmall) {
   }
   {
     FakeTerminal terminal;
-    HoldingDisplay display;
+    ToldDisplay display;
     RunLoop loop(terminal, display);
     held_loop(terminal, display, loop);
     terminal.type("a");
@@ -187,7 +171,7 @@ TEST(RunLoop, NoKeyIsHandedOutWhileTheWindowIsTooSmall) {
   }
   {
     FakeTerminal terminal;
-    HoldingDisplay display;
+    ToldDisplay display;
     RunLoop loop(terminal, display);
     held_loop(terminal, display, loop);
     auto started = terminal.elapsed();
@@ -213,7 +197,7 @@ TEST(RunLoop, TheFinalPromptEndsAtAKeyABreakOrTheEndOfTheInput) {
   };
   for (const auto& c : cases) {
     FakeTerminal terminal;
-    CountingDisplay display;
+    ToldDisplay display;
     RunLoop loop(terminal, display);
     c.caller(terminal);
     EXPECT_NO_THROW(loop.wait_any_press(ms(300))) << c.name;

@@ -4,32 +4,17 @@
 
 #include "loop/run_loop.hpp"
 #include "support/fake_terminal.hpp"
+#include "support/told_display.hpp"
 
 namespace {
 
 using ms = std::chrono::milliseconds;
 
-// What the start told the display about the caller's terminal.
-struct TellingDisplay : Display {
-  std::vector<WindowSize> windows;
-  std::vector<bool> charsets;  // cp437 or not
-  bool is_held = false;
-  void flush() override {}
-  void redraw() override {}
-  void bell() override {}
-  void set_window(WindowSize size) override {
-    windows.push_back(size);
-    is_held = size.columns < 80 || size.rows < 24;
-  }
-  void set_cp437(bool cp437) override { charsets.push_back(cp437); }
-  bool held() const override { return is_held; }
-};
-
 // The start on a scripted terminal; what the terminal "answers" is typed
 // after the given delay, as a reply crossing the line.
 struct Start {
   FakeTerminal terminal;
-  TellingDisplay display;
+  ToldDisplay display{&terminal};
   RunLoop loop{terminal, display};
 
   std::string keys_left() {

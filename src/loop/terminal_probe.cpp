@@ -1,0 +1,59 @@
+#include "loop/terminal_probe.hpp"
+
+#include "loop/terminal_questions.hpp"
+
+namespace {
+
+constexpr WindowSize standard_window{80, 25};
+
+}  // namespace
+
+void TerminalProbe::assume_cp437(bool cp437, bool fixed) {
+  cp437_ = cp437;
+  charset_fixed_ = fixed;
+}
+
+std::string TerminalProbe::ask(bool window, bool charset, Clock::time_point now) {
+  std::string bytes;
+  if (window && !reported_.whole()) {
+    bytes += questions::window_question();
+    window_asked_ = now;
+  }
+  if (charset && !charset_fixed_) {
+    bytes += questions::charset_question();
+    charset_asked_ = now;
+  }
+  return bytes;
+}
+
+bool TerminalProbe::answer(int row, int column, Clock::time_point now) {
+  expire(now);
+  if (window_asked_) {
+    if (auto size = questions::window_answer(row, column)) {
+      window_asked_.reset();
+      measured_ = *size;
+      return true;
+    }
+  }
+  if (charset_asked_) {
+    if (auto utf8 = questions::charset_answer(row, column)) {
+      charset_asked_.reset();
+      if (!charset_fixed_) cp437_ = !*utf8;
+      return true;
+    }
+  }
+  return false;  // a report no open question can use: consumed, and ignored
+}
+
+void TerminalProbe::expire(Clock::time_point now) {
+  if (window_asked_ && now - *window_asked_ >= questions::open_for) window_asked_.reset();
+  if (charset_asked_ && now - *charset_asked_ >= questions::open_for) charset_asked_.reset();
+}
+
+WindowSize TerminalProbe::window() const {
+  auto side = [](int reported, int measured, int standard) {
+    return reported != 0 ? reported : measured != 0 ? measured : standard;
+  };
+  return {side(reported_.columns, measured_.columns, standard_window.columns),
+          side(reported_.rows, measured_.rows, standard_window.rows)};
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "terminal/window_size.hpp"
+
+// What the caller's terminal is, as the start finds it out and as later
+// reports keep telling: its window (each side as the system or the client
+// reports it, else as the window question measured it, else 80 or 25) and
+// its character set (the fallback a caller of its kind most likely has,
+// until the terminal's answer says otherwise; for good when given). The
+// questions are asked by cursor position reports and each answer is taken
+// by its shape, never by the order the answers come in (questions.hpp); a
+// question stays open a while for a late answer. Nothing here reads a
+// clock or a device: the time is passed in, the questions' bytes handed
+// out.
+class TerminalProbe {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // The character set until the terminal says otherwise, or for good.
+  void assume_cp437(bool cp437, bool fixed);
+  // The questions wanted of `window` and `charset` that are still worth
+  // asking (the window only while it is not reported whole, the character
+  // set only while it is not fixed), opened at `now`; their bytes.
+  std::string ask(bool window, bool charset, Clock::time_point now);
+  // The window as the system or the client reports it; a side of 0 is unknown.
+  void report_window(WindowSize reported) { reported_ = reported; }
+  // A cursor report at `now`: true when it answered an open question.
+  bool answer(int row, int column, Clock::time_point now);
+  // Questions open too long are closed: a report after that is no answer.
+  void expire(Clock::time_point now);
+
+  bool asking() const { return window_asked_ || charset_asked_; }
+  // Every question asked has its answer, and the window is known whole
+  // where it was asked for.
+  bool answered() const { return (!window_asked_ || reported_.whole()) && !charset_asked_; }
+  bool window_asked() const { return window_asked_.has_value(); }
+  bool window_reported_whole() const { return reported_.whole(); }
+
+  WindowSize window() const;
+  bool cp437() const { return cp437_; }
+
+ private:
+  bool cp437_ = false;
+  bool charset_fixed_ = false;
+  WindowSize reported_{};
+  WindowSize measured_{};
+  std::optional<Clock::time_point> window_asked_;
+  std::optional<Clock::time_point> charset_asked_;
+};
