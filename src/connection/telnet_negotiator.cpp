@@ -8,21 +8,6 @@ namespace {
 
 using Side = TelnetNegotiator::Side;
 
-// What the program takes part in. On its own side it echoes, suppresses
-// go-aheads and sends 8-bit data; of the client it wants no go-aheads, 8-bit
-// data, the window size and the terminal type. TIMING-MARK is answered
-// apart (RFC 860): it is no state. Everything else, LINEMODE among it, is
-// refused.
-struct Supported {
-  Side side;
-  std::uint8_t option;
-};
-constexpr Supported supported_options[] = {
-    {Side::ours, telnet::binary},   {Side::ours, telnet::echo},  {Side::ours, telnet::sga},
-    {Side::theirs, telnet::binary}, {Side::theirs, telnet::sga}, {Side::theirs, telnet::ttype},
-    {Side::theirs, telnet::naws},
-};
-
 void send(Side side, std::uint8_t option, bool enable, std::string& out) {
   std::uint8_t verb = side == Side::ours ? (enable ? telnet::will : telnet::wont)
                                          : (enable ? telnet::do_ : telnet::dont);
@@ -39,9 +24,18 @@ constexpr std::uint8_t most_refusals = 16;
 
 }  // namespace
 
-bool TelnetNegotiator::supported(Side side, std::uint8_t option) {
-  return std::any_of(std::begin(supported_options), std::end(supported_options),
-                     [&](const Supported& s) { return s.side == side && s.option == option; });
+Stance TelnetNegotiator::stance(Side side, std::uint8_t option) const {
+  for (const TelnetOption& entry : options_) {
+    if (entry.code == option) return side == Side::ours ? entry.ours : entry.theirs;
+  }
+  return Stance::refuse;
+}
+
+void TelnetNegotiator::open(std::string& out) {
+  for (const TelnetOption& entry : options_) {
+    if (entry.ours == Stance::ask) ask(Side::ours, entry.code, true, out);
+    if (entry.theirs == Stance::ask) ask(Side::theirs, entry.code, true, out);
+  }
 }
 
 void TelnetNegotiator::ask(Side side, std::uint8_t option, bool enable, std::string& out) {
@@ -60,10 +54,11 @@ void TelnetNegotiator::ask(Side side, std::uint8_t option, bool enable, std::str
   }
 }
 
-void TelnetNegotiator::receive(std::uint8_t verb, std::uint8_t option, std::string& out) {
-  // DO TIMING-MARK is no state: it is answered by whoever reads the stream,
-  // once everything before it is done (RFC 860); DONT needs no answer.
-  if ((verb == telnet::do_ || verb == telnet::dont) && option == telnet::timing_mark) return;
+TelnetNegotiator::Heard TelnetNegotiator::receive(std::uint8_t verb, std::uint8_t option, std::string& out) {
+  // An option of the stream has no state: DO is answered by whoever reads
+  // the stream, once everything before it is done; DONT needs no answer.
+  Side side = verb == telnet::do_ || verb == telnet::dont ? Side::ours : Side::theirs;
+  if (stance(side, option) == Stance::in_stream) return Heard::in_stream;
   switch (verb) {
     case telnet::will:
       receive_on(Side::theirs, option, true, out);
@@ -80,6 +75,7 @@ void TelnetNegotiator::receive(std::uint8_t verb, std::uint8_t option, std::stri
     default:
       break;
   }
+  return Heard::negotiated;
 }
 
 // The peer says the option is (enable) or is not on, on `side`.
@@ -89,7 +85,8 @@ void TelnetNegotiator::receive_on(Side side, std::uint8_t option, bool enable, s
   switch (entry.state) {
     case State::no:
       if (!enable) return;  // already off
-      if (supported(side, option) && count.enabled < most_enables) {
+      if ((stance(side, option) == Stance::accept || stance(side, option) == Stance::ask) &&
+          count.enabled < most_enables) {
         ++count.enabled;
         entry.state = State::yes;
         send(side, option, true, out);

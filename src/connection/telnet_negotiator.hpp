@@ -1,7 +1,26 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+
+// What the program does with an option on one side, as a table of
+// options says it (libtelnet's shape): the one place each option's rule is.
+enum class Stance : std::uint8_t {
+  refuse,     // refused whenever it is asked for
+  accept,     // agreed to when the peer asks
+  ask,        // asked for at the start, and agreed to when the peer asks
+  in_stream,  // no state: answered where it stands in the stream (TIMING-MARK, RFC 860)
+};
+// An option and the program's stance on its own side (WILL and WONT it
+// sends, DO and DONT it receives) and on the client's (DO and DONT it
+// sends, WILL and WONT it receives). An option the table does not name is
+// refused on both.
+struct TelnetOption {
+  std::uint8_t code;
+  Stance ours;
+  Stance theirs;
+};
 
 // Option negotiation as RFC 1143 (the Q method) has it: for each option and
 // each side a state of no, yes, wanting no or wanting yes, with the opposite
@@ -19,10 +38,19 @@ class TelnetNegotiator {
   // client's (DO and DONT we send, WILL and WONT we receive).
   enum class Side { ours, theirs };
 
+  // `options` is what the program takes part in; it must outlive the negotiator.
+  explicit TelnetNegotiator(std::span<const TelnetOption> options) : options_(options) {}
+
+  // The requests of the start: every option the table asks for, in its
+  // order, our side before the client's.
+  void open(std::string& out);
   // Asks for an option to be turned on or off.
   void ask(Side side, std::uint8_t option, bool enable, std::string& out);
-  // A WILL, WONT, DO or DONT from the client.
-  void receive(std::uint8_t verb, std::uint8_t option, std::string& out);
+  // A WILL, WONT, DO or DONT from the client: negotiated, or (for an
+  // option of the stream) for the reader of the stream to answer where it
+  // stands.
+  enum class Heard { negotiated, in_stream };
+  Heard receive(std::uint8_t verb, std::uint8_t option, std::string& out);
 
   bool enabled(Side side, std::uint8_t option) const;
   // A request of ours to turn the option on awaits its answer.
@@ -33,8 +61,8 @@ class TelnetNegotiator {
   // of ours (not one the client made by itself): true once.
   bool take_granted(std::uint8_t option);
 
-  // Whether the program supports the option on the side.
-  static bool supported(Side side, std::uint8_t option);
+  // What the table says of the option on the side.
+  Stance stance(Side side, std::uint8_t option) const;
 
  private:
   enum class State : std::uint8_t { no, yes, want_no, want_yes };
@@ -56,6 +84,7 @@ class TelnetNegotiator {
     return side == Side::ours ? our_counts_[option] : their_counts_[option];
   }
 
+  std::span<const TelnetOption> options_;
   std::array<Q, 256> ours_{};
   std::array<Q, 256> theirs_{};
   std::array<bool, 256> granted_{};

@@ -9,6 +9,20 @@ using Side = TelnetNegotiator::Side;
 // The longest terminal name kept (RFC 1091 names are at most 40).
 constexpr std::size_t longest_terminal_type = 40;
 
+// What the program takes part in. On its own side it echoes, suppresses
+// go-aheads and sends 8-bit data, all asked for at the start; of the
+// client it asks for no go-aheads, 8-bit data, the window size and the
+// terminal type. A timing mark is answered where it stands in the stream
+// (RFC 860). Everything else, LINEMODE among it, is refused.
+constexpr TelnetOption options[] = {
+    {telnet::echo, Stance::ask, Stance::refuse},
+    {telnet::sga, Stance::ask, Stance::ask},
+    {telnet::naws, Stance::refuse, Stance::ask},
+    {telnet::binary, Stance::ask, Stance::ask},
+    {telnet::ttype, Stance::refuse, Stance::ask},
+    {telnet::timing_mark, Stance::in_stream, Stance::refuse},
+};
+
 std::string subnegotiation_bytes(std::uint8_t option, std::uint8_t what) {
   return {static_cast<char>(telnet::iac), static_cast<char>(telnet::sb),
           static_cast<char>(option),      static_cast<char>(what),
@@ -62,11 +76,10 @@ class TelnetSession::Reading : public TelnetFilter::Handler {
       session_.round_trip_ =
           std::chrono::duration_cast<std::chrono::milliseconds>(at_ - *session_.opened_at_);
     }
-    if (verb == telnet::do_ && option == telnet::timing_mark) {
+    if (session_.negotiation(verb, option, replies_) == TelnetNegotiator::Heard::in_stream &&
+        verb == telnet::do_) {
       events_.push_back(InputEvent::of(InputEvent::Kind::timing_mark));
-      return;
     }
-    session_.negotiation(verb, option, replies_);
   }
   void subnegotiation(std::string_view payload, bool whole) override {
     session_.subnegotiation(payload, whole, events_);
@@ -79,15 +92,11 @@ class TelnetSession::Reading : public TelnetFilter::Handler {
   std::string& replies_;
 };
 
+TelnetSession::TelnetSession() : negotiator_(options), line_endings_(true) {}
+
 std::string TelnetSession::opening() {
   std::string requests;
-  negotiator_.ask(Side::ours, telnet::echo, true, requests);
-  negotiator_.ask(Side::ours, telnet::sga, true, requests);
-  negotiator_.ask(Side::theirs, telnet::sga, true, requests);
-  negotiator_.ask(Side::theirs, telnet::naws, true, requests);
-  negotiator_.ask(Side::ours, telnet::binary, true, requests);
-  negotiator_.ask(Side::theirs, telnet::binary, true, requests);
-  negotiator_.ask(Side::theirs, telnet::ttype, true, requests);
+  negotiator_.open(requests);
   opened_at_ = Clock::now();
   return requests;
 }
@@ -110,8 +119,8 @@ std::string TelnetSession::timing_mark_answer() const {
           static_cast<char>(telnet::timing_mark)};
 }
 
-void TelnetSession::negotiation(std::uint8_t verb, std::uint8_t option, std::string& replies) {
-  negotiator_.receive(verb, option, replies);
+TelnetNegotiator::Heard TelnetSession::negotiation(std::uint8_t verb, std::uint8_t option, std::string& replies) {
+  auto heard = negotiator_.receive(verb, option, replies);
   // The client agreed to give its terminal type: ask for it, once.
   if (option == telnet::ttype && negotiator_.take_granted(option) && !type_asked_) {
     type_asked_ = true;
@@ -119,6 +128,7 @@ void TelnetSession::negotiation(std::uint8_t verb, std::uint8_t option, std::str
   }
   if (option == telnet::ttype && !negotiator_.enabled(Side::theirs, telnet::ttype))
     type_given_ = true;
+  return heard;
 }
 
 void TelnetSession::subnegotiation(std::string_view payload, bool whole,

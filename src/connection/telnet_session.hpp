@@ -20,7 +20,7 @@
 // caller's between calls.
 class TelnetSession : public LineProtocol {
  public:
-  TelnetSession() : line_endings_(true) {}
+  TelnetSession();
 
   std::string opening() override;
   void receive(std::string_view bytes, Clock::time_point at, std::vector<InputEvent>& events,
@@ -43,7 +43,7 @@ class TelnetSession : public LineProtocol {
 
  private:
   class Reading;
-  void negotiation(std::uint8_t verb, std::uint8_t option, std::string& replies);
+  TelnetNegotiator::Heard negotiation(std::uint8_t verb, std::uint8_t option, std::string& replies);
   void subnegotiation(std::string_view payload, bool whole, std::vector<InputEvent>& events);
 
   TelnetFilter filter_;

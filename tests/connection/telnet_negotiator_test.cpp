@@ -29,6 +29,17 @@ struct Case {
 };
 
 constexpr std::uint8_t echo = telnet::echo, naws = telnet::naws, linemode = telnet::linemode;
+
+// The options of these tests: echo and 8-bit data on our side, the window
+// size, go-aheads and 8-bit data on the client's, a timing mark in the
+// stream, the rest refused.
+constexpr TelnetOption test_options[] = {
+    {echo, Stance::ask, Stance::refuse},
+    {naws, Stance::refuse, Stance::ask},
+    {telnet::sga, Stance::refuse, Stance::accept},
+    {telnet::binary, Stance::accept, Stance::accept},
+    {telnet::timing_mark, Stance::in_stream, Stance::refuse},
+};
 constexpr std::uint8_t will = telnet::will, wont = telnet::wont, do_ = telnet::do_, dont = telnet::dont;
 
 TEST(TelnetNegotiator, FollowsTheQMethodOfRfc1143) {
@@ -66,7 +77,7 @@ TEST(TelnetNegotiator, FollowsTheQMethodOfRfc1143) {
        false, false, false},
   };
   for (const auto& c : cases) {
-    TelnetNegotiator negotiator;
+    TelnetNegotiator negotiator(test_options);
     std::uint8_t option = 0;
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       const Step& step = c.steps[i];
@@ -86,7 +97,7 @@ TEST(TelnetNegotiator, FollowsTheQMethodOfRfc1143) {
 }
 
 TEST(TelnetNegotiator, AGrantIsReportedOnceAndOnlyForOurOwnRequest) {
-  TelnetNegotiator negotiator;
+  TelnetNegotiator negotiator(test_options);
   std::string out;
   negotiator.receive(will, naws, out);  // the client's own offer
   EXPECT_FALSE(negotiator.take_granted(naws));
@@ -112,7 +123,7 @@ TEST(TelnetNegotiator, NoClientKeepsALoopGoingAndEveryDisableIsAccepted) {
        cmd(wont, telnet::binary)},
   };
   for (const auto& c : cases) {
-    TelnetNegotiator negotiator;
+    TelnetNegotiator negotiator(test_options);
     int agreed = 0, refused = 0;
     for (int i = 0; i < 1000; ++i) {
       std::string on, off;
@@ -131,7 +142,7 @@ TEST(TelnetNegotiator, NoClientKeepsALoopGoingAndEveryDisableIsAccepted) {
     EXPECT_EQ(agreed, 16) << c.name;
     EXPECT_EQ(refused, 16) << c.name << ": then the requests are ignored";
   }
-  TelnetNegotiator negotiator;
+  TelnetNegotiator negotiator(test_options);
   std::string other;
   for (int i = 0; i < 100; ++i) {
     negotiator.receive(will, naws, other);
@@ -147,7 +158,7 @@ TEST(TelnetNegotiator, NoClientKeepsALoopGoingAndEveryDisableIsAccepted) {
 // bounded number of times, then ignored.
 TEST(TelnetNegotiator, AClientThatReOffersARefusedOptionIsRefusedOnlyAWhile) {
   for (std::uint8_t verb : {will, do_}) {
-    TelnetNegotiator negotiator;
+    TelnetNegotiator negotiator(test_options);
     std::string out;
     std::uint8_t option = verb == will ? linemode : std::uint8_t{200};
     for (int i = 0; i < 35000; ++i) negotiator.receive(verb, option, out);
@@ -156,11 +167,24 @@ TEST(TelnetNegotiator, AClientThatReOffersARefusedOptionIsRefusedOnlyAWhile) {
 }
 
 // Whatever the client sends, each command it sends gets at most one reply.
+// The start asks for what the table asks for, in its order; a timing mark
+// is left to the reader of the stream.
+TEST(TelnetNegotiator, TheTableSaysWhatIsAskedAndWhatIsAnsweredInTheStream) {
+  TelnetNegotiator negotiator(test_options);
+  std::string out;
+  negotiator.open(out);
+  EXPECT_EQ(out, cmd(will, echo) + cmd(do_, naws));
+  out.clear();
+  EXPECT_EQ(negotiator.receive(do_, telnet::timing_mark, out), TelnetNegotiator::Heard::in_stream);
+  EXPECT_EQ(negotiator.receive(will, telnet::timing_mark, out), TelnetNegotiator::Heard::negotiated);
+  EXPECT_EQ(out, cmd(dont, telnet::timing_mark)) << "the client's side of it is refused";
+}
+
 TEST(TelnetNegotiator, NoSequenceOfRequestsGetsMoreRepliesThanItHasCommands) {
   std::uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
   for (int round = 0; round < 200; ++round) {
-    TelnetNegotiator negotiator;
+    TelnetNegotiator negotiator(test_options);
     std::string out;
     negotiator.ask(Side::ours, echo, true, out);
     negotiator.ask(Side::theirs, naws, true, out);

@@ -1,0 +1,98 @@
+#include "loop/input_queue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using ms = std::chrono::milliseconds;
+using Clock = InputQueue::Clock;
+const Clock::time_point t0{};
+
+// What the queue holds, front to back: "a b <mark> Esc"; keys other than
+// characters by their scan code.
+std::string items(InputQueue queue) {
+  std::string out;
+  while (!queue.empty()) {
+    if (!out.empty()) out += ' ';
+    if (queue.mark_in_front()) {
+      queue.take_mark();
+      out += "<mark>";
+      continue;
+    }
+    Key key = queue.take_key();
+    if (key == keys::escape) {
+      out += "Esc";
+    } else if (key.is_character()) {
+      out += static_cast<char>(key.ascii);
+    } else {
+      out += "#" + std::to_string(key.scan);
+    }
+  }
+  return out;
+}
+
+// Bytes at their times, then a settle at the time given: what the queue holds.
+TEST(InputQueue, KeysComeInOrderAndAnEscapeWaitsForItsRestInVirtualTime) {
+  struct Case {
+    const char* name;
+    std::function<void(InputQueue&, std::vector<InputQueue::CursorReport>&)> input;
+    ms settle_at;
+    std::string held;
+  } const cases[] = {
+      {"typed keys", [](InputQueue& q, auto& r) { q.type("ab", t0, r); }, ms(0), "a b"},
+      {"a lone ESC before its wait is over", [](InputQueue& q, auto& r) { q.type("\x1b", t0, r); }, ms(99), ""},
+      {"a lone ESC after it", [](InputQueue& q, auto& r) { q.type("\x1b", t0, r); }, ms(100), "Esc"},
+      {"its rest a moment later", [](InputQueue& q, auto& r) {
+         q.type("\x1b", t0, r);
+         q.type("[A", t0 + ms(60), r);
+       }, ms(200), "#72"},
+      {"a telnet command's key and a timing mark at their place", [](InputQueue& q, auto& r) {
+         q.type("a", t0, r);
+         q.push_timing_mark();
+         q.push(keys::backspace);
+       }, ms(0), "a <mark> \x08"},
+  };
+  for (const auto& c : cases) {
+    InputQueue queue;
+    std::vector<InputQueue::CursorReport> reports;
+    c.input(queue, reports);
+    queue.settle(t0 + c.settle_at, false);
+    EXPECT_EQ(items(queue), c.held) << c.name;
+  }
+  InputQueue ended;
+  std::vector<InputQueue::CursorReport> reports;
+  ended.type("\x1b", t0, reports);
+  EXPECT_EQ(ended.settle(t0 + ms(40), false), ms(60)) << "how long until it falls due";
+  ended.settle(t0 + ms(40), true);
+  EXPECT_EQ(items(ended), "Esc") << "once the input ended nothing more can follow it";
+}
+
+// While a question is open, a cursor report is handed back and never a
+// key; a break counts once the keys before it are taken, a second one
+// changes nothing.
+TEST(InputQueue, ReportsAreHandedBackAndABreakCountsAfterTheKeysBeforeIt) {
+  InputQueue queue;
+  std::vector<InputQueue::CursorReport> reports;
+  queue.set_reports_awaited(true);
+  EXPECT_TRUE(queue.type("x\x1b[25;80Ry", t0, reports));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].row, 25);
+  EXPECT_EQ(reports[0].column, 80);
+  EXPECT_EQ(items(queue), "x y");
+
+  InputQueue broken;
+  broken.type("ab\x1c" "cd\x1c", t0, reports);
+  EXPECT_TRUE(broken.break_due(false));
+  EXPECT_FALSE(broken.break_due(true));
+  broken.take_key();
+  EXPECT_FALSE(broken.break_due(true));
+  broken.take_key();
+  EXPECT_TRUE(broken.break_due(true)) << "after a and b, not after c and d";
+  broken.push_timing_mark();
+  EXPECT_EQ(broken.discard(), 1) << "the mark dropped is still to be answered";
+  EXPECT_TRUE(broken.break_due(true));
+}
+
+}  // namespace

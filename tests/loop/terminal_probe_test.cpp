@@ -1,0 +1,60 @@
+#include "loop/terminal_probe.hpp"
+
+#include <gtest/gtest.h>
+
+#include "loop/terminal_questions.hpp"
+
+namespace {
+
+using ms = std::chrono::milliseconds;
+using Clock = TerminalProbe::Clock;
+const Clock::time_point t0{};
+
+struct Answer {
+  int row, column;
+  ms at;
+};
+
+// Questions asked at 0, answers at their times: what the probe found.
+TEST(TerminalProbe, FindsTheWindowAndCharacterSetByTheShapeOfEachAnswer) {
+  struct Case {
+    const char* name;
+    WindowSize reported;
+    bool fixed;
+    std::vector<Answer> answers;
+    std::string asked;
+    WindowSize window;
+    bool cp437;
+    bool answered;  // no question is open any more
+  } const cases[] = {
+      {"both answered", {}, false, {{40, 100, ms(5)}, {1, 2, ms(6)}},
+       questions::window_question() + questions::charset_question(), {100, 40}, false, true},
+      {"the other way round", {}, false, {{1, 3, ms(5)}, {50, 132, ms(6)}},
+       questions::window_question() + questions::charset_question(), {132, 50}, true, true},
+      {"nothing answered", {}, false, {}, questions::window_question() + questions::charset_question(), {80, 25}, true,
+       false},
+      {"a report of no shape", {}, false, {{0, 80, ms(5)}}, questions::window_question() + questions::charset_question(),
+       {80, 25}, true, false},
+      {"an answer after the questions closed", {}, false, {{40, 100, ms(10001)}},
+       questions::window_question() + questions::charset_question(), {80, 25}, true, true},
+      {"a window reported whole is not asked", {90, 30}, false, {{1, 2, ms(5)}}, questions::charset_question(),
+       {90, 30}, false, true},
+      {"a side reported, the other measured", {0, 50}, false, {{50, 132, ms(5)}, {1, 2, ms(6)}},
+       questions::window_question() + questions::charset_question(), {132, 50}, false, true},
+      {"a character set given is not asked", {}, true, {{40, 100, ms(5)}, {1, 2, ms(6)}}, questions::window_question(),
+       {100, 40}, true, true},
+  };
+  for (const auto& c : cases) {
+    TerminalProbe probe;
+    probe.assume_cp437(true, c.fixed);
+    probe.report_window(c.reported);
+    EXPECT_EQ(probe.ask(true, true, t0), c.asked) << c.name;
+    for (const Answer& answer : c.answers) probe.answer(answer.row, answer.column, t0 + answer.at);
+    EXPECT_EQ(probe.answered(), c.answered) << c.name << ": nothing asked is still open";
+    probe.expire(t0 + ms(10001));
+    EXPECT_EQ(probe.window(), c.window) << c.name;
+    EXPECT_EQ(probe.cp437(), c.cp437) << c.name;
+  }
+}
+
+}  // namespace
