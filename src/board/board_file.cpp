@@ -16,16 +16,18 @@ struct Value {
   int column = 0;  // of its first character, counted in characters
 };
 
+// Each text's key, its rule and where the board keeps it.
 struct TextKey {
   const char* key;
   BoardText text;
+  std::string Board::*target;
 };
 constexpr TextKey text_keys[] = {
-    {"short_name", BoardText::short_name},
-    {"name", BoardText::name},
-    {"dial_number", BoardText::dial_number},
-    {"sign_off_bar", BoardText::sign_off_bar},
-    {"sign_off_name_line", BoardText::sign_off_name_line},
+    {"short_name", BoardText::short_name, &Board::short_name},
+    {"name", BoardText::name, &Board::name},
+    {"dial_number", BoardText::dial_number, &Board::dial_number},
+    {"sign_off_bar", BoardText::sign_off_bar, &Board::sign_off_bar},
+    {"sign_off_name_line", BoardText::sign_off_name_line, &Board::sign_off_name_line},
 };
 
 constexpr const char* row_parts[] = {"text", "foreground", "background", "ends_line"};
@@ -146,9 +148,7 @@ BoardFileReading parse_board_file(std::string_view text) {
   Reader reader(text);
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
   Board board;
-  std::array<std::string*, 5> targets = {&board.short_name, &board.name, &board.dial_number,
-                                         &board.sign_off_bar, &board.sign_off_name_line};
-  std::array<const Value*, 5> values{};
+  std::array<const Value*, std::size(text_keys)> values{};
   for (std::size_t i = 0; i < std::size(text_keys) && reader.problem().empty(); ++i) {
     const TextKey& key = text_keys[i];
     const Value* value = reader.value(key.key, true);
@@ -160,7 +160,7 @@ BoardFileReading parse_board_file(std::string_view text) {
                    std::string(key.key) + " " + fault_text(fault, text_length(key.text)));
       break;
     }
-    *targets[i] = cp437::from_utf8(value->text);
+    board.*key.target = cp437::from_utf8(value->text);
   }
   // The name and the number share a row of the closing message: the rule
   // is said of both, at the number, naming the name's line.

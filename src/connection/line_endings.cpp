@@ -1,9 +1,12 @@
 #include "connection/line_endings.hpp"
 
+#include "terminal/escape_wait.hpp"
+
 namespace {
 
-// As long as a lone ESC waits for the rest of a sequence.
-constexpr std::chrono::milliseconds pair_window{100};
+// A CR and what follows it are one Enter as long as a lone ESC waits for
+// the rest of a sequence.
+constexpr auto pair_window = escape_wait::lone_escape;
 
 }  // namespace
 

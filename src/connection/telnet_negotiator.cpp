@@ -54,7 +54,8 @@ void TelnetNegotiator::ask(Side side, std::uint8_t option, bool enable, std::str
   }
 }
 
-TelnetNegotiator::Heard TelnetNegotiator::receive(std::uint8_t verb, std::uint8_t option, std::string& out) {
+TelnetNegotiator::Heard TelnetNegotiator::receive(std::uint8_t verb, std::uint8_t option,
+                                                  std::string& out) {
   // An option of the stream has no state: DO is answered by whoever reads
   // the stream, once everything before it is done; DONT needs no answer.
   Side side = verb == telnet::do_ || verb == telnet::dont ? Side::ours : Side::theirs;

@@ -119,7 +119,8 @@ std::string TelnetSession::timing_mark_answer() const {
           static_cast<char>(telnet::timing_mark)};
 }
 
-TelnetNegotiator::Heard TelnetSession::negotiation(std::uint8_t verb, std::uint8_t option, std::string& replies) {
+TelnetNegotiator::Heard TelnetSession::negotiation(std::uint8_t verb, std::uint8_t option,
+                                                   std::string& replies) {
   auto heard = negotiator_.receive(verb, option, replies);
   // The client agreed to give its terminal type: ask for it, once.
   if (option == telnet::ttype && negotiator_.take_granted(option) && !type_asked_) {

@@ -12,7 +12,6 @@
 #include <cerrno>
 
 #include "connection/signal_notices.hpp"
-#include "console/escape_sequences.hpp"
 
 namespace {
 
@@ -65,7 +64,7 @@ Transport::Line line_of(int in_fd, int out_fd) {
 
 }  // namespace
 
-Transport::Transport(const Connection& connection, const RunLimits& limits)
+Transport::Transport(const Connection& connection, const RunLimits& limits, std::string reset)
     : connection_(connection),
       stall_limit_(std::chrono::duration_cast<milliseconds>(limits.stall)) {
   notices::make_wake_pipe();
@@ -78,7 +77,6 @@ Transport::Transport(const Connection& connection, const RunLimits& limits)
     raw_modes_ = raw_from(saved_modes_);
     modes_saved_ = true;
   }
-  std::string reset = connection_.ansi ? esc::restore_modes() : std::string();
   notices::set_terminal(connection_.in_fd, connection_.out_fd,
                         modes_saved_ ? &saved_modes_ : nullptr, &raw_modes_, reset.data(),
                         reset.size(), saved_flags_, run_flags);

@@ -15,8 +15,6 @@ struct Connection {
   int out_fd = 1;
   bool telnet = false;        // the caller speaks telnet (a TCP socket)
   bool close_at_end = false;  // a descriptor of our own (a door's socket): closed, never shut down
-  bool ansi =
-      true;  // the terminal takes escape sequences: its modes are reset with them at the end
 };
 
 // The caller's connection at the level of its descriptors: a terminal, a
@@ -36,8 +34,11 @@ class Transport {
   };
 
   // Output that cannot drain for `limits.stall` while the caller sends
-  // nothing means the caller is gone.
-  explicit Transport(const Connection& connection, const RunLimits& limits = {});
+  // nothing means the caller is gone. `reset` is what brings the
+  // terminal's modes back on every way out (escape sequences, for a
+  // terminal that takes them).
+  explicit Transport(const Connection& connection, const RunLimits& limits = {},
+                     std::string reset = {});
   ~Transport();
   Transport(const Transport&) = delete;
   Transport& operator=(const Transport&) = delete;

@@ -1,6 +1,7 @@
 #include "console/screen.hpp"
 
 #include "console/escape_sequences.hpp"
+#include "console/form_layout.hpp"
 #include "console/window_message.hpp"
 
 void Screen::flush() {
@@ -58,6 +59,7 @@ void Screen::notice(std::string_view text) {
   if (notice_row_ != 0) console_.set_row_text(notice_row_, "", 7, 0);
   notice_row_ = 0;
   if (text.empty()) return;
-  notice_row_ = window_.rows == TextConsole::rows - 1 ? 13 : TextConsole::rows;
+  notice_row_ =
+      window_.rows == form_layout::least_window.rows ? form_layout::blank_row : TextConsole::rows;
   console_.set_row_text(notice_row_, text, 14, 0);
 }

@@ -35,7 +35,7 @@ class Screen : public Display {
   ScreenRenderer renderer_;
   std::string pending_;
   std::string questions_;
-  bool starting_ = false;     // the start is under way: only questions are sent
+  bool starting_ = false;  // the start is under way: only questions are sent
   bool bell_ = false;
   bool held_ = false;
   bool message_due_ = false;  // the window message, at the next flush

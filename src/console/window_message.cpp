@@ -3,13 +3,18 @@
 #include <sstream>
 
 #include "console/escape_sequences.hpp"
+#include "console/form_layout.hpp"
 
 bool large_enough(TerminalDevice::WindowSize size) {
-  return (size.columns == 0 && size.rows == 0) || (size.columns >= 80 && size.rows >= 24);
+  return (size.columns == 0 && size.rows == 0) ||
+         (size.columns >= form_layout::least_window.columns &&
+          size.rows >= form_layout::least_window.rows);
 }
 
 std::string window_message(TerminalDevice::WindowSize size) {
-  std::string text = "This form needs a window of at least 80 x 24 (this one is " +
+  std::string text = "This form needs a window of at least " +
+                     std::to_string(form_layout::least_window.columns) + " x " +
+                     std::to_string(form_layout::least_window.rows) + " (this one is " +
                      std::to_string(size.columns) + " x " + std::to_string(size.rows) +
                      "). Make it larger; Ctrl+\\ leaves.";
   std::size_t width = size.columns > 0 ? static_cast<std::size_t>(size.columns) : 80;

@@ -4,16 +4,16 @@
 
 #include "door/drop_file.hpp"
 #include "door/drop_file_lines.hpp"
+#include "door/node.hpp"
 
 namespace {
 
 using std::chrono::minutes;
 using std::chrono::seconds;
 
-// No limit is longer than a day; no node is past 65535.
+// No limit is longer than a day.
 constexpr int day_in_minutes = 24 * 60;
 constexpr int day_in_seconds = 24 * 60 * 60;
-constexpr int highest_node = 65535;
 constexpr int highest_descriptor = 1 << 20;
 
 bool looks_like_number(std::string_view text) {

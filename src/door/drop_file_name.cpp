@@ -4,10 +4,9 @@
 #include <charconv>
 #include <string>
 
-namespace {
+#include "door/node.hpp"
 
-// The node of a DORINFO name is at most this.
-constexpr int highest_node = 65535;
+namespace {
 
 std::optional<int> digits(std::string_view text) {
   int value = 0;

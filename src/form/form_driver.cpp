@@ -1,6 +1,7 @@
 #include "form/form_driver.hpp"
 
 #include "console/console_plain_text.hpp"
+#include "console/form_layout.hpp"
 #include "file/application_file.hpp"
 #include "form/closing_screen.hpp"
 #include "form/end_of_run.hpp"
@@ -16,7 +17,7 @@ RunReport run_form(FormIo& io, TextConsole& console) {
     std::vector<QuestionGroup> questions = question_table(io.board);
     steps.clear_viewport();
     draw_title_banner(steps, io.board);
-    steps.set_viewport(14, 24);
+    steps.set_viewport(form_layout::band_top, form_layout::band_bottom);
     run_questionnaire(steps, answers, questions);
     show_closing_screen(steps, answers.file_stem, io.board);
     steps.check_break(Step::end_run);
@@ -24,8 +25,8 @@ RunReport run_form(FormIo& io, TextConsole& console) {
   // Nothing from here on clears the screen, changes a colour or moves the band.
   // In a window of 24 rows the band's last row is the window's: what is
   // reported below it scrolls the screen up instead of leaving the window.
-  if (io.loop.caller().window.rows == TextConsole::rows - 1)
-    console.set_plain_last_row(TextConsole::rows - 1);
+  if (io.loop.caller().window.rows == form_layout::least_window.rows)
+    console.set_plain_last_row(form_layout::band_bottom);
   ConsolePlainText text(console);
   return end_the_run(io, text, outcome, file, answers.file_stem);
 }

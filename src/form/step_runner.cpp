@@ -2,11 +2,12 @@
 
 namespace {
 
-constexpr std::string_view step_names[step_count] = {
-    "clear_viewport",    "set_viewport",   "set_color",     "locate",   "print_text",
-    "print_line",        "read_line",      "pause_seconds", "poll_key", "open_application_file",
-    "write_answer_line", "sign_off_color", "end_run",
+constexpr std::string_view step_names[] = {
+#define BBSAPPLY_STEP_NAME(name) #name,
+    BBSAPPLY_FORM_STEPS(BBSAPPLY_STEP_NAME)
+#undef BBSAPPLY_STEP_NAME
 };
+static_assert(std::size(step_names) == step_count);
 
 }  // namespace
 

@@ -10,21 +10,30 @@
 #include "run/run_error.hpp"
 
 // The steps the form is made of: one console call, one keyboard call, one
-// call into the application file, or the computation of one sign-off colour.
+// call into the application file, or the computation of one sign-off
+// colour; end_run is the last check, after the closing screen. Each is
+// named in a failure's report as it is here.
+// clang-format off
+#define BBSAPPLY_FORM_STEPS(step) \
+  step(clear_viewport)            \
+  step(set_viewport)              \
+  step(set_color)                 \
+  step(locate)                    \
+  step(print_text)                \
+  step(print_line)                \
+  step(read_line)                 \
+  step(pause_seconds)             \
+  step(poll_key)                  \
+  step(open_application_file)     \
+  step(write_answer_line)         \
+  step(sign_off_color)            \
+  step(end_run)
+// clang-format on
+
 enum class Step {
-  clear_viewport,
-  set_viewport,
-  set_color,
-  locate,
-  print_text,
-  print_line,
-  read_line,
-  pause_seconds,
-  poll_key,
-  open_application_file,
-  write_answer_line,
-  sign_off_color,
-  end_run,  // the last check, after the closing screen
+#define BBSAPPLY_STEP_VALUE(name) name,
+  BBSAPPLY_FORM_STEPS(BBSAPPLY_STEP_VALUE)
+#undef BBSAPPLY_STEP_VALUE
 };
 inline constexpr std::size_t step_count = static_cast<std::size_t>(Step::end_run) + 1;
 

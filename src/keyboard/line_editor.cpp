@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "run/answer_text.hpp"
+
 namespace {
 
 // The CP437 letters beside a to z: the accented Latin ones (Ç ü é ... Ñ,
@@ -17,15 +19,10 @@ bool is_word_char(char c) {
   return std::isalnum(ch) != 0 || is_cp437_letter(ch);
 }
 
-// Bytes an answer may not hold, however they are typed (a glyph or a
-// control key): CR and LF would end its line of the file early and forge
-// the next ones, and 1Ah ends a file for DOS tools.
-constexpr bool breaks_the_file(std::uint8_t ch) { return ch == 0x0A || ch == 0x0D || ch == 0x1A; }
-
 }  // namespace
 
 LineEditor::Outcome LineEditor::type(std::uint8_t ch) {
-  if (breaks_the_file(ch)) return Outcome::refused;
+  if (answer_text::breaks_the_line(ch)) return Outcome::refused;
   if (insert_mode_ || cursor_ == text_.size()) {
     if (text_.size() >= max_length) return Outcome::refused;
     text_.insert(cursor_, 1, static_cast<char>(ch));

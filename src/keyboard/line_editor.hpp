@@ -3,12 +3,13 @@
 #include <string>
 
 #include "keyboard/key.hpp"
+#include "run/answer_text.hpp"
 
 // The edited line of one answer: its text, a cursor index into it and the
 // insert mode, which is off at the start of every line.
 class LineEditor {
  public:
-  static constexpr std::size_t max_length = 255;
+  static constexpr std::size_t max_length = answer_text::longest;
 
   // `edited_then_refused`: the key changed the text or the mode before it was
   // refused (a Tab that filled the text up, Right at a full text in insert

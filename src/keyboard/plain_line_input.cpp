@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "keyboard/line_editor.hpp"
+#include "run/answer_text.hpp"
 #include "run/run_ending.hpp"
 
 namespace {
@@ -24,10 +25,10 @@ std::optional<Key> plain_key(Key key) {
       case keys::tab.ascii:
       case keys::enter.ascii:
       case keys::escape.ascii:
-      case 0x1A:  // refused, as in every answer
         return key;
       default:
-        if (key.ascii < 0x20) return std::nullopt;
+        // Refused, as in every answer; any other control shows nothing.
+        if (key.ascii < 0x20 && !answer_text::breaks_the_line(key.ascii)) return std::nullopt;
         return key;
     }
   }

@@ -4,7 +4,8 @@
 
 #include "terminal/escape_wait.hpp"
 
-bool InputQueue::type(std::string_view bytes, Clock::time_point now, std::vector<CursorReport>& reports) {
+bool InputQueue::type(std::string_view bytes, Clock::time_point now,
+                      std::vector<CursorReport>& reports) {
   last_byte_ = now;
   decoded_.clear();
   decoder_.feed(bytes, decoded_);
@@ -43,7 +44,8 @@ void InputQueue::press_break() {
 std::chrono::milliseconds InputQueue::settle(Clock::time_point now, bool input_ended) {
   auto wait = decoder_.waiting();
   if (wait == KeyDecoder::Wait::none) return std::chrono::milliseconds::max();
-  auto limit = wait == KeyDecoder::Wait::escape ? escape_wait::lone_escape : escape_wait::open_sequence;
+  auto limit =
+      wait == KeyDecoder::Wait::escape ? escape_wait::lone_escape : escape_wait::open_sequence;
   auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_byte_);
   if (waited < limit && !input_ended) return limit - waited;
   decoded_.clear();
@@ -53,7 +55,8 @@ std::chrono::milliseconds InputQueue::settle(Clock::time_point now, bool input_e
 }
 
 bool InputQueue::has_key() const {
-  return std::any_of(items_.begin(), items_.end(), [](const Item& item) { return !item.timing_mark; });
+  return std::any_of(items_.begin(), items_.end(),
+                     [](const Item& item) { return !item.timing_mark; });
 }
 
 Key InputQueue::take_key() {
@@ -64,8 +67,8 @@ Key InputQueue::take_key() {
 }
 
 int InputQueue::discard() {
-  int marks = static_cast<int>(
-      std::count_if(items_.begin(), items_.end(), [](const Item& item) { return item.timing_mark; }));
+  int marks = static_cast<int>(std::count_if(items_.begin(), items_.end(),
+                                             [](const Item& item) { return item.timing_mark; }));
   items_.clear();
   if (keys_before_break_) keys_before_break_ = 0;
   return marks;

@@ -15,7 +15,8 @@ using std::chrono::milliseconds;
 // write, and a flood cannot keep the screen from being sent.
 constexpr int reads_at_once = 64;
 
-milliseconds until(std::chrono::steady_clock::time_point deadline, std::chrono::steady_clock::time_point now) {
+milliseconds until(std::chrono::steady_clock::time_point deadline,
+                   std::chrono::steady_clock::time_point now) {
   return std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds{1};
 }
 
@@ -45,7 +46,8 @@ bool RunLoop::pump(milliseconds timeout) {
   }
   // A caller whose client reports no window, shown that it is too small,
   // has the window measured again at a key: one who enlarged it goes on.
-  if (display_.held() && !probe_.window_reported_whole() && !probe_.window_asked()) ask(true, false);
+  if (display_.held() && !probe_.window_reported_whole() && !probe_.window_asked())
+    ask(true, false);
   return true;
 }
 
@@ -135,7 +137,8 @@ void RunLoop::answer_timing_marks() {
 
 std::optional<RunEnding> RunLoop::ending(bool after_keys, bool keys_wanted) const {
   if (input_.break_due(after_keys)) return RunEnding::break_key;
-  if (device_.hung_up() || (keys_wanted && input_ended_ && input_.empty())) return RunEnding::hang_up;
+  if (device_.hung_up() || (keys_wanted && input_ended_ && input_.empty()))
+    return RunEnding::hang_up;
   return deadlines_.expired(device_.now());
 }
 
@@ -199,7 +202,8 @@ bool RunLoop::wait(Want want, std::optional<Clock::time_point> deadline) {
                              deadline ? until(*deadline, now) : milliseconds::max()});
     if (want == Want::settled) timeout = std::min(sequence_left, deadlines_.until_next(now));
     if (want == Want::start)
-      timeout = std::min(timeout, until(asked_at_ + questions::answer_wait(device_.round_trip()), now));
+      timeout =
+          std::min(timeout, until(asked_at_ + questions::answer_wait(device_.round_trip()), now));
     // The screen is presented once before each wait, whatever came since.
     display_.flush();
     if (pump(timeout) && want == Want::press && !display_.held()) {
@@ -243,7 +247,8 @@ std::string RunLoop::poll_key() {
 void RunLoop::pause_seconds(int seconds) {
   constexpr double tick_seconds = 65536.0 / 1193182.0;
   double ticks = std::round(18.0 * seconds + seconds / 5.0);
-  auto length = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(ticks * tick_seconds));
+  auto length = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(ticks * tick_seconds));
   display_.flush();
   pump(milliseconds{0});  // what was typed before the pause is queued, and does not end it
   wait(Want::press, device_.now() + length);
@@ -302,7 +307,9 @@ std::optional<RunEnding> RunLoop::start(bool ask_window, bool ask_charset) {
   return std::nullopt;
 }
 
-RunLoop::Caller RunLoop::caller() const { return Caller{probe_.cp437(), probe_.window(), terminal_type_}; }
+RunLoop::Caller RunLoop::caller() const {
+  return Caller{probe_.cp437(), probe_.window(), terminal_type_};
+}
 
 std::optional<RunEnding> RunLoop::wait_while_held() {
   if (!display_.held()) return std::nullopt;

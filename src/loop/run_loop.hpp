@@ -114,7 +114,7 @@ class RunLoop : public KeySource {
   std::vector<InputQueue::CursorReport> reports_;
   std::string terminal_type_;
   bool input_ended_ = false;
-  bool starting_ = false;     // the start is under way
+  bool starting_ = false;       // the start is under way
   bool terminal_told_ = false;  // the start settled: the display follows the terminal
   WindowSize told_window_{};
   bool told_cp437_ = false;

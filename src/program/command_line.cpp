@@ -2,17 +2,19 @@
 
 #include <charconv>
 
+#include "door/node.hpp"
+
 namespace {
 
-// The bounds of a number on the command line: a node is at most 65535, and
-// no limit is longer than a day.
+// The bounds of a number on the command line: a node is a board's, and no
+// limit is longer than a day.
 struct NumberOption {
   const char* name;
   std::optional<int> CommandLine::*field;
   int most;
 };
 constexpr NumberOption number_options[] = {
-    {"--node", &CommandLine::node, 65535},
+    {"--node", &CommandLine::node, highest_node},
     {"--minutes", &CommandLine::minutes, 1440},
     {"--idle", &CommandLine::idle, 1440},
 };

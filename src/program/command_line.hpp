@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door_run.hpp"
+#include "program/run_policy.hpp"
 
 // The character set the caller's terminal takes: found by asking it, or
 // given by the sysop.

@@ -17,15 +17,16 @@
 #include "connection/signal_notices.hpp"
 #include "connection/telnet_session.hpp"
 #include "connection/transport.hpp"
+#include "console/escape_sequences.hpp"
 #include "console/plain_screen.hpp"
 #include "console/screen.hpp"
-#include "door/door_run.hpp"
 #include "file/posix_file_medium.hpp"
 #include "form/form_driver.hpp"
 #include "form/plain_form.hpp"
 #include "program/board_file_reading.hpp"
 #include "program/caller_terminal.hpp"
 #include "program/command_line.hpp"
+#include "program/run_policy.hpp"
 #include "review/review_commands.hpp"
 
 namespace {
@@ -46,14 +47,14 @@ void open_standard_descriptors() {
 
 // What the caller's line speaks: telnet on a TCP connection, plain bytes
 // anywhere else.
-std::unique_ptr<LineProtocol> protocol_for(const DoorRun& door) {
-  if (door.connection.telnet) return std::make_unique<TelnetSession>();
-  return std::make_unique<PlainLine>(!isatty(door.connection.in_fd));
+std::unique_ptr<LineProtocol> protocol_for(const RunPolicy& policy) {
+  if (policy.connection.telnet) return std::make_unique<TelnetSession>();
+  return std::make_unique<PlainLine>(!isatty(policy.connection.in_fd));
 }
 
 // What a run of either form is given beside its screen and loop.
 struct RunPlace {
-  const DoorRun& door;
+  const RunPolicy& policy;
   CallerConnection& connection;
   Transport::Line line;
   const Board& board;
@@ -81,10 +82,10 @@ struct RunPlace {
 // The painted form: the caller's terminal found out first.
 RunReport paint_the_form(const RunPlace& place, Charset charset, RunLoop::Caller& caller) {
   TextConsole console;
-  Screen screen(console, place.connection, TerminalDialect{place.door.bbs_caller()});
-  RunLoop loop(place.connection, screen, place.door.limits);
+  Screen screen(console, place.connection, TerminalDialect{place.policy.bbs_caller()});
+  RunLoop loop(place.connection, screen, place.policy.limits);
   std::optional<RunEnding> ended =
-      find_caller_terminal(loop, place.line, charset, place.door.bbs_caller());
+      find_caller_terminal(loop, place.line, charset, place.policy.bbs_caller());
   if (!ended) ended = loop.wait_while_held();
   return place.after_the_start(ended, screen, loop, caller,
                                [&](FormIo& io) { return run_form(io, console); });
@@ -94,27 +95,28 @@ RunReport paint_the_form(const RunPlace& place, Charset charset, RunLoop::Caller
 // character set is the one given, else the one a caller of this kind most
 // likely has.
 RunReport write_the_plain_form(const RunPlace& place, Charset charset, RunLoop::Caller& caller) {
-  bool bbs_caller = place.door.bbs_caller();
+  bool bbs_caller = place.policy.bbs_caller();
   bool cp437 = charset == Charset::automatic ? bbs_caller : charset == Charset::cp437;
   PlainScreen screen(place.connection, cp437);
-  RunLoop loop(place.connection, screen, place.door.limits);
+  RunLoop loop(place.connection, screen, place.policy.limits);
   loop.assume_cp437(cp437, true);
   std::optional<RunEnding> ended = loop.start(false, false);  // the connection's own answers
   return place.after_the_start(ended, screen, loop, caller,
                                [&](FormIo& io) { return run_plain_form(io, screen); });
 }
 
-void run_on(const DoorRun& door, Charset charset, const Board& board, int folder) {
-  Transport transport(door.connection, door.limits);
-  std::unique_ptr<LineProtocol> protocol = protocol_for(door);
+void run_on(const RunPolicy& policy, Charset charset, const Board& board, int folder) {
+  Transport transport(policy.connection, policy.limits,
+                      policy.ansi ? esc::restore_modes() : std::string());
+  std::unique_ptr<LineProtocol> protocol = protocol_for(policy);
   CallerConnection connection(transport, *protocol);
   RunReport report;
   RunLoop::Caller caller;
   try {
-    PosixFileMedium medium(folder, door.keep_backups);
-    RunPlace place{door, connection, transport.line(), board, medium};
-    report = door.ansi ? paint_the_form(place, charset, caller)
-                       : write_the_plain_form(place, charset, caller);
+    PosixFileMedium medium(folder, policy.keep_backups);
+    RunPlace place{policy, connection, transport.line(), board, medium};
+    report = policy.ansi ? paint_the_form(place, charset, caller)
+                         : write_the_plain_form(place, charset, caller);
   } catch (const std::bad_alloc&) {
     // Out of memory outside the form's steps (which end such a run
     // themselves): the file is closed and the terminal restored on the way
@@ -122,7 +124,7 @@ void run_on(const DoorRun& door, Charset charset, const Board& board, int folder
     report.ending = RunEnding::failed;
     report.failure = "Out of memory";
   }
-  door.finish(report, std::string(door.ansi ? "" : "plain, ") + describe(caller));
+  policy.finish(report, std::string(policy.ansi ? "" : "plain, ") + describe(caller));
 }
 
 }  // namespace
@@ -167,7 +169,7 @@ int run_program(const std::vector<std::string>& arguments) {
     board_read = std::move(reading.board);
   }
   const Board& board = board_read ? *board_read : built_in_board();
-  DoorRunReading reading = door_run_for(line.run_options(), StartedOn::this_process());
+  RunPolicyReading reading = run_policy_for(line.run_options(), StartedOn::this_process());
   if (!reading.run) {
     std::fprintf(stderr, "bbsapply: %s\n", reading.problem.c_str());
     return 2;

@@ -1,6 +1,7 @@
 #include "review/application_record.hpp"
 
 #include "file/application_file.hpp"
+#include "run/answer_text.hpp"
 
 int ApplicationRecord::answers_present() const {
   int count = 0;
@@ -48,7 +49,8 @@ ApplicationReading read_application(std::string_view text) {
   }
   for (std::size_t i = 0; i < answer_count; ++i) {
     const auto& answer = record.answers[i];
-    if (answer && answer->find_first_of("\r\n\x1a") != std::string::npos) record.suspect[i] = true;
+    if (answer && answer->find_first_of(answer_text::line_breaking_bytes) != std::string::npos)
+      record.suspect[i] = true;
   }
   record.complete = ended && record.answers_present() == static_cast<int>(answer_count);
   return {record, {}};

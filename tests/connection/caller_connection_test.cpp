@@ -29,8 +29,7 @@ struct Line {
       if (fd >= 0) close(fd);
     }
   }
-  // No terminal's modes to reset at the end: only what the program sends.
-  Connection connection() const { return Connection{in[0], out[1], false, false, false}; }
+  Connection connection() const { return Connection{in[0], out[1], false, false}; }
   // A caller that reads nothing for `pause`, then everything until the end.
   pid_t read_after(ms pause, const std::string& into_file) {
     pid_t pid = fork();

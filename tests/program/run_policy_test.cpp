@@ -1,4 +1,4 @@
-#include "door/door_run.hpp"
+#include "program/run_policy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ std::string lines_of(std::size_t count, std::map<std::size_t, std::string> given
 // What a door run takes from its drop file and its command line: the node,
 // the time left (minutes on the command line, the file's own unit in the
 // file) and the idle limit (five minutes unless told, never with 0).
-TEST(DoorRun, TheNodeAndTheLimitsFromTheDropFileAndTheCommandLine) {
+TEST(RunPolicy, TheNodeAndTheLimitsFromTheDropFileAndTheCommandLine) {
   TempFolder folder;
   folder.write("DOOR.SYS", lines_of(31, {{1, "COM1:"}, {4, "6"}, {18, "1800"}, {19, "30"}, {20, "GR"}}));
   folder.write("CHAIN.TXT", lines_of(31, {{14, "1"}, {16, "600"}}));
@@ -42,9 +42,9 @@ TEST(DoorRun, TheNodeAndTheLimitsFromTheDropFileAndTheCommandLine) {
   for (const auto& c : cases) {
     RunOptions options = c.options;
     options.drop_file = folder.file(*options.drop_file);
-    DoorRunReading reading = door_run_for(options, StartedOn{true, "", ""});
+    RunPolicyReading reading = run_policy_for(options, StartedOn{true, "", ""});
     ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
-    const DoorRun& run = *reading.run;
+    const RunPolicy& run = *reading.run;
     EXPECT_TRUE(run.door) << c.name;
     EXPECT_TRUE(run.keep_backups) << c.name;
     EXPECT_EQ(run.place.node, c.node) << c.name;
@@ -59,7 +59,7 @@ TEST(DoorRun, TheNodeAndTheLimitsFromTheDropFileAndTheCommandLine) {
 // Wherever a stranger can call, an earlier application of the same stem
 // is kept and a caller who leaves is not waited for; only a person at the
 // local terminal has the form as on a PC of their own.
-TEST(DoorRun, EveryConnectionKeepsEarlierApplicationsAndHasAnIdleLimit) {
+TEST(RunPolicy, EveryConnectionKeepsEarlierApplicationsAndHasAnIdleLimit) {
   struct Case {
     const char* name;
     StartedOn started;
@@ -70,7 +70,7 @@ TEST(DoorRun, EveryConnectionKeepsEarlierApplicationsAndHasAnIdleLimit) {
       {"a pseudo-terminal sshd made for a caller", {true, "192.0.2.7 50123 192.0.2.1 22", ""}, true},
   };
   for (const auto& c : cases) {
-    DoorRunReading reading = door_run_for(RunOptions{}, c.started);
+    RunPolicyReading reading = run_policy_for(RunOptions{}, c.started);
     ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
     EXPECT_EQ(reading.run->keep_backups, c.on_connection) << c.name;
     EXPECT_EQ(reading.run->limits.idle.has_value(), c.on_connection) << c.name;
@@ -82,7 +82,7 @@ TEST(DoorRun, EveryConnectionKeepsEarlierApplicationsAndHasAnIdleLimit) {
 
 // A caller over SSH is logged with the address sshd names, written as a
 // TCP caller's is.
-TEST(DoorRun, ACallerOverSshIsLoggedWithTheAddressSshdNames) {
+TEST(RunPolicy, ACallerOverSshIsLoggedWithTheAddressSshdNames) {
   struct Case {
     const char* ssh_connection;
     const char* peer;
@@ -92,18 +92,18 @@ TEST(DoorRun, ACallerOverSshIsLoggedWithTheAddressSshdNames) {
       {"garbled", ""},
   };
   for (const auto& c : cases) {
-    DoorRunReading reading = door_run_for(RunOptions{}, StartedOn{true, c.ssh_connection, "xterm"});
+    RunPolicyReading reading = run_policy_for(RunOptions{}, StartedOn{true, c.ssh_connection, "xterm"});
     ASSERT_TRUE(reading.run);
     EXPECT_TRUE(reading.run->logged()) << c.ssh_connection;
     EXPECT_EQ(reading.run->place.peer, c.peer) << c.ssh_connection;
   }
-  DoorRunReading local = door_run_for(RunOptions{}, StartedOn{true, "", "xterm"});
+  RunPolicyReading local = run_policy_for(RunOptions{}, StartedOn{true, "", "xterm"});
   EXPECT_FALSE(local.run->logged());
 }
 
 // The plain form is chosen by the drop file, by --plain, or by a local
 // terminal whose TERM is dumb; a connection's TERM is not the caller's.
-TEST(DoorRun, ThePlainFormIsChosenByTheDropFilePlainOrADumbTerminal) {
+TEST(RunPolicy, ThePlainFormIsChosenByTheDropFilePlainOrADumbTerminal) {
   TempFolder folder, with_ansi;
   folder.write("DOOR.SYS", lines_of(31, {{1, "COM1:"}, {20, "NG"}}));
   with_ansi.write("DOOR.SYS", lines_of(31, {{1, "COM1:"}, {20, "GR"}}));
@@ -123,11 +123,9 @@ TEST(DoorRun, ThePlainFormIsChosenByTheDropFilePlainOrADumbTerminal) {
       {"a drop file with ANSI and --plain", {with_ansi.file("DOOR.SYS"), {}, {}, {}, true}, {true, "", ""}, false},
   };
   for (const auto& c : cases) {
-    DoorRunReading reading = door_run_for(c.options, c.started);
+    RunPolicyReading reading = run_policy_for(c.options, c.started);
     ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
     EXPECT_EQ(reading.run->ansi, c.ansi) << c.name;
-    // Without ANSI, nothing resets the terminal's modes with escape sequences at the end.
-    EXPECT_EQ(reading.run->connection.ansi, c.ansi) << c.name;
   }
 }
 

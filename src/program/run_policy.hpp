@@ -17,12 +17,14 @@ struct RunOptions {
   bool plain = false;          // --plain: the plain form whatever the terminal takes
 };
 
-// What the command line and the board's drop file make of one caller's run:
-// where the caller is, the run's limits, whether an earlier application is
-// kept, whether the caller's terminal takes ANSI, and where the run is for
-// the sysop's log. A run without a drop file is the caller on standard
-// input and output, with none of a door's rules.
-struct DoorRun {
+// The policy of one caller's run, whatever the caller is on (a door's
+// socket, a port, SSH, a pipe, a terminal), as the command line, the
+// board's drop file and what the program was started on make it: where
+// the caller is, the run's limits, whether an earlier application is kept,
+// whether the caller's terminal takes ANSI, and where the run is for the
+// sysop's log. A run without a drop file is the caller on standard input
+// and output, with none of a door's rules.
+struct RunPolicy {
   Connection connection;
   RunLimits limits;
   // An earlier application of the same stem is kept as NAME.APP.~N~: on
@@ -61,12 +63,12 @@ struct StartedOn {
   static StartedOn this_process();
 };
 
-struct DoorRunReading {
-  std::optional<DoorRun> run;
+struct RunPolicyReading {
+  std::optional<RunPolicy> run;
   std::string problem;  // what is wrong, when `run` is empty
 };
 
 // Reads the drop file the command line names, if any, checks the
 // connection it names, and lets the command line's node and limits
 // override the file's.
-DoorRunReading door_run_for(const RunOptions& options, const StartedOn& started);
+RunPolicyReading run_policy_for(const RunOptions& options, const StartedOn& started);

@@ -1,4 +1,4 @@
-#include "door/door_run.hpp"
+#include "program/run_policy.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,7 +29,7 @@ std::string ssh_peer(const std::string& ssh_connection) {
 
 }  // namespace
 
-void DoorRun::finish(const RunReport& report, const std::string& caller) const {
+void RunPolicy::finish(const RunReport& report, const std::string& caller) const {
   if (logged()) send_to_system_log(door_log_line(place, report, caller));
 }
 
@@ -42,8 +42,8 @@ StartedOn StartedOn::this_process() {
   return started;
 }
 
-DoorRunReading door_run_for(const RunOptions& line, const StartedOn& started) {
-  DoorRun run;
+RunPolicyReading run_policy_for(const RunOptions& line, const StartedOn& started) {
+  RunPolicy run;
   // The caller on standard input and output: a terminal, a pipe or a socket;
   // a TCP socket speaks telnet (a local one, such as a socket pair, does not).
   run.connection = Connection{0, 1, socket_kind(0) == SocketKind::tcp, false};
@@ -79,7 +79,6 @@ DoorRunReading door_run_for(const RunOptions& line, const StartedOn& started) {
   }
   if (line.plain || (on_standard_input && started.terminal && started.term == "dumb"))
     run.ansi = false;
-  run.connection.ansi = run.ansi;
   run.place.peer =
       run.over_ssh ? ssh_peer(started.ssh_connection) : peer_address(run.connection.in_fd);
   return {run, {}};
