@@ -56,13 +56,14 @@ TEST(Deadlines, TheWarningSaysHowLongIsLeftAndThatNothingIsLost) {
     Deadlines::Warning warning;
     std::string starts, ends;
   } const cases[] = {
-      {{RunEnding::time_limit, now + minutes(1)}, "1 minute left: the form ends at ", ", your answers so far are kept"},
-      {{RunEnding::time_limit, now + seconds(30)}, "30 seconds left: the form ends at ", ", your answers so far are kept"},
+      {{RunEnding::time_limit, now + minutes(1)}, "Your time ends in 1 minute", "; your answers so far are kept."},
+      {{RunEnding::time_limit, now + seconds(30)}, "Your time ends in 30 seconds", "; your answers so far are kept."},
+      {{RunEnding::time_limit, now + seconds(90)}, "Your time ends in 2 minutes", "; your answers so far are kept."},
       // The wake-up comes a moment late: what is left is rounded, not cut.
-      {{RunEnding::time_limit, now + std::chrono::milliseconds(59990)}, "1 minute left: ", " kept"},
-      {{RunEnding::time_limit, now + std::chrono::milliseconds(29600)}, "30 seconds left: ", " kept"},
-      {{RunEnding::idle_limit, now + minutes(1)}, "1 minute left without a key: the form ends at ",
-       "; your answers are kept"},
+      {{RunEnding::time_limit, now + std::chrono::milliseconds(59990)}, "Your time ends in 1 minute;", " kept."},
+      {{RunEnding::time_limit, now + std::chrono::milliseconds(29600)}, "Your time ends in 30 seconds;", " kept."},
+      {{RunEnding::idle_limit, now + minutes(1)}, "Without a key, the form ends in 1 minute",
+       "; your answers so far are kept."},
   };
   for (const auto& c : cases) {
     std::string text = limit_warning_text(c.warning, now);
@@ -85,12 +86,12 @@ TEST(Deadlines, TheWordsStandOnTheBottomRowUntilTheyNoLongerHold) {
   terminal.type_after(seconds(20), "a");
   terminal.type_after(milliseconds(100), "\r");
   EXPECT_EQ(read_line(console, loop, ""), "a");
-  EXPECT_EQ(terminal.output.find("left without a key: the form ends at "), std::string::npos) << "not before 30 s";
+  EXPECT_EQ(terminal.output.find("Without a key, the form ends in "), std::string::npos) << "not before 30 s";
   terminal.type_after(seconds(35), "b");
   terminal.type_after(milliseconds(10), "\r");
   // The words were on row 25 at the 30th second, then gone with the key.
   EXPECT_EQ(read_line(console, loop, ""), "b");
-  std::size_t words = terminal.output.find("30 seconds left without a key: the form ends at ");
+  std::size_t words = terminal.output.find("Without a key, the form ends in 30 seconds;");
   ASSERT_NE(words, std::string::npos);
   std::size_t row_25 = terminal.output.rfind("\x1b[25H", words);
   ASSERT_NE(row_25, std::string::npos);
