@@ -5,8 +5,16 @@
 CallerConnection::CallerConnection(Transport& transport, LineProtocol& protocol)
     : transport_(transport), protocol_(protocol), replies_(protocol.opening()) {}
 
-void CallerConnection::received(std::string_view bytes, Clock::time_point at) {
-  protocol_.receive(bytes, at, pending_, replies_);
+void CallerConnection::received(std::string_view bytes, Clock::time_point at, bool before_urgent_mark) {
+  protocol_.receive(bytes, at, pending_, replies_, before_urgent_mark);
+}
+
+// What was cut from a write leaves the terminal without part of the
+// screen: it is drawn again at the next present.
+bool CallerConnection::output_aborted() {
+  if (!protocol_.take_abort()) return false;
+  pending_.push_back(InputEvent::of(InputEvent::Kind::redraw));
+  return true;
 }
 
 void CallerConnection::write(std::string_view bytes) {
@@ -25,11 +33,19 @@ void CallerConnection::send_replies() {
     replies.swap(replies_);
     transport_.send(replies, *this);
   }
+  std::string urgent = protocol_.take_urgent();
+  if (!urgent.empty()) transport_.send(urgent, *this, true);
+}
+
+void CallerConnection::go_ahead() {
+  replies_ += protocol_.go_ahead();
+  send_replies();
 }
 
 void CallerConnection::read(std::chrono::milliseconds timeout, std::vector<InputEvent>& events) {
   send_replies();  // the start's requests, when nothing was written yet
   if (pending_.empty()) transport_.receive(timeout, *this);
+  protocol_.take_abort();  // nothing was being written: nothing to drop
   send_replies();
   if (notices::take_break()) pending_.push_back(InputEvent::of(InputEvent::Kind::break_key));
   if (notices::take_window_change()) pending_.push_back(InputEvent::window_of(window_size()));

@@ -26,9 +26,12 @@ class CallerConnection : public TerminalDevice, private Transport::Receiver {
   bool negotiating() const override { return protocol_.negotiating(); }
   std::optional<std::chrono::milliseconds> round_trip() const override;
   void answer_timing_mark() override;
+  bool program_echoes() const override { return protocol_.program_echoes(); }
+  void go_ahead() override;
 
  private:
-  void received(std::string_view bytes, Clock::time_point at) override;
+  void received(std::string_view bytes, Clock::time_point at, bool before_urgent_mark) override;
+  bool output_aborted() override;
   void send_replies();
 
   Transport& transport_;

@@ -20,9 +20,11 @@ class LineProtocol {
   // What goes out before anything else (the requests of the start).
   virtual std::string opening() { return {}; }
   // The bytes read at `at`, as events appended to `events`; what is to be
-  // sent back at once is appended to `replies`.
+  // sent back at once is appended to `replies`. `before_urgent_mark`: they
+  // came ahead of the mark of urgent data (a telnet client's Synch).
   virtual void receive(std::string_view bytes, Clock::time_point at,
-                       std::vector<InputEvent>& events, std::string& replies) = 0;
+                       std::vector<InputEvent>& events, std::string& replies,
+                       bool before_urgent_mark) = 0;
   // The program's output as it goes on the line.
   virtual std::string frame(std::string_view bytes) const { return std::string(bytes); }
 
@@ -34,4 +36,12 @@ class LineProtocol {
   virtual WindowSize reported_window() const { return {}; }
   // What answers a timing mark, once everything before it is done.
   virtual std::string timing_mark_answer() const { return {}; }
+  // The program echoes what the caller types; else the caller's side does.
+  virtual bool program_echoes() const { return true; }
+  // What follows a prompt that waits for the caller (telnet's Go Ahead).
+  virtual std::string go_ahead() const { return {}; }
+  // What is to be sent as urgent data, the last byte the urgent one.
+  virtual std::string take_urgent() { return {}; }
+  // The caller asked for the output not sent yet to be dropped: true once.
+  virtual bool take_abort() { return false; }
 };

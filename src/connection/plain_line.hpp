@@ -11,7 +11,7 @@ class PlainLine : public LineProtocol {
   explicit PlainLine(bool lf_is_enter) : line_endings_(lf_is_enter) {}
 
   void receive(std::string_view bytes, Clock::time_point at, std::vector<InputEvent>& events,
-               std::string& replies) override;
+               std::string& replies, bool before_urgent_mark) override;
 
  private:
   LineEndings line_endings_;

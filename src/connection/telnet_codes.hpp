@@ -3,7 +3,7 @@
 
 // The bytes of the telnet protocol (RFC 854, 855) and the options the
 // program knows: BINARY (RFC 856), ECHO (857), SGA (858), TIMING-MARK
-// (860), TTYPE (1091), NAWS (1073) and LINEMODE (1184).
+// (860), TTYPE (1091), NAWS (1073), LINEMODE (1184) and CHARSET (2066).
 namespace telnet {
 
 inline constexpr std::uint8_t se = 0xF0;  // end of subnegotiation
@@ -30,8 +30,15 @@ inline constexpr std::uint8_t timing_mark = 6;
 inline constexpr std::uint8_t ttype = 24;  // terminal type
 inline constexpr std::uint8_t naws = 31;   // negotiate about window size
 inline constexpr std::uint8_t linemode = 34;
+inline constexpr std::uint8_t charset = 42;
 
 inline constexpr std::uint8_t ttype_is = 0;
 inline constexpr std::uint8_t ttype_send = 1;
+
+inline constexpr std::uint8_t charset_request = 1;
+inline constexpr std::uint8_t charset_accepted = 2;
+inline constexpr std::uint8_t charset_rejected = 3;
+inline constexpr std::uint8_t charset_ttable_is = 4;
+inline constexpr std::uint8_t charset_ttable_rejected = 5;
 
 }  // namespace telnet

@@ -2,26 +2,37 @@
 
 #include "connection/telnet_codes.hpp"
 
+#include <algorithm>
+
 namespace {
 
 using Side = TelnetNegotiator::Side;
 
-// The longest terminal name kept (RFC 1091 names are at most 40).
+// The longest terminal name kept (RFC 1091 names are at most 40), and the
+// most names asked for: a client's list ends when a name repeats, and one
+// that never repeats is not asked without end.
 constexpr std::size_t longest_terminal_type = 40;
+constexpr std::size_t most_terminal_types = 8;
 
 // What the program takes part in. On its own side it echoes, suppresses
 // go-aheads and sends 8-bit data, all asked for at the start; of the
 // client it asks for no go-aheads, 8-bit data, the window size and the
-// terminal type. A timing mark is answered where it stands in the stream
-// (RFC 860). Everything else, LINEMODE among it, is refused.
+// terminal type. The character set is negotiated with a client that
+// offers it (RFC 2066). A timing mark is answered where it stands in the
+// stream (RFC 860). Everything else, LINEMODE among it, is refused.
 constexpr TelnetOption options[] = {
     {telnet::echo, Stance::ask, Stance::refuse},
     {telnet::sga, Stance::ask, Stance::ask},
     {telnet::naws, Stance::refuse, Stance::ask},
     {telnet::binary, Stance::ask, Stance::ask},
     {telnet::ttype, Stance::refuse, Stance::ask},
+    {telnet::charset, Stance::accept, Stance::accept},
     {telnet::timing_mark, Stance::in_stream, Stance::refuse},
 };
+
+std::string command_bytes(std::uint8_t command) {
+  return {static_cast<char>(telnet::iac), static_cast<char>(command)};
+}
 
 std::string subnegotiation_bytes(std::uint8_t option, std::uint8_t what) {
   return {static_cast<char>(telnet::iac), static_cast<char>(telnet::sb),
@@ -39,6 +50,7 @@ class TelnetSession::Reading : public TelnetFilter::Handler {
       : session_(session), at_(at), events_(events), replies_(replies) {}
 
   void data(std::string_view bytes) override {
+    if (discarding_) return;  // ahead of a Synch's data mark (RFC 854)
     if (!session_.answered_) session_.data_first_ = true;
     // Into the data event in front, or a new one (dropped if it stays empty:
     // the second half of a line end).
@@ -64,10 +76,18 @@ class TelnetSession::Reading : public TelnetFilter::Handler {
         events_.push_back(InputEvent::of(InputEvent::Kind::erase_line));
         break;
       case telnet::ayt:
-        replies_ += '\a';  // heard, without a mark on the form
+        // Asked again and again in one read, answered once.
+        if (!asked_ayt_) events_.push_back(InputEvent::of(InputEvent::Kind::are_you_there));
+        asked_ayt_ = true;
+        break;
+      case telnet::ao:
+        // What is not sent yet is dropped, and the client told where the
+        // output it gets starts again: IAC DM, the DM urgent (RFC 854).
+        session_.abort_ = true;
+        session_.urgent_ += command_bytes(telnet::dm);
         break;
       default:
-        break;  // NOP, DM, AO, GA, a stray SE: nothing to do
+        break;  // NOP, DM, GA, a stray SE: nothing to do
     }
   }
   void negotiation(std::uint8_t verb, std::uint8_t option) override {
@@ -82,10 +102,13 @@ class TelnetSession::Reading : public TelnetFilter::Handler {
     }
   }
   void subnegotiation(std::string_view payload, bool whole) override {
-    session_.subnegotiation(payload, whole, events_);
+    session_.subnegotiation(payload, whole, events_, replies_);
   }
+  void discard_data(bool discard) { discarding_ = discard; }
 
  private:
+  bool discarding_ = false;
+  bool asked_ayt_ = false;
   TelnetSession& session_;
   Clock::time_point at_;
   std::vector<InputEvent>& events_;
@@ -102,8 +125,10 @@ std::string TelnetSession::opening() {
 }
 
 void TelnetSession::receive(std::string_view bytes, Clock::time_point at,
-                            std::vector<InputEvent>& events, std::string& replies) {
+                            std::vector<InputEvent>& events, std::string& replies,
+                            bool before_urgent_mark) {
   Reading reading(*this, at, events, replies);
+  reading.discard_data(before_urgent_mark);
   filter_.feed(bytes, reading);
 }
 
@@ -111,7 +136,29 @@ bool TelnetSession::negotiating() const {
   if (data_first_) return false;
   if (negotiator_.waiting()) return true;
   if (negotiator_.enabled(Side::theirs, telnet::naws) && window_ == WindowSize{}) return true;
-  return type_asked_ && !type_given_;
+  return (type_asked_ && !type_given_) || charset_.awaiting();
+}
+
+bool TelnetSession::program_echoes() const {
+  // Until the client answers, the program's offer to echo stands.
+  return negotiator_.enabled(Side::ours, telnet::echo) ||
+         negotiator_.pending(Side::ours, telnet::echo);
+}
+
+std::string TelnetSession::go_ahead() const {
+  return negotiator_.enabled(Side::ours, telnet::sga) ? std::string() : command_bytes(telnet::ga);
+}
+
+bool TelnetSession::take_abort() {
+  bool abort = abort_;
+  abort_ = false;
+  return abort;
+}
+
+std::string TelnetSession::take_urgent() {
+  std::string urgent;
+  urgent.swap(urgent_);
+  return urgent;
 }
 
 std::string TelnetSession::timing_mark_answer() const {
@@ -122,21 +169,39 @@ std::string TelnetSession::timing_mark_answer() const {
 TelnetNegotiator::Heard TelnetSession::negotiation(std::uint8_t verb, std::uint8_t option,
                                                    std::string& replies) {
   auto heard = negotiator_.receive(verb, option, replies);
-  // The client agreed to give its terminal type: ask for it, once.
+  // The client agreed to give its terminal type: ask for it.
   if (option == telnet::ttype && negotiator_.take_granted(option) && !type_asked_) {
     type_asked_ = true;
     replies += subnegotiation_bytes(telnet::ttype, telnet::ttype_send);
   }
   if (option == telnet::ttype && !negotiator_.enabled(Side::theirs, telnet::ttype))
     type_given_ = true;
+  if (option == telnet::charset) {
+    // A client that offers to negotiate the character set is offered the
+    // same, and once it agrees, asked for the two the program shows.
+    if (negotiator_.enabled(Side::theirs, telnet::charset))
+      negotiator_.ask(Side::ours, telnet::charset, true, replies);
+    if (negotiator_.enabled(Side::ours, telnet::charset)) replies += charset_.request();
+  }
   return heard;
 }
 
 void TelnetSession::subnegotiation(std::string_view payload, bool whole,
-                                   std::vector<InputEvent>& events) {
+                                   std::vector<InputEvent>& events, std::string& replies) {
   if (payload.empty() || !whole) return;  // too long for any we read: consumed, and dropped
   auto option = static_cast<std::uint8_t>(payload[0]);
   payload.remove_prefix(1);
+  if (option == telnet::charset) {
+    // Either side's agreement lets the character set be negotiated.
+    if (!negotiator_.enabled(Side::theirs, option) && !negotiator_.enabled(Side::ours, option)) return;
+    charset_.receive(payload, replies);
+    if (charset_.take_news()) {
+      InputEvent event = InputEvent::of(InputEvent::Kind::charset);
+      event.bytes = charset_.agreed() == TelnetCharset::Set::cp437 ? "CP437" : "UTF-8";
+      events.push_back(std::move(event));
+    }
+    return;
+  }
   // Only what the client agreed to (or is agreeing to) report counts: a
   // report of an option it refused is dropped.
   if (!negotiator_.enabled(Side::theirs, option) && !negotiator_.pending(Side::theirs, option))
@@ -151,13 +216,19 @@ void TelnetSession::subnegotiation(std::string_view payload, bool whole,
              static_cast<std::uint8_t>(payload[0]) == telnet::ttype_is) {
     std::string name;
     for (char c : payload.substr(1, longest_terminal_type)) {
-      if (c > ' ' && c < 0x7F) name += c;  // a name, never a control byte for the log
+      if (c >= ' ' && c < 0x7F) name += c;  // a name, never a control byte for the log
     }
-    terminal_type_ = name;
-    type_given_ = true;
-    InputEvent event = InputEvent::of(InputEvent::Kind::terminal_type);
-    event.bytes = name;
-    events.push_back(std::move(event));
+    // RFC 1091: each SEND gives the next name of the client's list, and the
+    // list has ended when a name comes again.
+    bool again = name.empty() || std::find(names_.begin(), names_.end(), name) != names_.end();
+    if (!again) {
+      names_.push_back(name);
+      InputEvent event = InputEvent::of(InputEvent::Kind::terminal_type);
+      event.bytes = name;
+      events.push_back(std::move(event));
+    }
+    type_given_ = again || names_.size() >= most_terminal_types;
+    if (!type_given_) replies += subnegotiation_bytes(telnet::ttype, telnet::ttype_send);
   }
 }
 

@@ -72,22 +72,26 @@ Transport::Transport(const Connection& connection, const RunLimits& limits, std:
   console_ = input_terminal && isatty(connection_.out_fd);
   saved_flags_ = fcntl(connection_.out_fd, F_GETFL);
   if (saved_flags_ < 0) saved_flags_ = 0;
-  int run_flags = saved_flags_ | O_NONBLOCK;
+  run_flags_ = saved_flags_ | O_NONBLOCK;
   if (input_terminal && tcgetattr(connection_.in_fd, &saved_modes_) == 0) {
     raw_modes_ = raw_from(saved_modes_);
     modes_saved_ = true;
   }
-  notices::set_terminal(connection_.in_fd, connection_.out_fd,
-                        modes_saved_ ? &saved_modes_ : nullptr, &raw_modes_, reset.data(),
-                        reset.size(), saved_flags_, run_flags);
+  set_reset(std::move(reset));
   if (modes_saved_) tcsetattr(connection_.in_fd, TCSANOW, &raw_modes_);
-  fcntl(connection_.out_fd, F_SETFL, run_flags);
+  fcntl(connection_.out_fd, F_SETFL, run_flags_);
   line_ = line_of(connection_.in_fd, connection_.out_fd);
   if (line_ == Line::socket) {
     // Urgent data (a telnet client's Synch) is read in line, so that no data byte is lost to it.
     int on = 1;
     setsockopt(connection_.in_fd, SOL_SOCKET, SO_OOBINLINE, &on, sizeof on);
   }
+}
+
+void Transport::set_reset(std::string reset) {
+  notices::set_terminal(connection_.in_fd, connection_.out_fd,
+                        modes_saved_ ? &saved_modes_ : nullptr, &raw_modes_, reset.data(),
+                        reset.size(), saved_flags_, run_flags_);
 }
 
 Transport::~Transport() {
@@ -98,10 +102,15 @@ Transport::~Transport() {
   if (connection_.close_at_end) close(connection_.in_fd);
 }
 
-void Transport::send(std::string_view bytes, Receiver& receiver) {
+void Transport::send(std::string_view bytes, Receiver& receiver, bool urgent) {
   auto stalled_since = Clock::now();
+  bool oob = urgent && line_ == Line::socket;
   while (!bytes.empty() && !write_failed_) {
-    ssize_t n = ::write(connection_.out_fd, bytes.data(), bytes.size());
+    // The urgent byte on its own, marked so; the rest as it is.
+    bool urgent_now = oob && bytes.size() == 1;
+    std::size_t length = oob && !urgent_now ? bytes.size() - 1 : bytes.size();
+    ssize_t n = urgent_now ? ::send(connection_.out_fd, bytes.data(), 1, MSG_OOB | MSG_NOSIGNAL)
+                           : ::write(connection_.out_fd, bytes.data(), length);
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       stalled_since = Clock::now();
@@ -121,7 +130,7 @@ void Transport::send(std::string_view bytes, Receiver& receiver) {
     bool input_open = !end_of_input_ && !read_failed_;
     pollfd fds[3] = {{notices::wake_fd(), POLLIN, 0},
                      {connection_.out_fd, POLLOUT, 0},
-                     {connection_.in_fd, POLLIN, 0}};
+                     {connection_.in_fd, static_cast<short>(line_ == Line::socket ? POLLIN | POLLPRI : POLLIN), 0}};
     int ms = milliseconds_until(stalled_since + stall_limit_);
     if (ms == 0) {
       write_failed_ = true;
@@ -132,17 +141,31 @@ void Transport::send(std::string_view bytes, Receiver& receiver) {
       return;
     }
     if (fds[0].revents & POLLIN) notices::drain();
-    if (input_open && (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) && read_available(receiver)) {
+    if (fds[2].revents & POLLPRI) urgent_pending_ = true;
+    if (input_open && (fds[2].revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)) &&
+        read_available(receiver)) {
       stalled_since = Clock::now();  // a caller who still types is there
     }
+    if (receiver.output_aborted()) return;  // the rest is not to be sent
   }
 }
 
 bool Transport::read_available(Receiver& receiver) {
+  // Urgent data read in line (a telnet client's Synch): a read stops at its
+  // mark, so what comes ahead of the mark is told apart.
+  bool before_mark = false;
+  if (urgent_pending_) {
+    int at_mark = 0;
+    if (ioctl(connection_.in_fd, SIOCATMARK, &at_mark) == 0 && !at_mark) {
+      before_mark = true;
+    } else {
+      urgent_pending_ = false;
+    }
+  }
   char buffer[4096];
   ssize_t n = ::read(connection_.in_fd, buffer, sizeof buffer);
   if (n > 0) {
-    receiver.received(std::string_view(buffer, static_cast<std::size_t>(n)), Clock::now());
+    receiver.received(std::string_view(buffer, static_cast<std::size_t>(n)), Clock::now(), before_mark);
     return true;
   }
   if (n == 0) {
@@ -154,13 +177,15 @@ bool Transport::read_available(Receiver& receiver) {
 }
 
 void Transport::receive(milliseconds timeout, Receiver& receiver) {
-  pollfd fds[2] = {{notices::wake_fd(), POLLIN, 0}, {connection_.in_fd, POLLIN, 0}};
+  pollfd fds[2] = {{notices::wake_fd(), POLLIN, 0},
+                   {connection_.in_fd, static_cast<short>(line_ == Line::socket ? POLLIN | POLLPRI : POLLIN), 0}};
   // After the end of the input only the notices are waited for.
   nfds_t count = end_of_input_ || read_failed_ ? 1 : 2;
   int ms = static_cast<int>(std::min<milliseconds::rep>(timeout.count(), 60000));
   if (poll(fds, count, ms) <= 0) return;
   if (fds[0].revents & POLLIN) notices::drain();
-  if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) read_available(receiver);
+  if (count == 2 && (fds[1].revents & POLLPRI)) urgent_pending_ = true;
+  if (count == 2 && (fds[1].revents & (POLLIN | POLLPRI | POLLHUP | POLLERR))) read_available(receiver);
 }
 
 bool Transport::hung_up() const { return notices::hang_up() || write_failed_ || read_failed_; }

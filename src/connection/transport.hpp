@@ -30,7 +30,10 @@ class Transport {
   class Receiver {
    public:
     virtual ~Receiver() = default;
-    virtual void received(std::string_view bytes, Clock::time_point at) = 0;
+    // `before_urgent_mark`: the bytes came ahead of the mark of urgent data.
+    virtual void received(std::string_view bytes, Clock::time_point at, bool before_urgent_mark) = 0;
+    // What was read while a write waited asked for the rest of it to be dropped.
+    virtual bool output_aborted() { return false; }
   };
 
   // Output that cannot drain for `limits.stall` while the caller sends
@@ -43,12 +46,17 @@ class Transport {
   Transport(const Transport&) = delete;
   Transport& operator=(const Transport&) = delete;
 
-  // Sends all of `bytes`; while the output cannot drain, what the caller
-  // sends meanwhile goes to `receiver`.
-  void send(std::string_view bytes, Receiver& receiver);
+  // Sends all of `bytes` (the last one as urgent data, on a socket, with
+  // `urgent`); while the output cannot drain, what the caller sends
+  // meanwhile goes to `receiver`.
+  void send(std::string_view bytes, Receiver& receiver, bool urgent = false);
   // Waits up to `timeout` for input or a notice; what is read goes to
   // `receiver`.
   void receive(std::chrono::milliseconds timeout, Receiver& receiver);
+
+  // What brings the terminal's modes back, once it is known better (the
+  // start found what the terminal takes).
+  void set_reset(std::string reset);
 
   bool end_of_input() const { return end_of_input_; }
   // Hang-up: SIGHUP, SIGTERM, or a read or write error on the connection.
@@ -76,7 +84,9 @@ class Transport {
   bool end_of_input_ = false;
   bool write_failed_ = false;
   bool read_failed_ = false;
+  bool urgent_pending_ = false;  // urgent data has come whose mark is not read yet
   termios saved_modes_{};
+  int run_flags_ = 0;
   termios raw_modes_{};
   bool modes_saved_ = false;
   int saved_flags_ = 0;

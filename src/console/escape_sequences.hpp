@@ -59,10 +59,11 @@ inline constexpr const char* bell = "\a";
 inline constexpr const char* report_cursor_position = "\x1b[6n";
 
 // What the terminal gets back at exit: attributes, scroll region, autowrap and
-// cursor shape reset, the cursor visible where the run left it.
-inline std::string restore_modes() {
+// (where it took one) cursor shape reset, the cursor visible where the run
+// left it.
+inline std::string restore_modes(bool cursor_shapes) {
   return std::string(save_cursor) + reset_scroll_region + restore_cursor + reset_attributes +
-         autowrap_on + default_cursor + show_cursor;
+         autowrap_on + (cursor_shapes ? default_cursor : "") + show_cursor;
 }
 
 }  // namespace esc

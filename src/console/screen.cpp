@@ -52,7 +52,12 @@ void Screen::set_window(WindowSize size) {
 
 void Screen::set_cp437(bool cp437) {
   if (renderer_.dialect().cp437 == cp437) return;
-  renderer_ = ScreenRenderer(TerminalDialect{cp437});
+  renderer_ = ScreenRenderer(TerminalDialect{cp437, renderer_.dialect().cursor_shapes});
+}
+
+void Screen::set_cursor_shapes(bool shapes) {
+  if (renderer_.dialect().cursor_shapes == shapes) return;
+  renderer_ = ScreenRenderer(TerminalDialect{renderer_.dialect().cp437, shapes});
 }
 
 void Screen::notice(std::string_view text) {

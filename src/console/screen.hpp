@@ -25,6 +25,8 @@ class Screen : public Display {
   void set_starting(bool starting) override { starting_ = starting; }
   void set_window(WindowSize size) override;
   void set_cp437(bool cp437) override;
+  // Whether the terminal takes the cursor's shape (TerminalDialect).
+  void set_cursor_shapes(bool shapes);
   // On row 25, below the band; on row 13 in a window of 24 rows, which has none.
   void notice(std::string_view text) override;
   bool held() const override { return held_; }

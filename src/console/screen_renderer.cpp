@@ -275,7 +275,7 @@ void ScreenRenderer::show_cursor(std::string& out, const TextConsole& console) {
   advance_by_rewriting(out, console, console.cursor_row(), console.cursor_row(), cursor_column);
   move_to(out, console.cursor_row(), cursor_column);
   bool visible = console.cursor_visible();
-  if (visible && cursor_shape_ != console.cursor_shape()) {
+  if (visible && dialect_.cursor_shapes && cursor_shape_ != console.cursor_shape()) {
     out += console.cursor_shape() == CursorShape::block ? esc::block_cursor : esc::underline_cursor;
     cursor_shape_ = console.cursor_shape();
   }

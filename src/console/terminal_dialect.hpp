@@ -3,6 +3,9 @@
 // How characters and colours reach the terminal. The default is UTF-8 with
 // SGR 90-97 for the bright foregrounds; the CP437 dialect writes raw CP437
 // bytes and bright foregrounds as bold with 30-37, the ANSI-BBS convention.
+// The cursor's shape (DECSCUSR) goes only to a terminal known to take it:
+// a VT102-class one (minicom among them) shows it as a stray letter.
 struct TerminalDialect {
   bool cp437 = false;
+  bool cursor_shapes = true;
 };

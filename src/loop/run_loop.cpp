@@ -15,6 +15,24 @@ using std::chrono::milliseconds;
 // write, and a flood cannot keep the screen from being sent.
 constexpr int reads_at_once = 64;
 
+// A telnet client's Are You There is answered in words, where they cover
+// no answer, until the next key.
+constexpr const char* here = "Yes, the form is here: go on where you were.";
+
+// The bits of an MTTS name (the Mud Terminal Type Standard).
+constexpr int mtts_utf8 = 4;
+
+// "MTTS 271": the number, if the name is one.
+std::optional<int> mtts_of(const std::string& name) {
+  if (name.rfind("MTTS ", 0) != 0 || name.size() < 6) return std::nullopt;
+  int value = 0;
+  for (char c : name.substr(5)) {
+    if (c < '0' || c > '9' || value > 1000000) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 milliseconds until(std::chrono::steady_clock::time_point deadline,
                    std::chrono::steady_clock::time_point now) {
   return std::chrono::duration_cast<milliseconds>(deadline - now) + milliseconds{1};
@@ -23,7 +41,7 @@ milliseconds until(std::chrono::steady_clock::time_point deadline,
 }  // namespace
 
 RunLoop::RunLoop(TerminalDevice& device, Display& display, const RunLimits& limits)
-    : device_(device), display_(display), deadlines_(limits, device.now()) {}
+    : device_(device), display_(&display), deadlines_(limits, device.now()) {}
 
 // ---- What the events are for ----
 
@@ -39,14 +57,13 @@ bool RunLoop::pump(milliseconds timeout) {
   }
   if (!key) return false;
   deadlines_.key_pressed(device_.now());
-  // The idle limit's warning no longer holds.
-  if (warned_of_ == RunEnding::idle_limit) {
-    display_.notice({});
-    warned_of_.reset();
-  }
+  // The idle limit's warning no longer holds, nor the answer to AYT.
+  if (warned_of_ == RunEnding::idle_limit || (answered_ayt_ && !warned_of_)) display_->notice({});
+  if (warned_of_ == RunEnding::idle_limit) warned_of_.reset();
+  answered_ayt_ = false;
   // A caller whose client reports no window, shown that it is too small,
   // has the window measured again at a key: one who enlarged it goes on.
-  if (display_.held() && !probe_.window_reported_whole() && !probe_.window_asked())
+  if (display_->held() && !probe_.window_reported_whole() && !probe_.window_asked())
     ask(true, false);
   return true;
 }
@@ -93,10 +110,27 @@ bool RunLoop::absorb(InputEvent& event) {
       follow_terminal();
       return false;
     case InputEvent::Kind::terminal_type:
-      terminal_type_ = event.bytes;
+      terminal_types_.push_back(event.bytes);
+      // The last MTTS name of the list is the one that holds.
+      if (auto mtts = mtts_of(event.bytes)) {
+        mtts_ = mtts;
+        if (*mtts & mtts_utf8) probe_.charset_declared_utf8();
+        follow_terminal();
+      }
+      return false;
+    case InputEvent::Kind::charset:
+      probe_.charset_agreed(event.bytes == "CP437");
+      follow_terminal();
+      return false;
+    case InputEvent::Kind::are_you_there:
+      // Said once until the next key; a warning that shows is answer
+      // enough, and is said again.
+      if (answered_ayt_) return false;
+      display_->notice(warned_of_ ? std::string_view{warning_} : std::string_view{here});
+      answered_ayt_ = true;
       return false;
     case InputEvent::Kind::redraw:
-      display_.redraw();
+      display_->redraw();
       return false;
     case InputEvent::Kind::end_of_input:
       input_ended_ = true;
@@ -109,24 +143,24 @@ void RunLoop::follow_terminal() {
   if (probe_.cp437() != told_cp437_) {
     told_cp437_ = probe_.cp437();
     input_.set_cp437(told_cp437_);
-    display_.set_cp437(told_cp437_);
+    display_->set_cp437(told_cp437_);
   }
   // The window is told once the start has settled, then at each change.
   if (terminal_told_ && probe_.window() != told_window_) {
     told_window_ = probe_.window();
-    display_.set_window(told_window_);
+    display_->set_window(told_window_);
   }
 }
 
 void RunLoop::ask(bool window, bool charset) {
   std::string questions = probe_.ask(window, charset, device_.now());
-  if (!questions.empty()) display_.ask(questions);
+  if (!questions.empty()) display_->ask(questions);
 }
 
 void RunLoop::answer_timing_marks() {
   if (!input_.mark_in_front()) return;
   // Everything before the mark has been done: its output goes first.
-  display_.flush();
+  display_->flush();
   while (input_.mark_in_front()) {
     device_.answer_timing_mark();
     input_.take_mark();
@@ -151,7 +185,7 @@ bool RunLoop::caller_gone() const {
 bool RunLoop::holds(Want want) const {
   switch (want) {
     case Want::key:
-      return !input_.empty() && !display_.held();
+      return !input_.empty() && !display_->held();
     case Want::settled:
       return input_.has_key() || !input_.open();
     case Want::answer:
@@ -178,9 +212,11 @@ bool RunLoop::wait(Want want, std::optional<Clock::time_point> deadline) {
   for (;;) {
     // A minute before a limit the caller is told so in words, with the bell.
     if (auto warning = deadlines_.take_warning(device_.now())) {
-      display_.bell();
-      display_.notice(limit_warning_text(*warning, device_.now()));
+      display_->bell();
+      warning_ = limit_warning_text(*warning, device_.now());
+      display_->notice(warning_);
       warned_of_ = warning->limit;
+      answered_ayt_ = false;
     }
     if (interruptible) {
       if (auto ended = ending(want == Want::key, false)) {
@@ -205,8 +241,8 @@ bool RunLoop::wait(Want want, std::optional<Clock::time_point> deadline) {
       timeout =
           std::min(timeout, until(asked_at_ + questions::answer_wait(device_.round_trip()), now));
     // The screen is presented once before each wait, whatever came since.
-    display_.flush();
-    if (pump(timeout) && want == Want::press && !display_.held()) {
+    display_->flush();
+    if (pump(timeout) && want == Want::press && !display_->held()) {
       if (auto ended = ending(false, false)) {
         input_.clear_break();
         throw RunInterrupted{*ended};
@@ -240,7 +276,7 @@ std::string RunLoop::poll_key() {
   // what is left of its window, so that the key it is gets polled now.
   wait(Want::settled);
   answer_timing_marks();
-  if (input_.empty() || display_.held()) return {};
+  if (input_.empty() || display_->held()) return {};
   return input_.take_key().as_poll_result();
 }
 
@@ -249,7 +285,7 @@ void RunLoop::pause_seconds(int seconds) {
   double ticks = std::round(18.0 * seconds + seconds / 5.0);
   auto length = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(ticks * tick_seconds));
-  display_.flush();
+  display_->flush();
   pump(milliseconds{0});  // what was typed before the pause is queued, and does not end it
   wait(Want::press, device_.now() + length);
 }
@@ -259,12 +295,12 @@ void RunLoop::discard_queued() {
   // A timing mark among the keys dropped is answered all the same: its
   // client waits for it.
   int marks = input_.discard();
-  if (marks > 0) display_.flush();
+  if (marks > 0) display_->flush();
   for (int i = 0; i < marks; ++i) device_.answer_timing_mark();
 }
 
 void RunLoop::wait_any_press(milliseconds moment) {
-  display_.flush();
+  display_->flush();
   wait(Want::moment, device_.now() + moment);
   discard_queued();
   input_.clear_break();
@@ -279,18 +315,18 @@ void RunLoop::assume_cp437(bool cp437, bool fixed) {
   probe_.assume_cp437(cp437, fixed);
   told_cp437_ = cp437;
   input_.set_cp437(cp437);
-  display_.set_cp437(cp437);
+  display_->set_cp437(cp437);
 }
 
 std::optional<RunEnding> RunLoop::start(bool ask_window, bool ask_charset) {
   starting_ = true;
-  display_.set_starting(true);
+  display_->set_starting(true);
   struct Started {
     bool& starting;
-    Display& display;
+    Display* display;
     ~Started() {
       starting = false;
-      display.set_starting(false);
+      display->set_starting(false);
     }
   } started{starting_, display_};
   probe_.report_window(device_.window_size());
@@ -308,13 +344,13 @@ std::optional<RunEnding> RunLoop::start(bool ask_window, bool ask_charset) {
 }
 
 RunLoop::Caller RunLoop::caller() const {
-  return Caller{probe_.cp437(), probe_.window(), terminal_type_};
+  return Caller{probe_.cp437(), probe_.window(), terminal_types_, mtts_};
 }
 
 std::optional<RunEnding> RunLoop::wait_while_held() {
-  if (!display_.held()) return std::nullopt;
-  while (display_.held()) {
-    display_.flush();
+  if (!display_->held()) return std::nullopt;
+  while (display_->held()) {
+    display_->flush();
     pump(std::min(idle_wait, deadlines_.until_next(device_.now())));
     if (auto ended = ending(false, false)) {
       input_.clear_break();

@@ -32,7 +32,10 @@ class RunLoop : public KeySource {
   struct Caller {
     bool cp437 = false;
     WindowSize window{80, 25};
-    std::string type;  // the name a telnet client gave
+    std::vector<std::string> types;  // the names a telnet client gave, in its order
+    // What the client's MTTS name ("MTTS n") says of its terminal: a bit
+    // field (1 ANSI, 4 UTF-8, 64 a screen reader), when it gave one.
+    std::optional<int> mtts;
   };
   // What the terminal takes until it says otherwise (the character set a
   // caller of this kind most likely has), or for good when `fixed`.
@@ -48,6 +51,9 @@ class RunLoop : public KeySource {
   // While the window is too small for the form: waits until it is large
   // enough, or returns how the run ended meanwhile.
   std::optional<RunEnding> wait_while_held();
+  // The screen the waits present from now on: the form the start found
+  // the caller's terminal takes.
+  void show_on(Display& display) { display_ = &display; }
 
   // ---- The form's waits ----
 
@@ -61,7 +67,7 @@ class RunLoop : public KeySource {
   // The next key; a Ctrl+Break or a hang-up during the wait, or an input
   // that ended with no key left, raises RunInterrupted at once.
   Key wait_key() override;
-  void beep() override { display_.bell(); }
+  void beep() override { display_->bell(); }
   // Never waits: "" when no key waits, else the oldest key (one byte, or 0
   // and the scan code).
   std::string poll_key();
@@ -106,13 +112,14 @@ class RunLoop : public KeySource {
   void answer_timing_marks();
 
   TerminalDevice& device_;
-  Display& display_;
+  Display* display_;
   InputQueue input_;
   TerminalProbe probe_;
   Deadlines deadlines_;
   std::vector<InputEvent> events_;  // one read's events, kept to spare an allocation per read
   std::vector<InputQueue::CursorReport> reports_;
-  std::string terminal_type_;
+  std::vector<std::string> terminal_types_;
+  std::optional<int> mtts_;
   bool input_ended_ = false;
   bool starting_ = false;       // the start is under way
   bool terminal_told_ = false;  // the start settled: the display follows the terminal
@@ -120,4 +127,6 @@ class RunLoop : public KeySource {
   bool told_cp437_ = false;
   Clock::time_point asked_at_{};
   std::optional<RunEnding> warned_of_;  // the limit whose warning shows
+  std::string warning_;                 // its words
+  bool answered_ayt_ = false;           // the answer to AYT shows
 };

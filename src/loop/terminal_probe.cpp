@@ -10,7 +10,13 @@ constexpr WindowSize standard_window{80, 25};
 
 void TerminalProbe::assume_cp437(bool cp437, bool fixed) {
   cp437_ = cp437;
-  charset_fixed_ = fixed;
+  source_ = fixed ? Source::given : Source::fallback;
+}
+
+void TerminalProbe::take_charset(bool cp437, Source source) {
+  if (source < source_) return;
+  cp437_ = cp437;
+  source_ = source;
 }
 
 std::string TerminalProbe::ask(bool window, bool charset, Clock::time_point now) {
@@ -19,7 +25,7 @@ std::string TerminalProbe::ask(bool window, bool charset, Clock::time_point now)
     bytes += questions::window_question();
     window_asked_ = now;
   }
-  if (charset && !charset_fixed_) {
+  if (charset && source_ < Source::declared) {
     bytes += questions::charset_question();
     charset_asked_ = now;
   }
@@ -38,7 +44,7 @@ bool TerminalProbe::answer(int row, int column, Clock::time_point now) {
   if (charset_asked_) {
     if (auto utf8 = questions::charset_answer(row, column)) {
       charset_asked_.reset();
-      if (!charset_fixed_) cp437_ = !*utf8;
+      take_charset(!*utf8, Source::answer);
       return true;
     }
   }

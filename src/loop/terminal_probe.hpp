@@ -8,8 +8,10 @@
 // What the caller's terminal is, as the start finds it out and as later
 // reports keep telling: its window (each side as the system or the client
 // reports it, else as the window question measured it, else 80 or 25) and
-// its character set (the fallback a caller of its kind most likely has,
-// until the terminal's answer says otherwise; for good when given). The
+// its character set, from the best source there is: given by the sysop,
+// else agreed by telnet's CHARSET, else declared by the client (MTTS),
+// else found by the terminal's answer, else the fallback a caller of its
+// kind most likely has. The
 // questions are asked by cursor position reports and each answer is taken
 // by its shape, never by the order the answers come in (questions.hpp); a
 // question stays open a while for a late answer. Nothing here reads a
@@ -21,6 +23,10 @@ class TerminalProbe {
 
   // The character set until the terminal says otherwise, or for good.
   void assume_cp437(bool cp437, bool fixed);
+  // The character set the telnet client agreed to.
+  void charset_agreed(bool cp437) { take_charset(cp437, Source::agreed); }
+  // The client declared a UTF-8 terminal.
+  void charset_declared_utf8() { take_charset(false, Source::declared); }
   // The questions wanted of `window` and `charset` that are still worth
   // asking (the window only while it is not reported whole, the character
   // set only while it is not fixed), opened at `now`; their bytes.
@@ -43,8 +49,12 @@ class TerminalProbe {
   bool cp437() const { return cp437_; }
 
  private:
+  // Where the character set comes from, the better ones last.
+  enum class Source { fallback, answer, declared, agreed, given };
+  void take_charset(bool cp437, Source source);
+
   bool cp437_ = false;
-  bool charset_fixed_ = false;
+  Source source_ = Source::fallback;
   WindowSize reported_{};
   WindowSize measured_{};
   std::optional<Clock::time_point> window_asked_;

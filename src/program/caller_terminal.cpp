@@ -12,6 +12,6 @@ std::optional<RunEnding> find_caller_terminal(RunLoop& loop, Transport::Line lin
 std::string describe(const RunLoop::Caller& caller) {
   std::string text = caller.cp437 ? "cp437" : "utf8";
   text += ", " + std::to_string(caller.window.columns) + "x" + std::to_string(caller.window.rows);
-  if (!caller.type.empty()) text += ", " + caller.type;
+  if (!caller.types.empty()) text += ", " + caller.types.front();
   return text;
 }

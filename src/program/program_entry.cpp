@@ -12,19 +12,9 @@
 #include <string>
 
 #include "board/built_in_board.hpp"
-#include "connection/caller_connection.hpp"
-#include "connection/plain_line.hpp"
 #include "connection/signal_notices.hpp"
-#include "connection/telnet_session.hpp"
-#include "connection/transport.hpp"
-#include "console/escape_sequences.hpp"
-#include "console/plain_screen.hpp"
-#include "console/screen.hpp"
-#include "file/posix_file_medium.hpp"
-#include "form/form_driver.hpp"
-#include "form/plain_form.hpp"
 #include "program/board_file_reading.hpp"
-#include "program/caller_terminal.hpp"
+#include "program/caller_run.hpp"
 #include "program/command_line.hpp"
 #include "program/run_policy.hpp"
 #include "review/review_commands.hpp"
@@ -43,88 +33,6 @@ void open_standard_descriptors() {
       close(null);
     }
   }
-}
-
-// What the caller's line speaks: telnet on a TCP connection, plain bytes
-// anywhere else.
-std::unique_ptr<LineProtocol> protocol_for(const RunPolicy& policy) {
-  if (policy.connection.telnet) return std::make_unique<TelnetSession>();
-  return std::make_unique<PlainLine>(!isatty(policy.connection.in_fd));
-}
-
-// What a run of either form is given beside its screen and loop.
-struct RunPlace {
-  const RunPolicy& policy;
-  CallerConnection& connection;
-  Transport::Line line;
-  const Board& board;
-  FileMedium& medium;
-
-  // The form `run` fills in once the start has settled, unless the start
-  // ended the run.
-  template <class Form>
-  RunReport after_the_start(std::optional<RunEnding> ended, Display& display, RunLoop& loop,
-                            RunLoop::Caller& caller, Form&& run) const {
-    caller = loop.caller();
-    RunReport report;
-    if (ended) {
-      report.ending = *ended;
-      return report;
-    }
-    FormIo io{board, connection, display, loop, medium};
-    io.hands_back_connection = line == Transport::Line::socket || line == Transport::Line::pipe;
-    report = run(io);
-    caller = loop.caller();
-    return report;
-  }
-};
-
-// The painted form: the caller's terminal found out first.
-RunReport paint_the_form(const RunPlace& place, Charset charset, RunLoop::Caller& caller) {
-  TextConsole console;
-  Screen screen(console, place.connection, TerminalDialect{place.policy.bbs_caller()});
-  RunLoop loop(place.connection, screen, place.policy.limits);
-  std::optional<RunEnding> ended =
-      find_caller_terminal(loop, place.line, charset, place.policy.bbs_caller());
-  if (!ended) ended = loop.wait_while_held();
-  return place.after_the_start(ended, screen, loop, caller,
-                               [&](FormIo& io) { return run_form(io, console); });
-}
-
-// The plain form: nothing can be asked of a terminal without ANSI, so the
-// character set is the one given, else the one a caller of this kind most
-// likely has.
-RunReport write_the_plain_form(const RunPlace& place, Charset charset, RunLoop::Caller& caller) {
-  bool bbs_caller = place.policy.bbs_caller();
-  bool cp437 = charset == Charset::automatic ? bbs_caller : charset == Charset::cp437;
-  PlainScreen screen(place.connection, cp437);
-  RunLoop loop(place.connection, screen, place.policy.limits);
-  loop.assume_cp437(cp437, true);
-  std::optional<RunEnding> ended = loop.start(false, false);  // the connection's own answers
-  return place.after_the_start(ended, screen, loop, caller,
-                               [&](FormIo& io) { return run_plain_form(io, screen); });
-}
-
-void run_on(const RunPolicy& policy, Charset charset, const Board& board, int folder) {
-  Transport transport(policy.connection, policy.limits,
-                      policy.ansi ? esc::restore_modes() : std::string());
-  std::unique_ptr<LineProtocol> protocol = protocol_for(policy);
-  CallerConnection connection(transport, *protocol);
-  RunReport report;
-  RunLoop::Caller caller;
-  try {
-    PosixFileMedium medium(folder, policy.keep_backups);
-    RunPlace place{policy, connection, transport.line(), board, medium};
-    report = policy.ansi ? paint_the_form(place, charset, caller)
-                         : write_the_plain_form(place, charset, caller);
-  } catch (const std::bad_alloc&) {
-    // Out of memory outside the form's steps (which end such a run
-    // themselves): the file is closed and the terminal restored on the way
-    // out here, and the run is logged as the failure it is.
-    report.ending = RunEnding::failed;
-    report.failure = "Out of memory";
-  }
-  policy.finish(report, std::string(policy.ansi ? "" : "plain, ") + describe(caller));
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ RunPolicyReading run_policy_for(const RunOptions& line, const StartedOn& started
   } else if (on_connection) {
     run.limits.idle = connection_idle_limit;
   }
-  if (line.plain || (on_standard_input && started.terminal && started.term == "dumb"))
-    run.ansi = false;
+  if (on_standard_input && started.terminal) run.term = started.term;
+  if (line.plain || run.term == "dumb") run.ansi = false;
   run.place.peer =
       run.over_ssh ? ssh_peer(started.ssh_connection) : peer_address(run.connection.in_fd);
   return {run, {}};

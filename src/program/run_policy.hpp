@@ -38,6 +38,8 @@ struct RunPolicy {
   // the plain one (the drop file says it takes none, --plain, or a local
   // terminal whose TERM is dumb).
   bool ansi = true;
+  // What a terminal on standard input calls itself (TERM), where there is one.
+  std::string term;
   LogPlace place;
 
   // A caller of a bulletin board: in door mode or on a telnet connection,

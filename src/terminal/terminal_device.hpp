@@ -42,4 +42,10 @@ class TerminalDevice {
   // Everything before a timing mark has been done and its output sent:
   // the mark is answered now.
   virtual void answer_timing_mark() {}
+  // The program shows what the caller types; else the caller's own side
+  // does (a telnet client in line mode, ECHO refused).
+  virtual bool program_echoes() const { return true; }
+  // A prompt waits for the caller: a telnet client that does without
+  // suppressed go-aheads is told it is its turn.
+  virtual void go_ahead() {}
 };

@@ -26,7 +26,7 @@ struct Fed {
 Fed feed(TelnetSession& session, const std::string& bytes, Clock::time_point at = Clock::now()) {
   std::vector<InputEvent> events;
   Fed fed;
-  session.receive(bytes, at, events, fed.replies);
+  session.receive(bytes, at, events, fed.replies, false);
   for (const auto& event : events) {
     if (!fed.events.empty()) fed.events += ' ';
     switch (event.kind) {
@@ -40,6 +40,8 @@ Fed feed(TelnetSession& session, const std::string& bytes, Clock::time_point at 
         fed.events += "window:" + std::to_string(event.window.columns) + "x" + std::to_string(event.window.rows);
         break;
       case InputEvent::Kind::terminal_type: fed.events += "type:" + event.bytes; break;
+      case InputEvent::Kind::charset: fed.events += "charset:" + event.bytes; break;
+      case InputEvent::Kind::are_you_there: fed.events += "are-you-there"; break;
       default: fed.events += "other"; break;
     }
   }
@@ -60,11 +62,15 @@ TEST(TelnetSession, AsksForWhatTheFormNeedsAndIsAnsweredOnceTheClientHasAgreedAn
   ASSERT_TRUE(session.round_trip().has_value());
   EXPECT_GE(session.round_trip()->count(), 39) << "the first answer's delay is the line's round trip";
   fed = feed(session, sub({naws, 0, 100, 0, 40}) + sub({ttype, ttype_is, 'S', 'y', 'n', 'c', '\x1b', 'T'}));
-  EXPECT_EQ(fed.replies, "");
+  EXPECT_EQ(fed.replies, sub({ttype, ttype_send})) << "the next name of the client's list is asked for";
   EXPECT_EQ(fed.events, "window:100x40 type:SyncT") << "no control byte of a name reaches the log";
+  EXPECT_TRUE(session.negotiating());
+  fed = feed(session, sub({ttype, ttype_is, 'S', 'y', 'n', 'c', 'T'}));
+  EXPECT_EQ(fed.replies, "") << "the same name again: the list has ended";
+  EXPECT_EQ(fed.events, "");
   EXPECT_FALSE(session.negotiating());
   EXPECT_EQ(session.reported_window(), (WindowSize{100, 40}));
-  EXPECT_EQ(session.terminal_type(), "SyncT");
+  EXPECT_EQ(session.terminal_types(), (std::vector<std::string>{"SyncT"}));
 }
 
 // A raw client's terminal answers a question before its client would have
@@ -115,7 +121,7 @@ TEST(TelnetSession, CommandsBecomeTheirEventsAtTheirPlaceAndNothingElseIsData) {
       {"BRK", "\xFF\xF3", "break", ""},
       {"EC", "ab\xFF\xF7", "data:ab erase-character", ""},
       {"EL", "x\xFF\xF8y", "data:x erase-line data:y", ""},
-      {"AYT", "\xFF\xF6", "", "\a"},
+      {"AYT", "\xFF\xF6", "are-you-there", ""},
       {"NOP, DM, GA", "x\xFF\xF1\xFF\xF2\xFF\xF9y", "data:xy", ""},
       {"line mode's break and its timing mark", "\xFF\xF3" + cmd(do_, timing_mark), "break timing-mark", ""},
       {"a timing mark at its place among the keys", "al" + cmd(do_, timing_mark) + "X", "data:al timing-mark data:X",
@@ -171,7 +177,7 @@ TEST(TelnetSession, AStormOfRequestsCostsTheCallerAsManyBytesAsItSentAtMost) {
   }
   auto fed = feed(session, storm);
   EXPECT_LE(fed.replies.size(), storm.size());
-  EXPECT_EQ(fed.events, "");
+  EXPECT_EQ(fed.events, "are-you-there") << "three hundred questions, one answer";
 }
 
 TEST(TelnetSession, OutputDoublesFfAndOutsideBinaryModeSendsALoneCrAsCrNul) {

@@ -13,7 +13,7 @@ namespace {
 
 struct Kept : Transport::Receiver {
   std::string bytes;
-  void received(std::string_view more, Transport::Clock::time_point) override { bytes += more; }
+  void received(std::string_view more, Transport::Clock::time_point, bool) override { bytes += more; }
 };
 
 // The caller's side of a pipe that nobody reads: the output cannot drain.

@@ -57,7 +57,7 @@ std::vector<std::string> client_arguments(int port) {
 // The whole form through sshd: the window sshd reports (80 x 30 at the
 // start), a window too small mid-form and then a larger one, the exact
 // file in the account's folder, and the log line naming the caller's
-// address, the window it ended with, and a connection's idle limit kept.
+// address, the window the start found, and a connection's idle limit kept.
 // What a connection to the loopback port reads within a second (while the
 // client keeps the screen read).
 std::string read_through(int port) {
@@ -117,8 +117,8 @@ TEST(Ssh, TheShippedSetupRunsTheWholeFormForACallerWithNoPassword) {
   auto line = log.next();
   ASSERT_TRUE(line.has_value()) << server.said();
   EXPECT_NE(line->find("]: node 1 (127.0.0.1:"), std::string::npos) << *line;
-  EXPECT_NE(line->find("): ABC.APP: completed, 18 answers in the file (utf8, 100x30"), std::string::npos)
-      << *line;
+  EXPECT_NE(line->find("): ABC.APP: completed, 18 answers in the file (utf8, 80x30"), std::string::npos)
+      << "the window the start found: " << *line;
 
   // A caller who asks for a command of their own (and a forwarding) gets
   // the form all the same, and nothing else.

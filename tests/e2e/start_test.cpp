@@ -65,7 +65,7 @@ TEST(Start, ATerminalWhoseAnswersTakeHalfASecondStillGetsUtf8) {
 TEST(Start, AWindowMeasuredWithoutNawsIsKeptAndTooSmallIsToldSo) {
   TempFolder folder;
   TelnetBoard::Options options;
-  options.client.policy = TelnetClient::Policy::refuse_all;
+  options.client.refused = {31};  // NAWS
   options.client.columns = 60;
   options.client.rows = 20;
   TelnetBoard board(folder.path(), options);

@@ -44,11 +44,12 @@ TEST(TelnetDoor, AWholeApplicationOverTcpAfterTheRequestsOfTheStart) {
   TelnetBoard board(folder.path());
   ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
   // WILL ECHO, WILL SGA, DO SGA, DO NAWS, WILL BINARY, DO BINARY, DO TTYPE;
-  // the terminal type once the client agreed to give it.
+  // the terminal type once the client agreed to give it, and again until a
+  // name comes twice (this client has one).
   EXPECT_EQ(board.raw().substr(0, 21), command(will, 1) + command(will, 3) + command(do_, 3) + command(do_, 31) +
                                            command(will, 0) + command(do_, 0) + command(do_, 24));
   const auto& seen = board.client().commands();
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), "SB 24 1"), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "SB 24 1"), 2);
   board.send("ab");
   ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:ab"));
   // A window change in the middle of the handle and a NOP: none of it is typed.
@@ -82,10 +83,14 @@ TEST(TelnetDoor, EveryKindOfClientGetsItsForm) {
     bool answers_questions;
     bool byte_at_a_time;
     bool cp437_seen;  // the screen goes out in CP437
+    std::vector<std::uint8_t> refused = {};
   };
+  // A client that lets the program echo; one that does not is a line-mode
+  // client, and gets the plain form (LineMode tests).
   const Case cases[] = {
       {"a client that agrees to everything", TelnetClient::Policy::accept_all, true, false, false},
-      {"one that refuses everything", TelnetClient::Policy::refuse_all, true, false, false},
+      {"one that refuses everything but the echo", TelnetClient::Policy::accept_all, true, false, false,
+       {0, 3, 24, 31}},
       {"a raw TCP client whose terminal answers nothing", TelnetClient::Policy::passive, false, false, true},
       {"each byte in a packet of its own", TelnetClient::Policy::accept_all, true, true, false},
       {"a client the board negotiated with already", TelnetClient::Policy::negotiated_before, true, false, false},
@@ -95,6 +100,7 @@ TEST(TelnetDoor, EveryKindOfClientGetsItsForm) {
     TempFolder folder;
     TelnetBoard::Options options;
     options.client.policy = c.policy;
+    options.client.refused = c.refused;
     options.answers_questions = c.answers_questions;
     options.byte_at_a_time = c.byte_at_a_time;
     options.utf8 = !c.cp437_seen;
@@ -216,19 +222,25 @@ TEST(TelnetDoor, ALineModeBreakActsAndItsTimingMarkIsAnswered) {
   EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
 }
 
-// Urgent data is read in line: a Synch (IAC and an urgent DM) costs no data
-// byte, and a byte a client sends urgent is typed like any other.
-TEST(TelnetDoor, UrgentDataNeverEatsADataByte) {
+// Urgent data is read in line. A Synch (RFC 854: IAC and an urgent DM)
+// discards the data ahead of its mark, its commands still acting; a byte a
+// client sends urgent on its own is typed like any other.
+TEST(TelnetDoor, ASynchDiscardsTheDataAheadOfItsMark) {
   TempFolder folder;
   TelnetBoard board(folder.path());
   ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
-  board.send("a" + iac);
-  board.send_urgent('\xF2');  // DM
+  board.send("a");
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:a"));
+  // Data, a command (AYT), then the Synch's IAC DM, in one segment.
+  board.send_ending_urgent("xy" + iac + "\xF6" + iac + "\xF2");
+  ASSERT_TRUE(board.wait_for_text(25, "Yes, the form is here")) << "the command acted";
+  EXPECT_EQ(board.screen().row_text(14), "Enter Your Handle:a") << "xy was never typed";
   board.send("b");
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:ab"));
   board.send_urgent('c');
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:abc"));
   board.send("\r");
   ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
-  EXPECT_EQ(board.screen().row_text(14), "Enter Your Handle:abc");
   board.hang_up();
   ASSERT_EQ(board.wait_exit(ms(1000)), 0);
   EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));

@@ -130,6 +130,12 @@ void TelnetBoard::send_urgent(char byte) {
   [[maybe_unused]] auto n = ::send(caller_, &byte, 1, MSG_OOB | MSG_NOSIGNAL);
 }
 
+void TelnetBoard::send_ending_urgent(const std::string& bytes) {
+  if (caller_ < 0 || bytes.empty()) return;
+  sent_ += bytes.size();
+  [[maybe_unused]] auto n = ::send(caller_, bytes.data(), bytes.size(), MSG_OOB | MSG_NOSIGNAL);
+}
+
 void TelnetBoard::pump(ms timeout) {
   if (caller_ < 0) {
     usleep(static_cast<useconds_t>(std::chrono::microseconds(timeout).count()));

@@ -58,6 +58,8 @@ class TelnetBoard {
 
   void send(std::string_view bytes);  // from the caller, as they are (telnet commands and all)
   void send_urgent(char byte);        // one byte as TCP urgent data, as a telnet Synch sends its DM
+  // `bytes` in one segment, the last of them urgent (TCP's urgent pointer at it).
+  void send_ending_urgent(const std::string& bytes);
   bool wait_for_text(int row, const std::string& text, ms timeout = ms(5000));
   bool wait_for_raw(const std::string& bytes, ms timeout = ms(5000));
   // Reads and answers until `done` holds or the time is up.
