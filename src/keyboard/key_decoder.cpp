@@ -183,6 +183,17 @@ KeyDecoder::Wait KeyDecoder::waiting() const {
   }
 }
 
+bool KeyDecoder::may_become_report() const {
+  if (!reports_awaited_) return false;
+  if (state_ == State::escape) return true;
+  if (state_ != State::csi) return false;
+  int semicolons = 0;
+  for (char c : params_) {
+    if (c == ';' ? ++semicolons > 1 : (c < '0' || c > '9')) return false;
+  }
+  return true;
+}
+
 void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& out) {
   for (char c : bytes) feed_byte(static_cast<std::uint8_t>(c), out);
 }

@@ -38,6 +38,10 @@ class KeyDecoder {
   void set_reports_awaited(bool awaited) { reports_awaited_ = awaited; }
   void expire(std::vector<KeyEvent>& out);
 
+  // What is open may still become a cursor report, while one is awaited:
+  // ESC, CSI, and CSI with digits and at most one semicolon.
+  bool may_become_report() const;
+
   enum class Wait { none, escape, sequence };
   // What is open: a lone ESC (settled after about 100 ms) or a sequence or
   // UTF-8 character (given up after about a second).

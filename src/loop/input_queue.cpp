@@ -44,6 +44,9 @@ void InputQueue::press_break() {
 std::chrono::milliseconds InputQueue::settle(Clock::time_point now, bool input_ended) {
   auto wait = decoder_.waiting();
   if (wait == KeyDecoder::Wait::none) return std::chrono::milliseconds::max();
+  // What may still become the answer to an open question is held however
+  // long its bytes take: a report is never typed.
+  if (decoder_.may_become_report() && !input_ended) return std::chrono::milliseconds::max();
   auto limit =
       wait == KeyDecoder::Wait::escape ? escape_wait::lone_escape : escape_wait::open_sequence;
   auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_byte_);

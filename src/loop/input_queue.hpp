@@ -34,8 +34,9 @@ class InputQueue {
 
   // A lone ESC or an open sequence whose wait is over at `now` (or all of
   // them, once the input has ended) is settled: the ESC becomes Esc, an
-  // unfinished sequence is dropped. How long until the next one falls due;
-  // the longest duration when nothing is open.
+  // unfinished sequence is dropped; but what may still become a cursor
+  // report while one is awaited is held, whatever the wait. How long until
+  // the next one falls due; the longest duration when nothing is open.
   std::chrono::milliseconds settle(Clock::time_point now, bool input_ended);
   // Something typed may still become a key or a report.
   bool open() const { return decoder_.waiting() != KeyDecoder::Wait::none; }

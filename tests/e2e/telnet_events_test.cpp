@@ -230,4 +230,33 @@ TEST(TelnetEvents, AStormOfWindowReportsCostsAtMostTwoRedrawsAndOneChangeIsDrawn
   EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
 }
 
+// The terminal's answers to the start's questions arrive in pieces (a
+// retransmission, a slow hop): split 600 ms after their ESC, or a byte
+// every 300 ms. Their bytes are held, however long the gaps, and never
+// typed into the handle; the caller's keys around them are.
+TEST(TelnetEvents, AReportInPiecesIsNeverTypedHoweverLongItsGaps) {
+  struct Case {
+    const char* name;
+    ms split_gap, byte_gap;
+  } const cases[] = {{"split 600 ms after its ESC", ms(600), ms(0)}, {"a byte every 300 ms", ms(0), ms(300)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    TelnetBoard::Options options;
+    options.client.refused = {31};  // no NAWS: the window is asked
+    options.answer_split_gap = c.split_gap;
+    options.answer_byte_gap = c.byte_gap;
+    TelnetBoard board(folder.path(), options);
+    ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:", ms(5000)));
+    board.send("abc");
+    board.pause(ms(c.byte_gap.count() > 0 ? 7000 : 1000));  // until every answer is in
+    board.send("\r");
+    ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:")) << screen_text(board.screen());
+    EXPECT_EQ(board.screen().row_text(14), "Enter Your Handle:abc");
+    board.hang_up();
+    ASSERT_TRUE(board.wait_exit(ms(1000)).has_value());
+    EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+  }
+}
+
 }  // namespace

@@ -95,4 +95,42 @@ TEST(InputQueue, ReportsAreHandedBackAndABreakCountsAfterTheKeysBeforeIt) {
   EXPECT_TRUE(broken.break_due(true));
 }
 
+// While a question to the terminal is open, what may still become its
+// answer is held however long its bytes take to come, and is never typed;
+// what can no longer be one, or once the question closed, becomes keys.
+TEST(InputQueue, AReportIsHeldHoweverLongItsBytesTakeAndNeverTyped) {
+  std::vector<InputQueue::CursorReport> reports;
+  InputQueue split;
+  split.set_reports_awaited(true);
+  split.type("\x1b", t0, reports);
+  EXPECT_EQ(split.settle(t0 + ms(600), false), ms::max());
+  split.type("[30;100R", t0 + ms(600), reports);
+  EXPECT_EQ(items(split), "");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].column, 100);
+
+  InputQueue trickled;
+  trickled.set_reports_awaited(true);
+  std::string report = "\x1b[25;80R";
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    trickled.type(report.substr(i, 1), t0 + ms(300) * static_cast<int>(i), reports);
+    trickled.settle(t0 + ms(300) * static_cast<int>(i) + ms(299), false);
+  }
+  EXPECT_EQ(items(trickled), "") << "a byte every 300 ms";
+  EXPECT_EQ(reports.size(), 2u);
+
+  InputQueue not_one;
+  not_one.set_reports_awaited(true);
+  not_one.type("\x1b[1;2;", t0, reports);  // no report has three numbers
+  EXPECT_EQ(not_one.settle(t0 + ms(500), false), ms(500)) << "given up as any open sequence is";
+
+  InputQueue closed;
+  closed.set_reports_awaited(true);
+  closed.type("\x1b", t0, reports);
+  closed.settle(t0 + ms(5000), false);
+  closed.set_reports_awaited(false);  // the question closed
+  closed.settle(t0 + ms(5001), false);
+  EXPECT_EQ(items(closed), "Esc");
+}
+
 }  // namespace

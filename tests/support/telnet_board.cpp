@@ -111,6 +111,12 @@ TelnetBoard::~TelnetBoard() {
 
 void TelnetBoard::send(std::string_view bytes) {
   if (caller_ < 0) return;
+  // One ordered stream, as TCP is: what the caller sends goes after the
+  // terminal's answers still on their way.
+  if (!delayed_.empty()) {
+    delayed_.push_back({delayed_.back().due, std::string(bytes)});
+    return;
+  }
   sent_ += bytes.size();
   if (!options_.byte_at_a_time) {
     [[maybe_unused]] auto n = ::send(caller_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -142,15 +148,17 @@ void TelnetBoard::pump(ms timeout) {
     return;
   }
   auto now = Clock::now();
-  for (auto it = delayed_.begin(); it != delayed_.end();) {
-    if (it->due > now) {
-      timeout = std::min(timeout, std::chrono::duration_cast<ms>(it->due - now) + ms(1));
-      ++it;
-      continue;
-    }
-    send(it->bytes);
-    it = delayed_.erase(it);
+  // In order: nothing goes before what was sent ahead of it.
+  while (!delayed_.empty() && delayed_.front().due <= now) {
+    std::string bytes = std::move(delayed_.front().bytes);
+    delayed_.erase(delayed_.begin());
+    std::vector<Delayed> later;
+    later.swap(delayed_);
+    send(bytes);
+    for (auto& each : later) delayed_.push_back(std::move(each));
   }
+  if (!delayed_.empty())
+    timeout = std::min(timeout, std::chrono::duration_cast<ms>(delayed_.front().due - now) + ms(1));
   pollfd fd{caller_, POLLIN, 0};
   if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0) return;
   char buffer[8192];
@@ -164,8 +172,17 @@ void TelnetBoard::pump(ms timeout) {
   std::string replies = screen_.take_replies();
   if (options_.answer_filter && !replies.empty()) replies = options_.answer_filter(replies);
   if (options_.answers_questions && !replies.empty()) {
-    if (options_.answer_delay.count() > 0) {
-      delayed_.push_back({Clock::now() + options_.answer_delay, replies});
+    auto at = Clock::now() + options_.answer_delay;
+    if (options_.answer_byte_gap.count() > 0) {
+      for (char byte : replies) {
+        delayed_.push_back({at, std::string(1, byte)});
+        at += options_.answer_byte_gap;
+      }
+    } else if (options_.answer_split_gap.count() > 0) {
+      delayed_.push_back({at, replies.substr(0, 1)});
+      delayed_.push_back({at + options_.answer_split_gap, replies.substr(1)});
+    } else if (options_.answer_delay.count() > 0) {
+      delayed_.push_back({at, replies});
     } else {
       answers += replies;  // plain ASCII: nothing to double
     }

@@ -32,6 +32,11 @@ class TelnetBoard {
     TelnetClient::Options client = {};
     bool answers_questions = true;  // the terminal answers a cursor position request
     ms answer_delay{0};             // how long its answers take to reach the program
+    // An answer in pieces, as a slow hop or a retransmission delivers it:
+    // its first byte, then the rest this much later (`split_gap`), or each
+    // byte this much after the one before it (`byte_gap`).
+    ms answer_split_gap{0};
+    ms answer_byte_gap{0};
     // What the caller sends in place of its terminal's answers (identity when empty).
     std::function<std::string(const std::string&)> answer_filter = {};
     bool utf8 = true;               // else an 8-bit (CP437) terminal
