@@ -21,13 +21,16 @@ void PlainScreen::erase_last() {
 }
 
 void PlainScreen::flush() {
-  if (pending_.empty()) return;
-  device_.write(pending_);
+  if (!pending_.empty()) device_.write(pending_);
   pending_.clear();
+  if (prompt_due_) device_.go_ahead();
+  prompt_due_ = false;
 }
 
 void PlainScreen::notice(std::string_view text) {
   if (text.empty()) return;  // what was written stays: there is nothing to clear
-  std::string typed = line_;
-  write((typed.empty() ? "" : "\r\n") + std::string(text) + "\r\n" + typed);
+  // The answer being typed is written again below it, where the program
+  // echoes; a line-mode client keeps its own.
+  std::string typed = echoing() ? line_ : std::string();
+  write((line_.empty() ? "" : "\r\n") + std::string(text) + "\r\n" + typed);
 }

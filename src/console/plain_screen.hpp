@@ -17,6 +17,13 @@ class PlainScreen : public Display, public PlainText {
 
   void write(std::string_view cp437_text) override;
   bool at_line_start() const override { return line_.empty(); }
+  // The program shows what the caller types (else the caller's side does:
+  // a line-mode client); asked at each key, so a change holds from the next.
+  bool echoing() const { return device_.program_echoes(); }
+  // A prompt now waits for the caller: told so at the next flush (a Go
+  // Ahead, to a telnet client that does without suppressing them).
+  void prompt() { prompt_due_ = true; }
+  void show_cursor() override { prompt(); }
   // The last character of the line erased: backspace, blank, backspace.
   void erase_last();
 
@@ -31,6 +38,7 @@ class PlainScreen : public Display, public PlainText {
  private:
   TerminalDevice& device_;
   bool cp437_;
+  bool prompt_due_ = false;
   std::string pending_;  // in the terminal's character set, not sent yet
   std::string line_;     // what stands on the cursor's line, CP437
 };

@@ -54,13 +54,16 @@ void echo(PlainScreen& screen, const std::string& before, const std::string& aft
 
 std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_view prompt) {
   screen.write(prompt);
+  screen.prompt();
   LineEditor editor;
   for (;;) {
     std::optional<Key> key = plain_key(keys.wait_key());
     if (!key) continue;
     std::string before = editor.text();
     LineEditor::Outcome outcome = editor.apply(*key);
-    echo(screen, before, editor.text());
+    // A client in line mode shows its own line, and its line end.
+    bool echoing = screen.echoing();
+    if (echoing) echo(screen, before, editor.text());
     switch (outcome) {
       case LineEditor::Outcome::refused:
       case LineEditor::Outcome::edited_then_refused:
@@ -69,7 +72,7 @@ std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_vi
       case LineEditor::Outcome::cancelled:
         throw RunInterrupted{RunEnding::break_key};
       case LineEditor::Outcome::done:
-        screen.write("\r\n");
+        if (echoing) screen.write("\r\n");
         return editor.text();
       case LineEditor::Outcome::edited:
       case LineEditor::Outcome::ignored:

@@ -359,6 +359,5 @@ std::optional<RunEnding> RunLoop::wait_while_held() {
     // Nobody is left to make the window larger.
     if (input_ended_) return RunEnding::hang_up;
   }
-  discard_queued();  // keys typed meanwhile answer nothing
-  return std::nullopt;
+  return std::nullopt;  // the keys typed meanwhile are the form's
 }

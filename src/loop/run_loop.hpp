@@ -49,7 +49,8 @@ class RunLoop : public KeySource {
   std::optional<RunEnding> start(bool ask_window, bool ask_charset);
   Caller caller() const;
   // While the window is too small for the form: waits until it is large
-  // enough, or returns how the run ended meanwhile.
+  // enough (the keys typed meanwhile kept for the form), or returns how the
+  // run ended meanwhile.
   std::optional<RunEnding> wait_while_held();
   // The screen the waits present from now on: the form the start found
   // the caller's terminal takes.

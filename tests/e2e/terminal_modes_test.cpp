@@ -87,19 +87,19 @@ TEST(TerminalModes, ASmallWindowIsToldSoAndTheFormStartsWhenItIsLargeEnough) {
     });
   };
   ASSERT_TRUE(says("This form needs a window of at least 80 x 24 (this one is 60 x 20)"));
-  session.send("abc\r");  // typed while waiting: answers nothing
+  session.send("abc\r");  // typed while waiting: kept for the form
   session.resize(22, 100);
   ASSERT_TRUE(says("(this one is 100 x 22)"));
   EXPECT_TRUE(session.running());
   session.resize(25, 80);
-  ASSERT_TRUE(session.wait_for_text(14, "Enter Your Handle:"));
-  EXPECT_EQ(session.screen().row_text(1).find("This form"), std::string::npos);
-  session.send("xyz\r");
   ASSERT_TRUE(session.wait_for_text(16, "Group Affiliations:"));
-  EXPECT_EQ(session.screen().row_text(14), "Enter Your Handle:xyz");
+  EXPECT_EQ(session.screen().row_text(1).find("This form"), std::string::npos);
+  EXPECT_EQ(session.screen().row_text(14), "Enter Your Handle:abc");
+  session.send("xyz\r");
+  ASSERT_TRUE(session.wait_for_text(18, "Do You Own A Console Copier?"));
   session.hang_up();
   ASSERT_TRUE(session.wait_exit().has_value());
-  EXPECT_FALSE(folder.exists("ABC.APP"));
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc", "xyz"}));
 }
 
 // A window that shrinks in the middle of an answer holds the form; when it is

@@ -146,7 +146,7 @@ TEST(TerminalQuestions, AKeyMeasuresAWindowTooSmallAgain) {
   EXPECT_FALSE(start.loop.wait_while_held().has_value());
   EXPECT_EQ(start.terminal.output.substr(asked), "\x1b[999;999H\x1b[6n");
   EXPECT_EQ(start.loop.caller().window, (WindowSize{80, 25}));
-  EXPECT_EQ(start.keys_left(), "") << "the key that measured answers nothing";
+  EXPECT_EQ(start.keys_left(), " ") << "the key that measured is kept for the form, as every key typed meanwhile";
 }
 
 TEST(TerminalQuestions, NothingIsAskedWhenNothingIsWantedOrTheWindowIsReported) {
