@@ -97,6 +97,9 @@ Run run_form_on(const RunPolicy& policy, Charset charset, const Board& board, Tr
   } else {
     transport.set_reset({});
     plain.set_cp437(run.caller.cp437);
+    // The questions of a painted start left their mark (the character the
+    // character set's question wrote, at the top): it is wiped.
+    if (policy.ansi) plain.write("\r  \r");
     loop.show_on(plain);
   }
   if (ended) {

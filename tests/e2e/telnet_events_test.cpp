@@ -259,4 +259,30 @@ TEST(TelnetEvents, AReportInPiecesIsNeverTypedHoweverLongItsGaps) {
   }
 }
 
+// RFC 854's Are You There is answered with printable evidence that covers
+// no answer (the bottom row, until the next key); Abort Output with an
+// urgent IAC DM, where the output it gets starts again.
+TEST(TelnetEvents, AreYouThereIsAnsweredInWordsAndAbortOutputWithADataMark) {
+  TempFolder folder;
+  TelnetBoard board(folder.path());
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  board.send("ab");
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:ab"));
+  board.send("\xFF\xF6\xFF\xF6");  // asked twice
+  ASSERT_TRUE(board.wait_for_text(25, "Yes, the form is here: go on where you were."));
+  EXPECT_EQ(board.screen().row_text(14), "Enter Your Handle:ab") << "the answer is untouched";
+  board.send("c");
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:abc"));
+  EXPECT_TRUE(board.wait_until([&] { return board.screen().row_text(25).empty(); })) << "gone with the key";
+  std::size_t before = board.raw().size();
+  board.send("\xFF\xF5");
+  EXPECT_TRUE(board.wait_for_raw("\xFF\xF2")) << "IAC DM";
+  EXPECT_EQ(board.raw().find("\xFF\xF2", before), board.raw().size() - 2);
+  board.send("\r");
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
+  board.hang_up();
+  ASSERT_TRUE(board.wait_exit(ms(1000)).has_value());
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+}
+
 }  // namespace

@@ -41,6 +41,9 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
   } else {
     caller_ = connect_loopback(ntohs(address.sin_port));
     if (caller_ < 0) throw std::runtime_error("connect");
+    // As telnet clients do: urgent data (the program's IAC DM) in line.
+    int on = 1;
+    setsockopt(caller_, SOL_SOCKET, SO_OOBINLINE, &on, sizeof on);
   }
   pollfd waiting{listener, POLLIN, 0};
   if (poll(&waiting, 1, 5000) != 1) {

@@ -3,7 +3,12 @@
 namespace {
 
 constexpr std::uint8_t iac = 0xFF, se = 0xF0, sb = 0xFA, will = 0xFB, wont = 0xFC, do_ = 0xFD, dont = 0xFE;
-constexpr std::uint8_t naws = 31, ttype = 24, timing_mark = 6;
+constexpr std::uint8_t naws = 31, ttype = 24, timing_mark = 6, charset = 42;
+
+std::string subnegotiation_of(std::uint8_t option, const std::string& payload) {
+  return std::string{static_cast<char>(iac), static_cast<char>(sb), static_cast<char>(option)} + payload +
+         std::string{static_cast<char>(iac), static_cast<char>(se)};
+}
 
 std::string command(std::uint8_t verb, std::uint8_t option) {
   return std::string{static_cast<char>(iac), static_cast<char>(verb), static_cast<char>(option)};
@@ -87,6 +92,11 @@ std::string TelnetClient::feed(std::string_view bytes, std::string& answers) {
 
 void TelnetClient::negotiation(std::uint8_t verb, std::uint8_t option, std::string& answers) {
   if (options_.policy == Policy::passive) return;
+  if (!options_.charsets.empty() && !charset_offered_) {
+    charset_offered_ = true;
+    we_will_[charset] = true;
+    answers += command(will, charset);
+  }
   bool accept = options_.policy != Policy::refuse_all &&
                 std::find(options_.refused.begin(), options_.refused.end(), option) == options_.refused.end();
   if (verb == do_ && option == timing_mark) {
@@ -135,7 +145,24 @@ void TelnetClient::subnegotiation(std::string& answers) {
                       (sub_.size() > 1 ? " " + std::to_string(static_cast<std::uint8_t>(sub_[1])) : ""));
   if (options_.policy == Policy::refuse_all || options_.policy == Policy::passive) return;
   if (static_cast<std::uint8_t>(sub_[0]) == ttype && sub_.size() == 2 && sub_[1] == 1) {
-    answers += std::string{static_cast<char>(iac), static_cast<char>(sb), static_cast<char>(ttype), '\0'} +
-               options_.terminal_type + std::string{static_cast<char>(iac), static_cast<char>(se)};
+    std::string name = options_.terminal_type;
+    if (!options_.terminal_types.empty()) {
+      name = options_.terminal_types[std::min(types_given_, options_.terminal_types.size() - 1)];
+      ++types_given_;
+    }
+    answers += subnegotiation_of(ttype, std::string(1, '\0') + name);
+  }
+  // IAC SB CHARSET REQUEST <sep> <name> { <sep> <name> }: the first the
+  // client takes, ACCEPTED, else REJECTED.
+  if (static_cast<std::uint8_t>(sub_[0]) == charset && sub_.size() > 2 && sub_[1] == 1) {
+    char separator = sub_[2];
+    std::string offered = sub_.substr(3) + separator;
+    for (const auto& name : options_.charsets) {
+      if (offered.find(name + separator) == 0 || offered.find(separator + name + separator) != std::string::npos) {
+        answers += subnegotiation_of(charset, std::string(1, '\2') + name);
+        return;
+      }
+    }
+    answers += subnegotiation_of(charset, std::string(1, '\3'));
   }
 }

@@ -26,6 +26,13 @@ class TelnetClient {
     int columns = 80;
     int rows = 25;
     std::string terminal_type = "XTERM";
+    // A list of names instead, given one a request, the last again at its
+    // end (as MUD clients give "TINTIN++", "XTERM", "MTTS 271").
+    std::vector<std::string> terminal_types = {};
+    // The client offers the character set (WILL CHARSET, RFC 2066) at the
+    // first request it answers, and accepts the first of these the
+    // program's REQUEST names.
+    std::vector<std::string> charsets = {};
     std::vector<std::uint8_t> refused = {};  // options refused whatever the policy
     // What the window report says, when not the terminal's size (a side of
     // 0 is one the client does not know).
@@ -63,4 +70,6 @@ class TelnetClient {
   std::array<bool, 256> we_do_{};    // options the client lets the program do
   std::vector<std::string> commands_;
   std::size_t command_bytes_ = 0;
+  std::size_t types_given_ = 0;
+  bool charset_offered_ = false;
 };
