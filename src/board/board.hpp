@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "board/questionnaire.hpp"
+
 // One piece of the banner art: CP437 text in one foreground, on a background
 // of its own or on the one in force.
 struct BannerRun {
@@ -12,10 +14,11 @@ struct BannerRun {
   bool ends_line;
 };
 
-// Everything a sysop brands: the board's short name (asked about in question
-// 9), the board that receives the upload and its dial-up number, the
+// Everything a sysop brands: the board's short name (a question's label may
+// name it), the board that receives the upload and its dial-up number, the
 // sign-off's bar and name line (all CP437), and the title banner (its rows'
-// text as written, in UTF-8, and the runs it is drawn in). A board is read
+// text as written, in UTF-8, and the runs it is drawn in), and the questions
+// it asks. A board is read
 // from a board file, the built-in one too, and holds every rule of one.
 struct Board {
   std::string short_name;
@@ -25,4 +28,5 @@ struct Board {
   std::string sign_off_name_line;
   std::vector<std::string> art_text;  // the banner rows, 1 to 12
   std::vector<BannerRun> banner;
+  Questionnaire questions;
 };

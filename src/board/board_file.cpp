@@ -1,20 +1,16 @@
 #include "board/board_file.hpp"
 
 #include <array>
-#include <map>
 #include <vector>
 
 #include "board/banner_rows.hpp"
+#include "board/board_file_reader.hpp"
+#include "board/question_keys.hpp"
 #include "console/cp437.hpp"
 
 namespace {
 
-// A value as it stands in the file: where it is, for the messages.
-struct Value {
-  std::string text;
-  int line = 0;
-  int column = 0;  // of its first character, counted in characters
-};
+using Value = BoardFileReader::Value;
 
 // Each text's key, its rule and where the board keeps it.
 struct TextKey {
@@ -32,10 +28,7 @@ constexpr TextKey text_keys[] = {
 
 constexpr const char* row_parts[] = {"text", "foreground", "background", "ends_line"};
 
-// What Windows editors write at the start of a UTF-8 file.
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-
-bool known_key(const std::string& key) {
+bool known_key(std::string_view key) {
   for (const auto& text : text_keys) {
     if (key == text.key) return true;
   }
@@ -44,108 +37,13 @@ bool known_key(const std::string& key) {
       if (key == "banner." + std::to_string(row) + "." + part) return true;
     }
   }
-  return false;
+  return is_question_key(key);
 }
-
-std::string characters(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " character" : " characters");
-}
-
-std::string fault_text(TextFault fault, TextLength length) {
-  auto range = length.least == length.most
-                   ? "exactly " + characters(length.least)
-                   : std::to_string(length.least) + " to " + characters(length.most);
-  switch (fault.kind) {
-    case TextFault::none:
-      return {};
-    case TextFault::broken_utf8:
-      return "is not valid UTF-8";
-    case TextFault::not_in_code_page_437:
-      return "code page 437 has no such character";
-    case TextFault::a_blank_where_none_may_be:
-      return "holds a blank, which it may not";
-    case TextFault::too_long:
-      return "is too long (" + range + ")";
-    case TextFault::too_short:
-      return "is empty (" + range + ")";
-    case TextFault::wrong_length:
-      return "must be " + range;
-  }
-  return {};
-}
-
-class Reader {
- public:
-  explicit Reader(std::string_view text) { read(text); }
-
-  const std::string& problem() const { return problem_; }
-  void fault(int line, int column, const std::string& what) {
-    if (problem_.empty())
-      problem_ = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
-  }
-  // The value of a key; a fault when a needed one is missing.
-  const Value* value(const std::string& key, bool needed) {
-    auto found = values_.find(key);
-    if (found != values_.end()) return &found->second;
-    if (needed) fault(lines_ + 1, 1, "the file ends without " + key);
-    return nullptr;
-  }
-
- private:
-  void read(std::string_view text) {
-    if (text.substr(0, byte_order_mark.size()) == byte_order_mark)
-      text.remove_prefix(byte_order_mark.size());
-    int number = 0;
-    while (!text.empty()) {
-      std::size_t end = text.find('\n');
-      std::string_view line = text.substr(0, end);
-      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-      ++number;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      entry(line, number);
-    }
-    lines_ = number;
-  }
-
-  void entry(std::string_view line, int number) {
-    std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string_view::npos || line[start] == '#') return;
-    std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos)
-      return fault(number, static_cast<int>(start) + 1, "a line is not key = value");
-    std::string_view key = line.substr(start, equals - start);
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
-    std::size_t value_start = line.find_first_not_of(" \t", equals + 1);
-    std::string_view value =
-        value_start == std::string_view::npos ? std::string_view{} : line.substr(value_start);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    int column = 1 + static_cast<int>(character_count(line.substr(
-                         0, value_start == std::string_view::npos ? line.size() : value_start)));
-    if (!value.empty() && value.front() == '"') {
-      if (value.size() < 2 || value.back() != '"')
-        return fault(number, column, "a quoted value does not end with a quote");
-      value = value.substr(1, value.size() - 2);
-      ++column;
-    }
-    std::string name(key);
-    if (!known_key(name))
-      return fault(number, static_cast<int>(start) + 1, "unknown key '" + name + "'");
-    auto [at, added] = values_.try_emplace(name, Value{std::string(value), number, column});
-    if (!added) {
-      fault(number, static_cast<int>(start) + 1,
-            name + " is given twice (first on line " + std::to_string(at->second.line) + ")");
-    }
-  }
-
-  std::map<std::string, Value> values_;
-  std::string problem_;
-  int lines_ = 0;
-};
 
 }  // namespace
 
-BoardFileReading parse_board_file(std::string_view text) {
-  Reader reader(text);
+BoardFileReading parse_board_file(std::string_view text, const Questionnaire* questions_by_default) {
+  BoardFileReader reader(text, known_key);
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
   Board board;
   std::array<const Value*, std::size(text_keys)> values{};
@@ -157,7 +55,7 @@ BoardFileReading parse_board_file(std::string_view text) {
     TextFault fault = board_text_fault(key.text, value->text);
     if (fault.kind != TextFault::none) {
       reader.fault(value->line, value->column + fault.column - 1,
-                   std::string(key.key) + " " + fault_text(fault, text_length(key.text)));
+                   std::string(key.key) + " " + fault_words(fault, text_length(key.text)));
       break;
     }
     board.*key.target = cp437::from_utf8(value->text);
@@ -210,6 +108,16 @@ BoardFileReading parse_board_file(std::string_view text) {
     }
     rows.push_back(art);
     board.art_text.push_back(text_value->text);
+  }
+  if (reader.sound()) {
+    auto questions = read_questionnaire(reader, board.short_name);
+    if (questions) {
+      board.questions = std::move(*questions);
+    } else if (questions_by_default) {
+      board.questions = *questions_by_default;
+    } else {
+      reader.fault(reader.end_line(), 1, "the file ends without question.1.label");
+    }
   }
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
   board.banner = banner_runs(rows);

@@ -20,6 +20,7 @@
 //   banner.1.foreground = ...          with its masks (banner_rows.hpp; the
 //   banner.1.background = ...          background may be left out: '-'
 //   banner.1.ends_line = yes           throughout; ends_line: yes)
+//   question.1.label = ...             the questions asked (question_keys.hpp)
 //
 // Every key but the optional ones must be there once. A byte-order mark at
 // the start (what some editors write) is no part of the text. The built-in
@@ -29,4 +30,8 @@ struct BoardFileReading {
   std::string problem;  // "12:5: the foreground mask is shorter than the row"
 };
 
-BoardFileReading parse_board_file(std::string_view text);
+// A file without question keys asks `questions_by_default` (the built-in
+// questionnaire; read_board_text() passes it); without them too, such a
+// file is refused, as the built-in board is when it does not write its
+// questionnaire out.
+BoardFileReading parse_board_file(std::string_view text, const Questionnaire* questions_by_default);

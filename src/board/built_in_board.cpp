@@ -15,10 +15,14 @@ std::string_view built_in_board_file() {
 
 const Board& built_in_board() {
   static const Board board = [] {
-    BoardFileReading reading = parse_board_file(built_in_board_file());
+    BoardFileReading reading = parse_board_file(built_in_board_file(), nullptr);
     // The build refused a file with a fault: none can be found here.
     if (!reading.board) std::abort();
     return std::move(*reading.board);
   }();
   return board;
+}
+
+BoardFileReading read_board_text(std::string_view text) {
+  return parse_board_file(text, &built_in_board().questions);
 }

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
     return 1;
   }
-  BoardFileReading reading = parse_board_file(text.str());
+  BoardFileReading reading = parse_board_file(text.str(), nullptr);
   if (!reading.board) {
     std::fprintf(stderr, "%s:%s\n", argv[1], reading.problem.c_str());
     return 1;

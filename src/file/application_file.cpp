@@ -3,37 +3,8 @@
 #include "file/file_name_check.hpp"
 #include "run/run_error.hpp"
 
-namespace {
-
-constexpr std::string_view file_labels[answer_count] = {
-    "Handle: ",
-    "Groups: ",
-    "Console Copier: ",
-    "Experience: ",
-    "Real Name: ",
-    "Phone Number: ",
-    "Reference #1: ",
-    "Reference #2: ",
-    "Reference #3: ",
-    "Newest Warez 1: ",
-    "Newest Warez 2: ",
-    "Newest Warez 3: ",
-    "#1 Thing to contribute: ",
-    "#2 Thing to contribute: ",
-    "#3 Thing to contribute: ",
-    "Comment #1: ",
-    "Comment #2: ",
-    "Comment #3: ",
-};
-
-}  // namespace
-
-std::string_view ApplicationFile::label(AnswerSlot slot) {
-  return file_labels[static_cast<std::size_t>(slot)];
-}
-
 void ApplicationFile::open(AnswerSet& answers) {
-  answers.file_stem = file_stem_of(answers[AnswerSlot::handle]);
+  answers.file_stem = file_stem_of(answers.handle());
   std::string checked = check_file_name(answers.file_stem + ".APP");
   medium_.open(disk_file_name(checked));
   buffered_ = 0;
@@ -41,8 +12,8 @@ void ApplicationFile::open(AnswerSet& answers) {
   open_ = true;
 }
 
-void ApplicationFile::write_answer_line(AnswerSlot slot, std::string_view answer) {
-  append(label(slot));
+void ApplicationFile::write_answer_line(std::string_view label, std::string_view answer) {
+  append(label);
   append(answer);
   append("\r\n");
   line_ends_.push_back(handed_);

@@ -6,7 +6,8 @@
 #include "file/answer_set.hpp"
 #include "file/file_medium.hpp"
 
-// The file a run produces: one labelled line per answer, CR LF after each,
+// The file a run produces: one labelled line per answer (the label of its
+// line in the board's questionnaire, then the answer), CR LF after each,
 // written through a 512-byte buffer. An existing file of the same name keeps
 // its old content until the first write-out, which cuts it.
 class ApplicationFile {
@@ -15,18 +16,16 @@ class ApplicationFile {
 
   explicit ApplicationFile(FileMedium& medium) : medium_(medium) {}
 
-  // Sets the answers' file_stem, checks the name and opens the file.
+  // Sets the answers' file_stem from the handle, checks the name and opens
+  // the file.
   void open(AnswerSet& answers);
-  // Appends the slot's label, the answer and CR LF.
-  void write_answer_line(AnswerSlot slot, std::string_view answer);
+  // Appends the label, the answer and CR LF.
+  void write_answer_line(std::string_view label, std::string_view answer);
   // Writes out what is buffered, syncs and closes; nothing when not open.
   void close();
   bool is_open() const { return open_; }
   // How many whole lines have reached the medium so far.
   std::size_t lines_on_medium() const;
-
-  // The label of each slot's line.
-  static std::string_view label(AnswerSlot slot);
 
  private:
   void append(std::string_view bytes);

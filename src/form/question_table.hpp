@@ -3,17 +3,16 @@
 #include <vector>
 
 #include "board/board.hpp"
-#include "file/answer_set.hpp"
 #include "form/painted_text.hpp"
 
 struct QuestionGroup {
   PaintedLabel label;
-  bool label_ends_line;  // false: the single answer is typed right behind the label
+  bool label_ends_line;  // false: the first answer is typed right behind the label
   bool blank_line;       // an empty line comes before the label
   std::vector<std::string> prompts;
-  std::vector<AnswerSlot> slots;  // one per prompt
+  std::vector<std::string> file_labels;  // one per prompt: its answer's line in the file
 };
 
-// The ten question groups, in the order they are asked; label 9 names the
-// board's short name.
+// The board's question groups, in the order they are asked, each label
+// painted with the board's short name in.
 std::vector<QuestionGroup> question_table(const Board& board);

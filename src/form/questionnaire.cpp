@@ -3,10 +3,9 @@
 void take_answers(StepRunner& steps, AnswerSet& answers, const QuestionGroup& group,
                   const std::function<std::string(std::string_view prompt)>& read_answer) {
   for (std::size_t i = 0; i < group.prompts.size(); ++i) {
-    AnswerSlot slot = group.slots[i];
-    answers[slot] = read_answer(group.prompts[i]);
-    if (slot == AnswerSlot::handle) steps.open_application_file(answers);
-    steps.write_answer_line(slot, answers[slot]);
+    answers.answers.push_back(read_answer(group.prompts[i]));
+    if (answers.answers.size() == 1) steps.open_application_file(answers);
+    steps.write_answer_line(group.file_labels[i], answers.answers.back());
   }
 }
 

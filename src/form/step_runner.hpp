@@ -79,8 +79,8 @@ class StepRunner {
   void open_application_file(AnswerSet& answers) {
     run(Step::open_application_file, [&] { file_.open(answers); });
   }
-  void write_answer_line(AnswerSlot slot, std::string_view answer) {
-    run(Step::write_answer_line, [&] { file_.write_answer_line(slot, answer); });
+  void write_answer_line(std::string_view label, std::string_view answer) {
+    run(Step::write_answer_line, [&] { file_.write_answer_line(label, answer); });
   }
 
  protected:

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "board/built_in_board.hpp"
 #include "file/whole_file.hpp"
 
 namespace {
@@ -33,7 +34,7 @@ BoardFileReading read_board_file(const std::string& path) {
   const std::string& text = file.text;
   if (auto nul = text.find('\0'); nul != std::string::npos)
     return problem(" holds a NUL byte: not a board file");
-  auto reading = parse_board_file(text);
+  auto reading = read_board_text(text);
   if (!reading.board) return problem(reading.problem);
   return reading;
 }

@@ -52,9 +52,7 @@ int run_program(const std::vector<std::string>& arguments) {
       std::fprintf(stderr, "bbsapply: %s\n%s", line.problem.c_str(), usage_text().c_str());
       return 2;
     case CommandLine::Action::list:
-      return list_command(line.review_path, line.all, line.json);
     case CommandLine::Action::show:
-      return show_command(line.review_path, line.json);
     case CommandLine::Action::check_board:
     case CommandLine::Action::form:
       break;
@@ -77,6 +75,11 @@ int run_program(const std::vector<std::string>& arguments) {
     board_read = std::move(reading.board);
   }
   const Board& board = board_read ? *board_read : built_in_board();
+  // The sysop's commands read applications by the board's questions.
+  if (line.action == CommandLine::Action::list)
+    return list_command(line.review_path, line.all, line.json, board.questions.file_labels());
+  if (line.action == CommandLine::Action::show)
+    return show_command(line.review_path, line.json, board.questions.file_labels());
   RunPolicyReading reading = run_policy_for(line.run_options(), StartedOn::this_process());
   if (!reading.run) {
     std::fprintf(stderr, "bbsapply: %s\n", reading.problem.c_str());

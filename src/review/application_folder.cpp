@@ -48,7 +48,7 @@ NameKind kind_of(const std::string& name) {
 // In a folder a link is not followed (it is no application of this folder);
 // a path the sysop gives is.
 ApplicationFileReading read_at(int folder, const std::string& name, const std::string& shown,
-                               bool follow) {
+                               bool follow, const FileLabels& labels) {
   WholeFile file = read_whole_file(folder, name, largest_application, follow);
   switch (file.fault) {
     case WholeFile::Fault::none:
@@ -64,7 +64,7 @@ ApplicationFileReading read_at(int folder, const std::string& name, const std::s
   }
   const std::string& text = file.text;
   const struct stat& status = file.status;
-  auto parsed = read_application(text);
+  auto parsed = read_application(text, labels);
   if (!parsed.record)
     return {std::nullopt, shown + ": not an application (" + parsed.problem + ")", false};
   ApplicationEntry entry;
@@ -77,7 +77,8 @@ ApplicationFileReading read_at(int folder, const std::string& name, const std::s
 
 }  // namespace
 
-ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups) {
+ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups, FileLabels labels)
+    : labels_(std::move(labels)) {
   fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   int listing = fd_ < 0 ? -1 : dup(fd_);
   DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
@@ -115,16 +116,16 @@ ApplicationFolder::~ApplicationFolder() {
 }
 
 ApplicationFolder::Reading ApplicationFolder::read(const File& file) const {
-  auto reading = read_at(fd_, file.name, file.name, false);
+  auto reading = read_at(fd_, file.name, file.name, false, labels_);
   if (!reading.entry) return {std::nullopt, reading.problem};
   reading.entry->backup_number = file.backup_number;
   reading.entry->backups = file.backups;
   return {std::move(reading.entry), {}};
 }
 
-FolderListing list_applications(const std::string& folder, bool backups) {
+FolderListing list_applications(const std::string& folder, bool backups, const FileLabels& labels) {
   FolderListing listing;
-  ApplicationFolder applications(folder, backups);
+  ApplicationFolder applications(folder, backups, labels);
   listing.problem = applications.problem();
   for (const auto& file : applications.files()) {
     auto reading = applications.read(file);
@@ -137,8 +138,8 @@ FolderListing list_applications(const std::string& folder, bool backups) {
   return listing;
 }
 
-ApplicationFileReading read_application_file(const std::string& path) {
-  auto reading = read_at(AT_FDCWD, path, path, true);
+ApplicationFileReading read_application_file(const std::string& path, const FileLabels& labels) {
+  auto reading = read_at(AT_FDCWD, path, path, true, labels);
   if (reading.entry) {
     auto slash = path.rfind('/');
     NameKind kind = kind_of(slash == std::string::npos ? path : path.substr(slash + 1));

@@ -32,7 +32,8 @@ class ApplicationFolder {
     int backups = 0;
   };
 
-  ApplicationFolder(const std::string& folder, bool backups);
+  // Each file is read by the questionnaire's `labels`.
+  ApplicationFolder(const std::string& folder, bool backups, FileLabels labels);
   ~ApplicationFolder();
   ApplicationFolder(const ApplicationFolder&) = delete;
   ApplicationFolder& operator=(const ApplicationFolder&) = delete;
@@ -49,6 +50,7 @@ class ApplicationFolder {
 
  private:
   int fd_ = -1;
+  FileLabels labels_;
   std::string problem_;
   std::vector<File> files_;
 };
@@ -60,7 +62,7 @@ struct FolderListing {
 };
 
 // Every application of a folder at once, for a few.
-FolderListing list_applications(const std::string& folder, bool backups);
+FolderListing list_applications(const std::string& folder, bool backups, const FileLabels& labels);
 
 struct ApplicationFileReading {
   std::optional<ApplicationEntry> entry;
@@ -69,4 +71,4 @@ struct ApplicationFileReading {
 };
 
 // One file, by its path.
-ApplicationFileReading read_application_file(const std::string& path);
+ApplicationFileReading read_application_file(const std::string& path, const FileLabels& labels);

@@ -1,57 +1,111 @@
 #include "review/application_record.hpp"
 
-#include "file/application_file.hpp"
+#include <algorithm>
+
 #include "run/answer_text.hpp"
 
+namespace {
+
+// "Referred By: " of "Referred By: a friend": a label of another
+// questionnaire, up to the first ": ".
+std::optional<std::string_view> own_label(std::string_view line) {
+  std::size_t colon = line.find(": ");
+  if (colon == std::string_view::npos || answer_text::label_key(line.substr(0, colon + 2)).empty())
+    return std::nullopt;
+  return line.substr(0, colon + 2);
+}
+
+class RecordReading {
+ public:
+  explicit RecordReading(const FileLabels& labels) : labels_(labels) { record_.asked = labels.size(); }
+
+  // False: the line is no answer and continues none.
+  bool line(std::string_view line) {
+    if (next_ < labels_.size() && line.starts_with(labels_[next_])) {
+      add(labels_[next_++], line, true);
+      return true;
+    }
+    auto label = own_label(line);
+    if (!ours(line, label) && label && !known(*label)) {
+      add(std::string(*label), line, false);
+      return true;
+    }
+    if (record_.answers.empty()) return false;
+    // Not the next label: the answer before, which held a CR LF.
+    RecordedAnswer& before = record_.answers.back();
+    before.text += "\r\n" + std::string(line);
+    before.suspect = true;
+    return true;
+  }
+
+  ApplicationRecord finish(bool ended) {
+    for (RecordedAnswer& answer : record_.answers) {
+      if (answer.text.find_first_of(answer_text::line_breaking_bytes) != std::string::npos)
+        answer.suspect = true;
+    }
+    record_.complete = ended && record_.answers_present() == static_cast<int>(labels_.size());
+    return std::move(record_);
+  }
+
+ private:
+  void add(const std::string& label, std::string_view line, bool asked) {
+    record_.answers.push_back({label, std::string(line.substr(label.size())), asked, false});
+  }
+  // A line of one of the questionnaire's labels, or whose own label names
+  // the same answer as one of them: never an answer of another questionnaire.
+  bool ours(std::string_view line, std::optional<std::string_view> label) const {
+    return std::any_of(labels_.begin(), labels_.end(), [&](const std::string& each) {
+      return line.starts_with(each) ||
+             (label && answer_text::label_key(each) == answer_text::label_key(*label));
+    });
+  }
+  // A label already read, or one that names the same answer as it.
+  bool known(std::string_view label) const {
+    return std::any_of(record_.answers.begin(), record_.answers.end(), [&](const RecordedAnswer& a) {
+      return answer_text::label_key(a.label) == answer_text::label_key(label);
+    });
+  }
+
+  const FileLabels& labels_;
+  std::size_t next_ = 0;  // the label that comes next
+  ApplicationRecord record_;
+};
+
+}  // namespace
+
 int ApplicationRecord::answers_present() const {
-  int count = 0;
-  for (const auto& answer : answers) count += answer.has_value();
-  return count;
+  return static_cast<int>(std::count_if(answers.begin(), answers.end(),
+                                        [](const RecordedAnswer& a) { return a.asked; }));
+}
+
+int ApplicationRecord::answers_not_asked() const {
+  return static_cast<int>(answers.size()) - answers_present();
 }
 
 bool ApplicationRecord::any_suspect() const {
-  for (bool each : suspect) {
-    if (each) return true;
+  return std::any_of(answers.begin(), answers.end(),
+                     [](const RecordedAnswer& a) { return a.suspect; });
+}
+
+const RecordedAnswer* ApplicationRecord::find(std::string_view label) const {
+  for (const RecordedAnswer& answer : answers) {
+    if (answer.label == label) return &answer;
   }
-  return false;
+  return nullptr;
 }
 
-std::string label_key(AnswerSlot slot) {
-  std::string_view label = ApplicationFile::label(slot);
-  return std::string(label.substr(0, label.size() - 2));  // without ": "
-}
-
-ApplicationReading read_application(std::string_view text) {
+ApplicationReading read_application(std::string_view text, const FileLabels& labels) {
   if (text.find('\0') != std::string_view::npos) return {std::nullopt, "a binary file"};
-  ApplicationRecord record;
+  RecordReading reading(labels);
   // The form's lines, as it ends them: CR LF.
-  std::size_t next = 0;  // the slot whose label comes next
-  std::optional<std::size_t> current;
   bool ended = true;
   for (int number = 1; !text.empty(); ++number) {
     std::size_t end = text.find("\r\n");
     std::string_view line = text.substr(0, end);
     ended = end != std::string_view::npos;
     text.remove_prefix(ended ? end + 2 : text.size());
-    std::string_view label = next < answer_count
-                                 ? ApplicationFile::label(static_cast<AnswerSlot>(next))
-                                 : std::string_view{};
-    if (!label.empty() && line.substr(0, label.size()) == label) {
-      current = next++;
-      record.answers[*current] = std::string(line.substr(label.size()));
-    } else if (current) {
-      // Not the next label: the answer before, which held a CR LF.
-      *record.answers[*current] += "\r\n" + std::string(line);
-      record.suspect[*current] = true;
-    } else {
+    if (!reading.line(line))
       return {std::nullopt, "line " + std::to_string(number) + " has no label of the form"};
-    }
   }
-  for (std::size_t i = 0; i < answer_count; ++i) {
-    const auto& answer = record.answers[i];
-    if (answer && answer->find_first_of(answer_text::line_breaking_bytes) != std::string::npos)
-      record.suspect[i] = true;
-  }
-  record.complete = ended && record.answers_present() == static_cast<int>(answer_count);
-  return {record, {}};
+  return {reading.finish(ended), {}};
 }

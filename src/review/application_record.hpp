@@ -1,32 +1,48 @@
 #pragma once
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "file/answer_set.hpp"
+// The file labels of the questionnaire a file is read by, in the order it
+// asks them ("Handle: ", "Real Name: ", ...), CP437.
+using FileLabels = std::vector<std::string>;
 
-// What an application file holds, read back: each labelled line's answer
-// (CP437, as the caller typed it), or nothing for a line the file lacks.
-// A run that a hang-up or a crash cut short leaves the first lines only, and
-// perhaps half a line: the file is then incomplete, with the answers it has;
-// a file with nothing in it yet is one whose run is under way (its lines
-// wait in the run's buffer) or ended before anything was written.
+// One line of an application file read back: its label, the answer (CP437,
+// as the caller typed it), whether it is one of the questionnaire's.
+struct RecordedAnswer {
+  std::string label;
+  std::string text;
+  bool asked = true;     // false: a label the questionnaire does not ask
+  bool suspect = false;  // it held a line end or 1Ah: a line of it may pass for another
+};
+
+// What an application file holds, read back by the file labels of the
+// questionnaire in use: each labelled line's answer, in the file's order.
+// A run that a hang-up or a crash cut short leaves the first lines only,
+// and perhaps half a line: the file is then incomplete, with the answers it
+// has; a file with nothing in it yet is one whose run is under way (its
+// lines wait in the run's buffer) or ended before anything was written.
 // The form writes its lines in order, each ended by CR LF, and an answer
 // holds no CR, LF or 1Ah; an older file whose answer held them reads as the
 // form wrote it (a line that is not the next label is the answer before it,
-// continued) and that answer is suspect: a line of it may pass for another.
+// continued) and that answer is suspect. A line that has none of the
+// questionnaire's labels, from a file written under other questions, is
+// read by its own label, up to the first ": ".
 struct ApplicationRecord {
-  std::array<std::optional<std::string>, answer_count> answers;
-  std::array<bool, answer_count> suspect{};
-  bool complete = false;  // every line, each ended by CR LF
+  std::vector<RecordedAnswer> answers;
+  std::size_t asked = 0;  // how many answers the questionnaire asks
+  bool complete = false;  // every one the questionnaire asks, each line ended by CR LF
 
+  // Of the answers the questionnaire asks.
   int answers_present() const;
+  int answers_not_asked() const;
   bool any_suspect() const;
-  bool nothing_written() const { return answers_present() == 0; }
-  const std::optional<std::string>& operator[](AnswerSlot slot) const {
-    return answers[static_cast<std::size_t>(slot)];
-  }
+  bool nothing_written() const { return answers.empty(); }
+  // The answer under a label, or nothing.
+  const RecordedAnswer* find(std::string_view label) const;
+  // The first line's answer: the handle, under any questionnaire.
+  std::string handle() const { return answers.empty() ? std::string() : answers.front().text; }
 };
 
 struct ApplicationReading {
@@ -35,8 +51,5 @@ struct ApplicationReading {
 };
 
 // Reads the text of a file; one that holds a NUL byte, or whose first line
-// is not the handle's, is not an application.
-ApplicationReading read_application(std::string_view text);
-
-// A label as a key: "Handle", "Phone Number", "#1 Thing to contribute".
-std::string label_key(AnswerSlot slot);
+// has no label, is not an application.
+ApplicationReading read_application(std::string_view text, const FileLabels& labels);

@@ -6,8 +6,12 @@
 
 #include "console/cp437.hpp"
 #include "console/cp437_table.hpp"
+#include "run/answer_text.hpp"
 
 namespace {
+
+// The widths of the table's answer columns: the handle, then two answers.
+constexpr std::size_t answer_columns[] = {10, 15, 12};
 
 // CP437 as the sysop's terminal shows it.
 std::string readable(std::string_view cp437_text, bool utf8) {
@@ -90,9 +94,9 @@ std::string cell(const std::string& text, std::size_t width, bool utf8) {
   return out + (utf8 ? "\xE2\x80\xA6" : "~");
 }
 
-std::string answer(const ApplicationEntry& entry, AnswerSlot slot, bool utf8) {
-  const auto& text = entry.record[slot];
-  return text ? readable(*text, utf8) : "";
+std::string answer(const ApplicationEntry& entry, std::string_view label, bool utf8) {
+  const RecordedAnswer* found = entry.record.find(label);
+  return found ? readable(found->text, utf8) : "";
 }
 
 // A time as the table (local) or the JSON (UTC) writes it.
@@ -130,6 +134,22 @@ std::string json_string(std::string_view text, bool cp437) {
   return out + "\"";
 }
 
+// A label as a key: "Handle", "Phone Number", "#1 Thing to contribute".
+std::string key_of(std::string_view label) { return std::string(answer_text::label_key(label)); }
+
+// The JSON array of the keys of the answers `pick` takes.
+template <class Pick>
+std::string key_list(const ApplicationRecord& record, Pick&& pick) {
+  std::string out = "[";
+  bool first = true;
+  for (const RecordedAnswer& each : record.answers) {
+    if (!pick(each)) continue;
+    out += (first ? "" : ", ") + json_string(key_of(each.label), true);
+    first = false;
+  }
+  return out + "]";
+}
+
 std::string entry_json(const ApplicationEntry& entry, const char* indent) {
   std::string in = std::string(indent) + "  ";
   std::string out = std::string(indent) + "{\n";
@@ -142,21 +162,16 @@ std::string entry_json(const ApplicationEntry& entry, const char* indent) {
   out += in + "\"backups\": " + std::to_string(entry.backups) + ",\n";
   out += in + "\"complete\": " + (entry.record.complete ? "true" : "false") + ",\n";
   out += in + "\"answers_present\": " + std::to_string(entry.record.answers_present()) + ",\n";
-  out += in + "\"suspect\": [";
-  bool first_suspect = true;
-  for (std::size_t i = 0; i < answer_count; ++i) {
-    if (!entry.record.suspect[i]) continue;
-    out += (first_suspect ? "" : ", ") + json_string(label_key(static_cast<AnswerSlot>(i)), false);
-    first_suspect = false;
-  }
-  out += "],\n";
+  out += in + "\"answers_asked\": " + std::to_string(entry.record.asked) + ",\n";
+  out += in + "\"suspect\": " +
+         key_list(entry.record, [](const RecordedAnswer& a) { return a.suspect; }) + ",\n";
+  out += in + "\"not_asked\": " +
+         key_list(entry.record, [](const RecordedAnswer& a) { return !a.asked; }) + ",\n";
   out += in + "\"answers\": {";
   bool first = true;
-  for (std::size_t i = 0; i < answer_count; ++i) {
-    auto slot = static_cast<AnswerSlot>(i);
-    if (!entry.record[slot]) continue;
-    out += (first ? "\n" : ",\n") + in + "  " + json_string(label_key(slot), false) + ": " +
-           json_string(*entry.record[slot], true);
+  for (const RecordedAnswer& each : entry.record.answers) {
+    out += (first ? "\n" : ",\n") + in + "  " + json_string(key_of(each.label), true) + ": " +
+           json_string(each.text, true);
     first = false;
   }
   out += (first ? "}\n" : "\n" + in + "}\n");
@@ -169,35 +184,48 @@ std::size_t name_width(std::string_view name, bool utf8) {
   return columns_of(readable_name(name, utf8));
 }
 
-std::string table_header(std::size_t file_width) {
+std::string table_header(std::size_t file_width, const FileLabels& labels, bool utf8) {
   // The file column is at least as wide as NAME.APP; the other columns fit
-  // 80 together with 12 of it.
-  return cell("File", std::max<std::size_t>(file_width, 12), false) +
-         " Handle     Real name       Phone        Ans.   Written          Bak\n";
+  // 80 together with 12 of it: the handle and the first two answers after
+  // it, headed by their labels.
+  std::string out = cell("File", std::max<std::size_t>(file_width, 12), utf8);
+  for (std::size_t i = 0; i < std::size(answer_columns); ++i) {
+    std::string head = i < labels.size() ? readable(key_of(labels[i]), utf8) : "";
+    out += " " + cell(head, answer_columns[i], utf8);
+  }
+  return out + " Ans.   Written          Bak\n";
 }
 
-std::string table_row(const ApplicationEntry& entry, std::size_t file_width, bool utf8) {
-  std::string present = std::to_string(entry.record.answers_present()) + "/18";
+std::string table_row(const ApplicationEntry& entry, std::size_t file_width,
+                      const FileLabels& labels, bool utf8) {
+  std::string present = std::to_string(entry.record.answers_present()) + "/" +
+                        std::to_string(entry.record.asked);
   if (!entry.record.complete) present += '*';
   std::string backups = entry.backup_number ? "~" + std::to_string(*entry.backup_number) + "~"
                                             : std::to_string(entry.backups);
   std::string out =
-      cell(readable_name(entry.name, utf8), std::max<std::size_t>(file_width, 12), utf8) + " " +
-      cell(answer(entry, AnswerSlot::handle, utf8), 10, utf8) + " " +
-      cell(answer(entry, AnswerSlot::real_name, utf8), 15, utf8) + " " +
-      cell(answer(entry, AnswerSlot::phone_number, utf8), 12, utf8) + " " + cell(present, 6, utf8) +
-      " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " + cell(backups, 3, utf8);
+      cell(readable_name(entry.name, utf8), std::max<std::size_t>(file_width, 12), utf8);
+  for (std::size_t i = 0; i < std::size(answer_columns); ++i) {
+    // The handle is the first line's, under any questionnaire.
+    std::string text = i == 0                 ? readable(entry.record.handle(), utf8)
+                       : i < labels.size()    ? answer(entry, labels[i], utf8)
+                                              : "";
+    out += " " + cell(text, answer_columns[i], utf8);
+  }
+  out += " " + cell(present, 6, utf8) + " " +
+         time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " + cell(backups, 3, utf8);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out + "\n";
 }
 
-std::string list_table(const std::vector<ApplicationEntry>& entries, bool utf8) {
+std::string list_table(const std::vector<ApplicationEntry>& entries, const FileLabels& labels,
+                       bool utf8) {
   std::size_t file_width = 12;
   for (const auto& entry : entries) file_width = std::max(file_width, name_width(entry.name, utf8));
-  std::string out = table_header(file_width);
+  std::string out = table_header(file_width, labels, utf8);
   bool any_incomplete = false;
   for (const auto& entry : entries) {
-    out += table_row(entry, file_width, utf8);
+    out += table_row(entry, file_width, labels, utf8);
     any_incomplete |= !entry.record.complete;
   }
   if (any_incomplete) out += incomplete_note;
@@ -206,15 +234,12 @@ std::string list_table(const std::vector<ApplicationEntry>& entries, bool utf8) 
 
 std::string show_text(const ApplicationEntry& entry, bool utf8) {
   std::string out;
-  for (std::size_t i = 0; i < answer_count; ++i) {
-    auto slot = static_cast<AnswerSlot>(i);
-    if (!entry.record[slot]) continue;
-    out += label_key(slot) + ": " + readable(*entry.record[slot], utf8) + "\n";
-    if (entry.record.suspect[i]) {
+  for (const RecordedAnswer& each : entry.record.answers) {
+    out += readable(key_of(each.label), utf8) + ": " + readable(each.text, utf8) + "\n";
+    if (each.suspect) {
       out +=
           "  (suspect: this answer holds a line end or an end-of-file mark, so a line of it may "
-          "pass "
-          "for another answer)\n";
+          "pass for another answer)\n";
     }
   }
   if (entry.record.nothing_written()) {
@@ -222,7 +247,13 @@ std::string show_text(const ApplicationEntry& entry, bool utf8) {
         "(in progress: nothing is written yet; a run keeps its answers until it ends, or it ended "
         "before the first)\n";
   } else if (!entry.record.complete) {
-    out += "(incomplete: " + std::to_string(entry.record.answers_present()) + " of 18 answers)\n";
+    out += "(incomplete: " + std::to_string(entry.record.answers_present()) + " of " +
+           std::to_string(entry.record.asked) + " answers)\n";
+  }
+  if (int others = entry.record.answers_not_asked(); others > 0) {
+    out += "(written under other questions: " + std::to_string(others) +
+           (others == 1 ? " answer has a label" : " answers have labels") +
+           " this board does not ask)\n";
   }
   if (entry.backup_number) {
     std::string name = readable_name(entry.name, utf8);

@@ -24,8 +24,8 @@ void note(const std::string& text) { std::fprintf(stderr, "bbsapply: %s\n", text
 
 }  // namespace
 
-int list_command(const std::string& folder, bool backups, bool json) {
-  ApplicationFolder applications(folder, backups);
+int list_command(const std::string& folder, bool backups, bool json, const FileLabels& labels) {
+  ApplicationFolder applications(folder, backups, labels);
   if (!applications.problem().empty()) {
     note(applications.problem());
     return 2;
@@ -47,8 +47,8 @@ int list_command(const std::string& folder, bool backups, bool json) {
     if (json) {
       say((listed == 0 ? "[\n" : ",\n") + list_json_item(*reading.entry));
     } else {
-      if (listed == 0) say(table_header(file_width));
-      say(table_row(*reading.entry, file_width, utf8));
+      if (listed == 0) say(table_header(file_width, labels, utf8));
+      say(table_row(*reading.entry, file_width, labels, utf8));
       any_incomplete |= !reading.entry->record.complete;
     }
     ++listed;
@@ -62,8 +62,8 @@ int list_command(const std::string& folder, bool backups, bool json) {
   return 0;
 }
 
-int show_command(const std::string& file, bool json) {
-  ApplicationFileReading reading = read_application_file(file);
+int show_command(const std::string& file, bool json, const FileLabels& labels) {
+  ApplicationFileReading reading = read_application_file(file, labels);
   if (!reading.entry) {
     note(reading.problem);
     return 2;

@@ -1,10 +1,13 @@
 #pragma once
 #include <string>
 
+#include "review/application_record.hpp"
+
 // The sysop's commands, writing to standard output (and a note for each
 // file skipped, or the one problem, to standard error). Each returns the
 // exit status: 0 when it listed or showed something, 1 when the folder held
 // no application, 2 for a folder or file that cannot be read or is not an
-// application. The text is UTF-8 under a UTF-8 locale, else ASCII.
-int list_command(const std::string& folder, bool backups, bool json);
-int show_command(const std::string& file, bool json);
+// application. The text is UTF-8 under a UTF-8 locale, else ASCII. Files
+// are read by the questionnaire's file `labels`.
+int list_command(const std::string& folder, bool backups, bool json, const FileLabels& labels);
+int show_command(const std::string& file, bool json, const FileLabels& labels);

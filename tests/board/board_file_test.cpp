@@ -1,4 +1,4 @@
-#include "board/board_file.hpp"
+#include "board/built_in_board.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +37,17 @@ std::string with_line(const std::string& text, int number, const std::string& li
 TEST(BoardFile, CrLfLineEndsAByteOrderMarkAndBlanksAfterAnUnquotedValueAreNotPartOfIt) {
   std::string crlf;
   for (char c : small_board()) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  auto reading = parse_board_file(crlf);
+  auto reading = read_board_text(crlf);
   ASSERT_TRUE(reading.board) << reading.problem;
   EXPECT_EQ(reading.board->name, "Testboard");
   EXPECT_EQ(reading.board->sign_off_name_line, "   Tester    ");
   EXPECT_EQ(reading.board->art_text.back(), "B2");
-  reading = parse_board_file("\xEF\xBB\xBF" + crlf);
+  reading = read_board_text("\xEF\xBB\xBF" + crlf);
   ASSERT_TRUE(reading.board) << reading.problem;
   EXPECT_EQ(reading.board->short_name, "ZQ");
-  reading = parse_board_file("\xEF\xBB\xBF" + with_line(small_board(), 2, "short_name = ABCDEFGHIJKLMNOPQRSTU"));
+  reading = read_board_text("\xEF\xBB\xBF" + with_line(small_board(), 2, "short_name = ABCDEFGHIJKLMNOPQRSTU"));
   EXPECT_EQ(reading.problem, "2:34: short_name is too long (1 to 20 characters)") << "the mark takes no column";
-  reading = parse_board_file(with_line(with_line(small_board(), 3, "name = Testboard  \t "), 4,
+  reading = read_board_text(with_line(with_line(small_board(), 3, "name = Testboard  \t "), 4,
                                        "dial_number = 555-0199   "));
   ASSERT_TRUE(reading.board) << reading.problem;
   EXPECT_EQ(reading.board->name, "Testboard");
@@ -55,7 +55,7 @@ TEST(BoardFile, CrLfLineEndsAByteOrderMarkAndBlanksAfterAnUnquotedValueAreNotPar
 }
 
 TEST(BoardFile, ASoundFileGivesItsBoardInCp437) {
-  auto reading = parse_board_file(with_line(small_board("Zül"), 7, "banner.1.text = \"▀B\""));
+  auto reading = read_board_text(with_line(small_board("Zül"), 7, "banner.1.text = \"▀B\""));
   ASSERT_TRUE(reading.board) << reading.problem;
   EXPECT_EQ(reading.board->short_name, "Z\x81l");
   EXPECT_EQ(reading.board->sign_off_name_line, "   Tester    ");
@@ -115,7 +115,7 @@ TEST(BoardFile, EachFaultNamesItsLineAndColumn) {
        "3:43: name is too long (1 to 35 characters)"},
   };
   for (const auto& c : cases) {
-    auto reading = parse_board_file(c.text);
+    auto reading = read_board_text(c.text);
     EXPECT_FALSE(reading.board) << c.name;
     EXPECT_EQ(reading.problem, c.problem) << c.name;
   }
@@ -129,7 +129,7 @@ TEST(BoardFile, IndentedCommentsBlankLinesAndTheLongestNameAndNumberAreSound) {
                                "dial_number = 555-0199");
   text = with_line(text, 1, "   # an indented comment = not a key");
   text = "\t# a tab before it\n \t \n" + text;
-  auto reading = parse_board_file(text);
+  auto reading = read_board_text(text);
   ASSERT_TRUE(reading.board) << reading.problem;
   EXPECT_EQ(reading.board->name.size() + 1 + reading.board->dial_number.size(), 37u);
 }
@@ -143,7 +143,7 @@ TEST(BoardFile, ABlankCellTakesTheColourOfAColouredNeighbour) {
     std::string board = with_line(small_board(), 7, "banner.1.text = \"" + text + "\"");
     board = with_line(board, 8, "banner.1.foreground = \"" + foreground + "\"");
     board += "banner.1.background = \"" + background + "\"\n";
-    auto reading = parse_board_file(board);
+    auto reading = read_board_text(board);
     std::vector<std::tuple<std::string, int, int>> runs;
     if (!reading.board) {
       ADD_FAILURE() << reading.problem;

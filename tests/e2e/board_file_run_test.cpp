@@ -46,7 +46,7 @@ std::string branded_file() {
 TEST(BoardFileRun, AWholeFormShowsTheBrandedBoard) {
   TempFolder folder;
   folder.write("board.conf", branded_file());
-  auto reading = parse_board_file(branded_file());
+  auto reading = read_board_text(branded_file());
   ASSERT_TRUE(reading.board) << reading.problem;
   const Board& board = *reading.board;
   PtySession session(folder.path(), 25, {}, BBSAPPLY_BINARY, {"--board", "board.conf"});

@@ -56,8 +56,9 @@ TEST_F(ReviewTest, TheListShowsEachApplicationAndNotesWhatIsNotOne) {
   auto before = folder_state(folder.path());
   auto run = run_command(folder.path(), {"--list"}, utf8_locale);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("ABC.APP      abc        Real Name       555-0100     18/18 "), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("CAFé.APP     café                                    3/18* "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("File         Handle     Groups          Console Cop… Ans. "), 0u) << run.out;
+  EXPECT_NE(run.out.find("ABC.APP      abc        grp             y            18/18 "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("CAFé.APP     café       grp             y            3/18* "), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("ABC.APP.~1~"), std::string::npos) << "backups only with --all";
   EXPECT_NE(run.err.find("bbsapply: NOTES.APP: not an application (line 1 has no label of the form)"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("bbsapply: BINARY.APP: not an application (a binary file)"), std::string::npos) << run.err;
@@ -115,7 +116,7 @@ TEST_F(ReviewTest, TheTableHasOneHeaderAndItsColumnsAndTheNoteUnderIt) {
   }
   EXPECT_NE(run.out.find("\nLONGNAME.APP.~42~ abc "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\nCAFé.APP          abc "), std::string::npos) << "read as CP437: " << run.out;
-  EXPECT_EQ(lines[6] + "\n", "* incomplete: the run was cut short, or the file is being written\n");
+  EXPECT_EQ(lines[6] + "\n", "* incomplete: cut short, being written, or written under other questions\n");
   folder.write("CAFé.APP", TempFolder::read_file(folder.file("ABC.APP")));
   auto complete = run_command(folder.path(), {"--list"}, utf8_locale);
   EXPECT_EQ(complete.out.find("* incomplete"), std::string::npos) << "no note without an incomplete row";

@@ -22,6 +22,7 @@
 #include "run/run_error.hpp"
 #include "support/open_interposer.hpp"
 #include "support/open_watch.hpp"
+#include "support/scripted_run.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {
@@ -72,7 +73,7 @@ std::set<int> open_descriptors() {
 
 AnswerSet with_handle(const std::string& handle) {
   AnswerSet answers;
-  answers[AnswerSlot::handle] = handle;
+  answers.answers = {handle};
   return answers;
 }
 
@@ -84,10 +85,10 @@ TEST(ApplicationFile, AnApplicationOfUpTo209AnswerBytesReachesTheMediumOnlyAtClo
   file.open(answers);
   EXPECT_EQ(answers.file_stem, "abc");
   std::size_t answer_bytes = 0;
-  for (std::size_t i = 0; i < answer_count; ++i) {
+  for (std::size_t i = 0; i < built_in_file_labels().size(); ++i) {
     std::string answer(i == 0 ? 3 : 11, 'a');  // 3 + 17 * 11 = 190 bytes
     answer_bytes += answer.size();
-    file.write_answer_line(static_cast<AnswerSlot>(i), answer);
+    file.write_answer_line(built_in_file_labels()[i], answer);
   }
   ASSERT_LE(answer_bytes, 209u);
   EXPECT_TRUE(medium.write_outs.empty());
@@ -105,10 +106,10 @@ TEST(ApplicationFile, The513thByteWritesOutTheFirst512) {
   ApplicationFile file(medium);
   AnswerSet answers = with_handle("h");
   file.open(answers);
-  file.write_answer_line(AnswerSlot::handle, std::string(255, 'x'));  // 8 + 255 + 2 = 265
-  file.write_answer_line(AnswerSlot::groups, std::string(237, 'y'));  // 265 + 247 = 512
+  file.write_answer_line("Handle: ", std::string(255, 'x'));  // 8 + 255 + 2 = 265
+  file.write_answer_line("Groups: ", std::string(237, 'y'));  // 265 + 247 = 512
   EXPECT_TRUE(medium.write_outs.empty());
-  file.write_answer_line(AnswerSlot::console_copier, "");
+  file.write_answer_line("Console Copier: ", "");
   EXPECT_EQ(medium.write_outs, std::vector<std::size_t>{512});
   file.close();
   EXPECT_EQ(medium.write_outs, (std::vector<std::size_t>{512, 18}));
@@ -133,8 +134,8 @@ TEST(ApplicationFile, AFullMediumKeepsWhatFitAndClosesAtOnce) {
   ApplicationFile file(medium);
   AnswerSet answers = with_handle("abc");
   file.open(answers);
-  file.write_answer_line(AnswerSlot::handle, std::string(255, 'x'));
-  EXPECT_EQ(message_of([&] { file.write_answer_line(AnswerSlot::groups, std::string(255, 'y')); }),
+  file.write_answer_line("Handle: ", std::string(255, 'x'));
+  EXPECT_EQ(message_of([&] { file.write_answer_line("Groups: ", std::string(255, 'y')); }),
             "Disk full");
   EXPECT_FALSE(file.is_open());
   EXPECT_TRUE(medium.closed);
@@ -192,7 +193,7 @@ TEST_F(PosixFileTest, AMissingFileIsCreatedAndAnExistingLongerOneReplaced) {
   folder.write("ABC.APP", std::string(2000, 'z'));
   EXPECT_EQ(open("abc"), "no error");
   EXPECT_EQ(folder.read("ABC.APP").size(), 2000u);  // kept until the first write-out
-  file.write_answer_line(AnswerSlot::handle, "abc");
+  file.write_answer_line("Handle: ", "abc");
   file.close();
   EXPECT_EQ(folder.read("ABC.APP"), "Handle: abc\r\n");
 
@@ -305,7 +306,7 @@ TEST_F(PosixFileTest, AFileSizeLimitIsAFullDiskAtTheFirstAndAtALaterWriteOut) {
       AnswerSet answers = with_handle(name);
       return message_of([&] {
         file.open(answers);
-        for (int i = 0; i < 6; ++i) file.write_answer_line(AnswerSlot::groups, std::string(200, 'g'));
+        for (int i = 0; i < 6; ++i) file.write_answer_line("Groups: ", std::string(200, 'g'));
         file.close();
       });
     }, false);
@@ -340,7 +341,7 @@ TEST_F(PosixFileTest, ABackupTakesTheLowestFreeNumberAndNeverReplacesAnOlderOne)
     ApplicationFile door_file(door_medium);
     AnswerSet answers = with_handle("keep");
     door_file.open(answers);
-    door_file.write_answer_line(AnswerSlot::handle, "keep");
+    door_file.write_answer_line("Handle: ", "keep");
     door_file.close();
     EXPECT_EQ(door_folder.read("KEEP.APP"), "Handle: keep\r\n") << c.name;
     for (const auto& [name, content] : c.after) EXPECT_EQ(door_folder.read(name), content) << c.name << ": " << name;
@@ -363,7 +364,7 @@ TEST_F(PosixFileTest, ApplicationsAreReadableByTheirOwnerAndGroupOnlyAndABackupK
     ApplicationFile first(door_medium);
     AnswerSet answers = with_handle("bob");
     first.open(answers);
-    first.write_answer_line(AnswerSlot::handle, "bob");
+    first.write_answer_line("Handle: ", "bob");
     first.close();
     umask(before);
     struct stat status {};
@@ -384,7 +385,7 @@ TEST_F(PosixFileTest, ApplicationsAreReadableByTheirOwnerAndGroupOnlyAndABackupK
     ApplicationFile second(door_medium);
     AnswerSet answers = with_handle("bob");
     second.open(answers);
-    second.write_answer_line(AnswerSlot::handle, "bob");
+    second.write_answer_line("Handle: ", "bob");
     second.close();
     struct stat backup {};
     ASSERT_EQ(stat(door_folder.file("BOB.APP.~1~").c_str(), &backup), 0);
@@ -414,7 +415,7 @@ TEST_F(PosixFileTest, WithEveryBackupNumberTakenTheRunEndsBeforeAnythingIsCut) {
   unlink(door_folder.file("FULL.APP.~40~").c_str());
   ApplicationFile next(door_medium);
   next.open(answers);
-  next.write_answer_line(AnswerSlot::handle, "full");
+  next.write_answer_line("Handle: ", "full");
   next.close();
   EXPECT_EQ(door_folder.read("FULL.APP.~40~"), "the latest");
 }
@@ -440,7 +441,7 @@ TEST_F(PosixFileTest, AHugeEarlierFileIsKeptWithoutReadingItIntoMemory) {
     AnswerSet answers = with_handle("big");
     return message_of([&] {
       door_file.open(answers);
-      door_file.write_answer_line(AnswerSlot::handle, "big");
+      door_file.write_answer_line("Handle: ", "big");
       door_file.close();
     });
   }, false);
@@ -489,7 +490,7 @@ TEST_F(PosixFileTest, ABackupThatCannotBeWrittenInFullStopsTheRunBeforeTheOldApp
     AnswerSet answers = with_handle("full");
     return message_of([&] {
       door_file.open(answers);
-      door_file.write_answer_line(AnswerSlot::handle, "full");
+      door_file.write_answer_line("Handle: ", "full");
       door_file.close();
     });
   }, false);
@@ -530,7 +531,7 @@ TEST_F(PosixFileTest, TheNinetyNinthBackupIsTheLast) {
   AnswerSet answers = with_handle("edge");
   ApplicationFile ninety_ninth(door_medium);
   ninety_ninth.open(answers);
-  ninety_ninth.write_answer_line(AnswerSlot::handle, "edge");
+  ninety_ninth.write_answer_line("Handle: ", "edge");
   ninety_ninth.close();
   EXPECT_EQ(door_folder.read("EDGE.APP.~99~"), "the latest");
   ApplicationFile hundredth(door_medium);
@@ -569,7 +570,7 @@ TEST_F(PosixFileTest, AFullFileSystemKeepsWhatFitAndCountsTheLinesThatReachedIt)
     AnswerSet answers = with_handle("full");
     std::string message = message_of([&] {
       small_file.open(answers);
-      for (int i = 0; i < 100; ++i) small_file.write_answer_line(AnswerSlot::groups, std::string(198, 'g'));
+      for (int i = 0; i < 100; ++i) small_file.write_answer_line("Groups: ", std::string(198, 'g'));
       small_file.close();
     });
     std::string content = TempFolder::read_file(small + "/FULL.APP");

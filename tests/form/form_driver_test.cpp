@@ -179,16 +179,17 @@ std::vector<Step> steps_of_a_whole_run() {
     steps.push_back(run.ends_line ? Step::print_line : Step::print_text);
   }
   steps.push_back(Step::set_viewport);
-  for (const QuestionGroup& group : question_table(built_in_board())) {
+  const std::vector<QuestionGroup> table = question_table(built_in_board());
+  for (const QuestionGroup& group : table) {
     if (group.blank_line) steps.push_back(Step::print_line);
     for (std::size_t i = 0; i < group.label.size(); ++i) {
       steps.push_back(Step::set_color);
       steps.push_back(group.label_ends_line && i + 1 == group.label.size() ? Step::print_line : Step::print_text);
     }
     steps.push_back(Step::set_color);
-    for (AnswerSlot slot : group.slots) {
+    for (std::size_t i = 0; i < group.prompts.size(); ++i) {
       steps.push_back(Step::read_line);
-      if (slot == AnswerSlot::handle) steps.push_back(Step::open_application_file);
+      if (&group == &table.front() && i == 0) steps.push_back(Step::open_application_file);
       steps.push_back(Step::write_answer_line);
     }
   }

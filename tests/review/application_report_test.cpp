@@ -17,19 +17,19 @@ ApplicationEntry entry_of(const std::string& name, const std::vector<std::string
   std::string text = expected_file(answers);
   entry.size = text.size();
   entry.modified = modified;
-  entry.record = *read_application(text).record;
+  entry.record = *read_application(text, built_in_file_labels()).record;
   return entry;
 }
 
 TEST(ApplicationReport, TheTableFitsEightyColumnsCuttingLongValuesWithAnEllipsis) {
   auto long_one = short_answers("averyveryverylonghandle");
-  long_one[4] = "Bartholomew Fitzgerald-Montgomery";
-  long_one[5] = "+1 555 0100 555 0199";
+  long_one[1] = "Bartholomew Fitzgerald-Montgomery";  // the groups, in the column after the handle
+  long_one[2] = "+1 555 0100 555 0199";
   std::vector<ApplicationEntry> entries = {entry_of("AVERYVER.APP", long_one, 2000000000),
                                            entry_of("ABC.APP", {"abc", "grp"}, 1000000000)};
   entries[0].backups = 2;
   for (bool utf8 : {true, false}) {
-    std::istringstream table(list_table(entries, utf8));
+    std::istringstream table(list_table(entries, built_in_file_labels(), utf8));
     std::vector<std::string> lines;
     for (std::string line; std::getline(table, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 4u) << "a header, two files and the note on the incomplete one";
@@ -87,7 +87,7 @@ TEST(ApplicationReport, TheJsonEscapesEveryControlByte) {
   entry.name = "C.APP";
   std::string controls;
   for (int byte = 0; byte < 0x20; ++byte) controls += static_cast<char>(byte);
-  entry.record.answers[0] = "<" + controls + "\x7f>";
+  entry.record.answers.push_back({"Handle: ", "<" + controls + "\x7f>", true, false});
   nlohmann::json parsed;
   ASSERT_NO_THROW(parsed = nlohmann::json::parse(show_json(entry)));
   EXPECT_EQ(parsed["answers"]["Handle"], "<" + controls + "\x7f>");
@@ -101,7 +101,7 @@ TEST(ApplicationReport, JsonTimesAreUtcAndMarkedZTheTablesLocal) {
   tzset();
   auto entry = entry_of("ABC.APP", short_answers(), 1766664000);
   auto json = nlohmann::json::parse(show_json(entry));
-  std::string table = list_table({entry}, true);
+  std::string table = list_table({entry}, built_in_file_labels(), true);
   if (saved) {
     setenv("TZ", before.c_str(), 1);
   } else {
@@ -117,11 +117,11 @@ TEST(ApplicationReport, JsonTimesAreUtcAndMarkedZTheTablesLocal) {
 TEST(ApplicationReport, NamesThatWouldActOnTheSysopsTerminalAreShownEscaped) {
   auto planted = entry_of("A\xC2\x9B" "31mB\xC2\x9D" "0;x\a\xE2\x80\xAE" "PPA.APP", {"x"});
   const std::string shown = "A<U+009B>31mB<U+009D>0;x^G<U+202E>PPA.APP";
-  EXPECT_NE(list_table({planted}, true).find(shown), std::string::npos) << list_table({planted}, true);
+  EXPECT_NE(list_table({planted}, built_in_file_labels(), true).find(shown), std::string::npos) << list_table({planted}, built_in_file_labels(), true);
   auto json = nlohmann::json::parse(show_json(planted));
   EXPECT_EQ(json["file"], shown);
   auto plain = entry_of("caf\xC3\xA9.APP", {"x"});
-  EXPECT_NE(list_table({plain}, true).find("caf\xC3\xA9.APP"), std::string::npos) << "letters stay letters";
+  EXPECT_NE(list_table({plain}, built_in_file_labels(), true).find("caf\xC3\xA9.APP"), std::string::npos) << "letters stay letters";
 }
 
 // An older file whose answer held a line end: shown escaped, and said to
@@ -129,7 +129,7 @@ TEST(ApplicationReport, NamesThatWouldActOnTheSysopsTerminalAreShownEscaped) {
 TEST(ApplicationReport, ASuspectAnswerIsShownEscapedAndSaidToBeSo) {
   ApplicationEntry entry;
   entry.name = "G.APP";
-  entry.record = *read_application("Handle: g\r\nGroups: g\r\nPhone Number: 555-FORGED\r\n").record;
+  entry.record = *read_application("Handle: g\r\nGroups: g\r\nPhone Number: 555-FORGED\r\n", built_in_file_labels()).record;
   std::string text = show_text(entry, true);
   EXPECT_NE(text.find("Groups: g^M^JPhone Number: 555-FORGED\n  (suspect:"), std::string::npos) << text;
   EXPECT_EQ(text.find("\nPhone Number:"), std::string::npos) << text;
@@ -137,6 +137,48 @@ TEST(ApplicationReport, ASuspectAnswerIsShownEscapedAndSaidToBeSo) {
   EXPECT_EQ(json["suspect"], nlohmann::json::array({"Groups"}));
   EXPECT_EQ(json["answers"]["Groups"], "g\r\nPhone Number: 555-FORGED");
   EXPECT_FALSE(json["answers"].contains("Phone Number"));
+}
+
+// A board of its own questions: the table's columns after the handle are
+// its first two answers, headed by their labels; the count is its own; a
+// file written under the built-in questions beside it is said to be so.
+TEST(ApplicationReport, TheBoardsOwnQuestionsHeadTheTableAndCountTheAnswers) {
+  const FileLabels board{"Handle: ", "Heard Of Us Via: ", "Rig 1: ", "Rig 2: "};
+  auto own = [&](const std::string& text) {
+    ApplicationEntry entry;
+    entry.name = "ZED.APP";
+    entry.record = *read_application(text, board).record;
+    return entry;
+  };
+  ApplicationEntry whole = own("Handle: zed\r\nHeard Of Us Via: a BBS list\r\nRig 1: 486DX\r\nRig 2: \r\n");
+  ApplicationEntry older = own(expected_file(short_answers("old")));
+  older.name = "OLD.APP";
+  std::string table = list_table({whole, older}, board, true);
+  std::istringstream lines(table);
+  std::string header, first, second;
+  std::getline(lines, header);
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(header.substr(0, 57), "File         Handle     Heard Of Us Via Rig 1        Ans.") << header;
+  EXPECT_EQ(first.substr(0, 60), "ZED.APP      zed        a BBS list      486DX        4/4    ") << first;
+  EXPECT_NE(second.find("OLD.APP      old                                     1/4* "), std::string::npos) << second;
+  EXPECT_NE(table.find("written under other questions"), std::string::npos) << table;
+
+  EXPECT_EQ(show_text(older, true).substr(0, 26), "Handle: old\nGroups: grp\nCo");
+  EXPECT_NE(show_text(older, true).find("(written under other questions: 17 answers have labels this board does "
+                                        "not ask)\n"),
+            std::string::npos);
+  auto json = nlohmann::json::parse(show_json(older));
+  EXPECT_EQ(json["answers_asked"], 4);
+  EXPECT_EQ(json["answers_present"], 1);
+  EXPECT_EQ(json["not_asked"].size(), 17u);
+  EXPECT_EQ(json["not_asked"][0], "Groups");
+  EXPECT_EQ(json["answers"]["Real Name"], "Real Name");
+  auto mine = nlohmann::json::parse(show_json(whole));
+  EXPECT_EQ(mine["complete"], true);
+  EXPECT_EQ(mine["answers"]["Heard Of Us Via"], "a BBS list");
+  EXPECT_EQ(mine["answers"]["Rig 2"], "");
+  EXPECT_EQ(mine["not_asked"], nlohmann::json::array());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ namespace {
 
 // The file's labels, written out here once rather than taken from the code
 // under test.
-const char* const file_labels[] = {
+const std::vector<std::string> file_labels = {
     "Handle: ",       "Groups: ",         "Console Copier: ",         "Experience: ",
     "Real Name: ",    "Phone Number: ",   "Reference #1: ",           "Reference #2: ",
     "Reference #3: ", "Newest Warez 1: ", "Newest Warez 2: ",         "Newest Warez 3: ",
@@ -14,6 +14,8 @@ const char* const file_labels[] = {
 
 }  // namespace
 
+const std::vector<std::string>& built_in_file_labels() { return file_labels; }
+
 std::vector<std::string> short_answers(const std::string& handle) {
   return {handle, "grp", "y", "5", "Real Name", "555-0100", "r1", "r2", "r3",
           "w1",   "w2",  "w3", "c1", "c2", "c3", "m1", "m2", "m3"};
@@ -22,7 +24,7 @@ std::vector<std::string> short_answers(const std::string& handle) {
 std::string expected_file(const std::vector<std::string>& answers) {
   std::string content;
   for (std::size_t i = 0; i < answers.size(); ++i) {
-    content += std::string(file_labels[i]) + answers[i] + "\r\n";
+    content += file_labels[i] + answers[i] + "\r\n";
   }
   return content;
 }

@@ -40,6 +40,10 @@ struct ScriptedRun : FormRig {
   }
 };
 
+// The built-in questionnaire's eighteen file labels, written out in the
+// tests rather than taken from the code under test.
+const std::vector<std::string>& built_in_file_labels();
+
 // Eighteen short answers, the handle first.
 std::vector<std::string> short_answers(const std::string& handle = "abc");
 

@@ -1,0 +1,336 @@
+#include "board/question_keys.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "board/board_text_rules.hpp"
+#include "console/cp437.hpp"
+#include "run/answer_text.hpp"
+
+namespace {
+
+using Value = BoardFileReader::Value;
+namespace rules = question_rules;
+
+enum class Part { label, foreground, ends_line, blank_before, prompt, answer };
+
+struct QuestionKey {
+  std::size_t group = 0;
+  Part part = Part::label;
+  std::size_t answer = 0;  // of prompt and answer
+};
+
+// "12" of "12.label": a number from 1 without a leading zero, and the rest.
+std::optional<std::size_t> take_number(std::string_view& text) {
+  std::size_t digits = 0;
+  while (digits < text.size() && digits < 4 && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || digits == 4 || text[0] == '0') return std::nullopt;
+  std::size_t number = std::stoul(std::string(text.substr(0, digits)));
+  text.remove_prefix(digits);
+  return number;
+}
+
+std::optional<QuestionKey> question_key(std::string_view key) {
+  constexpr std::string_view start = "question.";
+  if (key.substr(0, start.size()) != start) return std::nullopt;
+  key.remove_prefix(start.size());
+  QuestionKey parsed;
+  auto group = take_number(key);
+  if (!group || key.empty() || key.front() != '.') return std::nullopt;
+  parsed.group = *group;
+  key.remove_prefix(1);
+  constexpr std::pair<std::string_view, Part> whole[] = {{"label", Part::label},
+                                                         {"foreground", Part::foreground},
+                                                         {"ends_line", Part::ends_line},
+                                                         {"blank_before", Part::blank_before}};
+  for (const auto& [name, part] : whole) {
+    if (key == name) {
+      parsed.part = part;
+      return parsed;
+    }
+  }
+  constexpr std::pair<std::string_view, Part> numbered[] = {{"prompt.", Part::prompt},
+                                                            {"answer.", Part::answer}};
+  for (const auto& [name, part] : numbered) {
+    if (key.substr(0, name.size()) != name) continue;
+    key.remove_prefix(name.size());
+    auto answer = take_number(key);
+    if (!answer || !key.empty()) return std::nullopt;
+    parsed.part = part;
+    parsed.answer = *answer;
+    return parsed;
+  }
+  return std::nullopt;
+}
+
+std::string group_key(std::size_t group) { return "question." + std::to_string(group); }
+
+// One group's values as the file gives them.
+struct GroupValues {
+  std::map<Part, const Value*> parts;
+  std::map<std::size_t, const Value*> prompts, answers;
+  const Value* first = nullptr;  // its earliest line
+  std::string key(Part part) const {
+    constexpr const char* names[] = {"label", "foreground", "ends_line", "blank_before"};
+    return group_key(number) + "." + names[static_cast<int>(part)];
+  }
+  std::string answer_key(const char* kind, std::size_t answer) const {
+    return group_key(number) + "." + kind + "." + std::to_string(answer);
+  }
+  std::size_t number = 0;
+};
+
+bool earlier(const Value* a, const Value* b) {
+  return !b || a->line < b->line || (a->line == b->line && a->column < b->column);
+}
+
+class QuestionReading {
+ public:
+  QuestionReading(BoardFileReader& reader, std::string_view short_name)
+      : reader_(reader), short_name_(short_name) {}
+
+  std::optional<Questionnaire> read() {
+    if (!gather()) return std::nullopt;
+    Questionnaire questionnaire;
+    std::size_t answers = 0;
+    for (auto& [number, group] : groups_) {
+      if (!reader_.sound()) break;
+      questionnaire.groups.push_back(question(group, answers));
+    }
+    if (reader_.sound()) check_file_labels();
+    return questionnaire;
+  }
+
+ private:
+  void fault_at(const Value* at, bool at_key, const std::string& what, int characters_in = 1) {
+    reader_.fault(at->line, (at_key ? at->key_column : at->column) + characters_in - 1, what);
+  }
+
+  // The keys by group; the numbering's faults. False: no question key.
+  bool gather() {
+    std::vector<std::pair<const Value*, QuestionKey>> in_file_order;
+    for (const auto& [key, value] : reader_.values()) {
+      auto parsed = question_key(key);
+      if (parsed) in_file_order.emplace_back(&value, *parsed);
+    }
+    if (in_file_order.empty()) return false;
+    std::sort(in_file_order.begin(), in_file_order.end(),
+              [](const auto& a, const auto& b) { return earlier(a.first, b.first); });
+    for (const auto& [value, key] : in_file_order) {
+      if (key.group > rules::most_groups)
+        fault_at(value, true, "a board asks at most " + std::to_string(rules::most_groups) +
+                                  " question groups");
+      if (key.answer > rules::most_answers_a_group)
+        fault_at(value, true, "a question group has at most " +
+                                  std::to_string(rules::most_answers_a_group) + " answers");
+      GroupValues& group = groups_[key.group];
+      group.number = key.group;
+      if (!group.first) group.first = value;
+      if (key.part == Part::prompt) {
+        group.prompts[key.answer] = value;
+      } else if (key.part == Part::answer) {
+        group.answers[key.answer] = value;
+      } else {
+        group.parts[key.part] = value;
+      }
+    }
+    std::size_t expected = 1;
+    for (const auto& [number, group] : groups_) {
+      if (number != expected) {
+        fault_at(group.first, true,
+                 group_key(expected) + " is missing: the question groups count from 1 without "
+                                       "a gap (this is question " + std::to_string(number) + ")");
+        break;
+      }
+      ++expected;
+    }
+    return true;
+  }
+
+  Question question(const GroupValues& group, std::size_t& answers_so_far) {
+    Question question;
+    const Value* label = group.parts.count(Part::label) ? group.parts.at(Part::label) : nullptr;
+    if (!label) {
+      fault_at(group.first, true, group.key(Part::label) + " is missing: every question has a label");
+      return question;
+    }
+    answers(group, question, answers_so_far);
+    if (!reader_.sound()) return question;
+    question.label = label_text(label, group.key(Part::label));
+    if (!reader_.sound()) return question;
+    if (group.parts.count(Part::foreground))
+      question.foreground = mask(group.parts.at(Part::foreground), group.key(Part::foreground),
+                                 question.label);
+    bool no_prompt = question.prompts.size() == 1 && question.prompts[0].empty();
+    question.ends_line = yes_or_no(group, Part::ends_line, !no_prompt);
+    question.blank_before = yes_or_no(group, Part::blank_before, group.number != 1);
+    return question;
+  }
+
+  void answers(const GroupValues& group, Question& question, std::size_t& answers_so_far) {
+    for (const auto& [number, prompt] : group.prompts) {
+      if (!group.answers.count(number)) {
+        return fault_at(prompt, true,
+                        group.answer_key("prompt", number) + " has no " +
+                            group.answer_key("answer", number) + ", the answer's label in the file");
+      }
+    }
+    if (group.answers.empty()) {
+      return fault_at(group.parts.at(Part::label), true,
+                      group_key(group.number) + " has no answer: " + group.answer_key("answer", 1) +
+                          " names the first one's line in the file");
+    }
+    std::size_t expected = 1;
+    for (const auto& [number, answer] : group.answers) {
+      if (number != expected) {
+        return fault_at(answer, true,
+                        group.answer_key("answer", expected) +
+                            " is missing: a group's answers count from 1 without a gap");
+      }
+      if (group.number == 1 && number == 2) {
+        return fault_at(answer, true,
+                        "the first question asks the handle alone, which names the file: one "
+                        "answer");
+      }
+      if (++answers_so_far > rules::most_answers) {
+        return fault_at(answer, true, "a board asks at most " +
+                                          std::to_string(rules::most_answers) + " answers in all");
+      }
+      ++expected;
+      question.file_labels.push_back(
+          text(answer, group.answer_key("answer", number), {1, rules::longest_file_label}));
+      if (!reader_.sound()) return;
+      check_line_bytes(answer, group.answer_key("answer", number), question.file_labels.back());
+      auto prompt = group.prompts.find(number);
+      question.prompts.push_back(prompt == group.prompts.end()
+                                     ? std::string()
+                                     : text(prompt->second, group.answer_key("prompt", number),
+                                            {0, rules::widest_prompt}));
+      if (!reader_.sound()) return;
+      file_label_values_.emplace_back(answer, group.answer_key("answer", number));
+    }
+  }
+
+  // A text in CP437, held to its glyphs and its length.
+  std::string text(const Value* value, const std::string& key, TextLength length) {
+    TextFault fault = glyph_fault(value->text);
+    if (fault.kind == TextFault::none) fault = length_fault(value->text, length);
+    if (fault.kind != TextFault::none) {
+      fault_at(value, false, key + " " + fault_words(fault, length), fault.column);
+      return {};
+    }
+    return cp437::from_utf8(value->text);
+  }
+
+  // A label in CP437, 1 to 79 columns wide once the short name is in.
+  std::string label_text(const Value* value, const std::string& key) {
+    TextFault fault = glyph_fault(value->text);
+    if (fault.kind != TextFault::none) {
+      fault_at(value, false, key + " " + fault_words(fault, {}), fault.column);
+      return {};
+    }
+    std::string label = cp437::from_utf8(value->text);
+    if (label.empty()) fault_at(value, false, key + " is empty: a label shows 1 to 79 columns");
+    std::size_t width = 0;
+    const std::string_view mark = rules::short_name_mark;
+    for (std::size_t at = 0; at < label.size();) {
+      bool is_mark = label.substr(at, mark.size()) == mark;
+      width += is_mark ? short_name_.size() : 1;
+      if (width > rules::widest_label) {
+        fault_at(value, false,
+                 key + " is too long: at most " + std::to_string(rules::widest_label) +
+                     " columns, the short name (" + characters(short_name_.size()) + ") in",
+                 static_cast<int>(at) + 1);
+        return {};
+      }
+      at += is_mark ? mark.size() : 1;
+    }
+    return label;
+  }
+
+  std::string mask(const Value* value, const std::string& key, std::string_view label) {
+    const std::string& digits = value->text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      char c = digits[i];
+      if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+        fault_at(value, false, key + ": a colour is not 0-9 or A-F", static_cast<int>(i) + 1);
+        return {};
+      }
+    }
+    std::size_t wanted = masked_characters(label);
+    if (digits.size() != wanted) {
+      bool has_mark = label.find(rules::short_name_mark) != std::string_view::npos;
+      fault_at(value, false,
+               key + " has " + std::to_string(digits.size()) + " colours for a label of " +
+                   characters(wanted) +
+                   (has_mark ? " outside the words that hold {short_name}" : "") +
+                   ": one a character",
+               static_cast<int>(std::min(digits.size(), wanted)) + 1);
+      return {};
+    }
+    return digits;
+  }
+
+  bool yes_or_no(const GroupValues& group, Part part, bool otherwise) {
+    auto found = group.parts.find(part);
+    if (found == group.parts.end()) return otherwise;
+    const Value* value = found->second;
+    if (value->text != "yes" && value->text != "no") {
+      fault_at(value, false, group.key(part) + " is yes or no");
+      return otherwise;
+    }
+    return value->text == "yes";
+  }
+
+  // CR, LF and 1Ah would break a line of the file: shown in CP437 they are
+  // ♪, ◙ and →.
+  void check_line_bytes(const Value* value, const std::string& key, std::string_view cp437_label) {
+    for (std::size_t i = 0; i < cp437_label.size(); ++i) {
+      if (answer_text::breaks_the_line(static_cast<std::uint8_t>(cp437_label[i]))) {
+        return fault_at(value, false,
+                        key + " holds a character that is CR, LF or 1Ah in code page 437 (♪, ◙ "
+                              "or →), which would break the line in the file",
+                        static_cast<int>(i) + 1);
+      }
+    }
+  }
+
+  // The file is read back by its labels: each must be told from every other.
+  void check_file_labels() {
+    for (std::size_t j = 0; j < file_label_values_.size(); ++j) {
+      const auto& [later, later_key] = file_label_values_[j];
+      std::string b = cp437::from_utf8(later->text);
+      for (std::size_t i = 0; i < j; ++i) {
+        const auto& [earlier_value, earlier_key] = file_label_values_[i];
+        std::string a = cp437::from_utf8(earlier_value->text);
+        std::string where = earlier_key + " (line " + std::to_string(earlier_value->line) + ")";
+        std::string why;
+        if (a == b) {
+          why = " is the same label as " + where;
+        } else if (b.starts_with(a) || a.starts_with(b)) {
+          why = (b.starts_with(a) ? " begins with " : " is the start of ") + where +
+                ": the file would not read back";
+        } else if (answer_text::label_key(a) == answer_text::label_key(b)) {
+          why = " names the same answer as " + where + " once its colon and blanks are left off";
+        }
+        if (!why.empty()) return fault_at(later, true, later_key + why);
+      }
+      if (answer_text::label_key(b).empty())
+        return fault_at(later, false, later_key + " names nothing but its colon and blanks");
+    }
+  }
+
+  BoardFileReader& reader_;
+  std::string_view short_name_;
+  std::map<std::size_t, GroupValues> groups_;
+  std::vector<std::pair<const Value*, std::string>> file_label_values_;
+};
+
+}  // namespace
+
+bool is_question_key(std::string_view key) { return question_key(key).has_value(); }
+
+std::optional<Questionnaire> read_questionnaire(BoardFileReader& reader,
+                                                std::string_view short_name) {
+  return QuestionReading(reader, short_name).read();
+}
