@@ -62,8 +62,7 @@ ShownLabel shown_label(const Question& question, std::string_view short_name) {
   for_each_piece(question.label, [&](std::string_view piece, bool holds_short_name) {
     std::string text = holds_short_name ? with_short_name(piece, short_name) : std::string(piece);
     for (std::size_t i = 0; i < text.size(); ++i) {
-      int color = word_rule_color(i);
-      if (text == " ") color = 15;
+      int color = word_rule_color(i);  // a blank, a piece of its own, takes 15
       if (masked && !holds_short_name && next_digit < question.foreground.size())
         color = hex_digit(question.foreground[next_digit++]);
       shown.colors.push_back(color);

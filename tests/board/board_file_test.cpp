@@ -7,30 +7,9 @@
 #include <vector>
 #include <sstream>
 
+#include "support/board_file_text.hpp"
+
 namespace {
-
-// A small sound board: the texts, then twelve one-glyph banner rows.
-std::string small_board(const std::string& short_name = "ZQ") {
-  std::string text = "# a test board\n"
-                     "short_name = " + short_name + "\n"
-                     "name = Testboard\n"
-                     "dial_number = 555-0199\n"
-                     "sign_off_bar = ==============\n"
-                     "sign_off_name_line = \"   Tester    \"\n";
-  for (int row = 1; row <= 12; ++row) {
-    text += "banner." + std::to_string(row) + ".text = \"B" + std::to_string(row % 10) + "\"\n";
-    text += "banner." + std::to_string(row) + ".foreground = \"F9\"\n";
-  }
-  return text;
-}
-
-// The text with line `number` (1-based) replaced.
-std::string with_line(const std::string& text, int number, const std::string& line) {
-  std::istringstream lines(text);
-  std::string out, each;
-  for (int at = 1; std::getline(lines, each); ++at) out += (at == number ? line : each) + "\n";
-  return out;
-}
 
 // What editors write: CR LF line ends and a byte-order mark at the start
 // (Windows), blanks left after a value.

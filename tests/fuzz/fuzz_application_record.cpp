@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/built_in_board.hpp"
 #include "review/application_report.hpp"
 
 namespace {
@@ -26,7 +27,8 @@ void check_printable(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  ApplicationReading reading = read_application(text);
+  static const FileLabels labels = built_in_board().questions.file_labels();
+  ApplicationReading reading = read_application(text, labels);
   if (reading.record.has_value() == !reading.problem.empty()) std::abort();
   if (!reading.record) return 0;
   ApplicationEntry entry;
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (entry.record.complete && entry.record.answers_present() != 18) std::abort();
   for (bool utf8 : {true, false}) {
     check_printable(show_text(entry, utf8));
-    check_printable(list_table({entry}, utf8));
+    check_printable(list_table({entry}, labels, utf8));
   }
   check_printable(show_json(entry));
   return 0;

@@ -143,14 +143,14 @@ TEST(ApplicationReport, ASuspectAnswerIsShownEscapedAndSaidToBeSo) {
 // its first two answers, headed by their labels; the count is its own; a
 // file written under the built-in questions beside it is said to be so.
 TEST(ApplicationReport, TheBoardsOwnQuestionsHeadTheTableAndCountTheAnswers) {
-  const FileLabels board{"Handle: ", "Heard Of Us Via: ", "Rig 1: ", "Rig 2: "};
+  const FileLabels board{"Caller: ", "Heard Of Us Via: ", "Rig 1: ", "Rig 2: "};
   auto own = [&](const std::string& text) {
     ApplicationEntry entry;
     entry.name = "ZED.APP";
     entry.record = *read_application(text, board).record;
     return entry;
   };
-  ApplicationEntry whole = own("Handle: zed\r\nHeard Of Us Via: a BBS list\r\nRig 1: 486DX\r\nRig 2: \r\n");
+  ApplicationEntry whole = own("Caller: zed\r\nHeard Of Us Via: a BBS list\r\nRig 1: 486DX\r\nRig 2: \r\n");
   ApplicationEntry older = own(expected_file(short_answers("old")));
   older.name = "OLD.APP";
   std::string table = list_table({whole, older}, board, true);
@@ -159,20 +159,21 @@ TEST(ApplicationReport, TheBoardsOwnQuestionsHeadTheTableAndCountTheAnswers) {
   std::getline(lines, header);
   std::getline(lines, first);
   std::getline(lines, second);
-  EXPECT_EQ(header.substr(0, 57), "File         Handle     Heard Of Us Via Rig 1        Ans.") << header;
+  EXPECT_EQ(header.substr(0, 57), "File         Caller     Heard Of Us Via Rig 1        Ans.") << header;
   EXPECT_EQ(first.substr(0, 60), "ZED.APP      zed        a BBS list      486DX        4/4    ") << first;
-  EXPECT_NE(second.find("OLD.APP      old                                     1/4* "), std::string::npos) << second;
+  // The handle is the first line's, whatever its label.
+  EXPECT_NE(second.find("OLD.APP      old                                     0/4* "), std::string::npos) << second;
   EXPECT_NE(table.find("written under other questions"), std::string::npos) << table;
 
   EXPECT_EQ(show_text(older, true).substr(0, 26), "Handle: old\nGroups: grp\nCo");
-  EXPECT_NE(show_text(older, true).find("(written under other questions: 17 answers have labels this board does "
+  EXPECT_NE(show_text(older, true).find("(written under other questions: 18 answers have labels this board does "
                                         "not ask)\n"),
             std::string::npos);
   auto json = nlohmann::json::parse(show_json(older));
   EXPECT_EQ(json["answers_asked"], 4);
-  EXPECT_EQ(json["answers_present"], 1);
-  EXPECT_EQ(json["not_asked"].size(), 17u);
-  EXPECT_EQ(json["not_asked"][0], "Groups");
+  EXPECT_EQ(json["answers_present"], 0);
+  EXPECT_EQ(json["not_asked"].size(), 18u);
+  EXPECT_EQ(json["not_asked"][1], "Groups");
   EXPECT_EQ(json["answers"]["Real Name"], "Real Name");
   auto mine = nlohmann::json::parse(show_json(whole));
   EXPECT_EQ(mine["complete"], true);

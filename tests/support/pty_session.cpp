@@ -180,7 +180,8 @@ std::string PtySession::handed_back_faults() const {
 }
 
 RedirectedRun run_redirected(const std::string& folder, const std::string& input,
-                             std::chrono::milliseconds timeout) {
+                             std::chrono::milliseconds timeout,
+                             const std::vector<std::string>& arguments) {
   std::string in_path = folder + "/.input", out_path = folder + "/.output";
   std::ofstream(in_path, std::ios::binary) << input;
   pid_t pid = fork();
@@ -190,7 +191,7 @@ RedirectedRun run_redirected(const std::string& folder, const std::string& input
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);
-    exec_program(folder);
+    exec_program(folder, BBSAPPLY_BINARY, arguments);
   }
   auto deadline = Clock::now() + timeout;
   std::optional<int> status;

@@ -86,12 +86,13 @@ inline bool same_modes(const termios& a, const termios& b) {
          a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
-// Runs the program with standard input from `input` and standard output and
-// error into files; returns its exit status (or -1 if it did not end in time)
-// and what it wrote.
+// Runs the program (with `arguments`) with standard input from `input` and
+// standard output and error into files; returns its exit status (or -1 if
+// it did not end in time) and what it wrote.
 struct RedirectedRun {
   int status;
   std::string output;
 };
 RedirectedRun run_redirected(const std::string& folder, const std::string& input,
-                             std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+                             std::chrono::milliseconds timeout = std::chrono::milliseconds(10000),
+                             const std::vector<std::string>& arguments = {});
