@@ -42,7 +42,8 @@ bool known_key(std::string_view key) {
 
 }  // namespace
 
-BoardFileReading parse_board_file(std::string_view text, const Questionnaire* questions_by_default) {
+BoardFileReading parse_board_file(std::string_view text,
+                                  const Questionnaire* questions_by_default) {
   BoardFileReader reader(text, known_key);
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
   Board board;

@@ -55,7 +55,8 @@ BoardFileReader::BoardFileReader(std::string_view text, bool (*known)(std::strin
 }
 
 void BoardFileReader::fault(int line, int column, const std::string& what) {
-  if (problem_.empty()) problem_ = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+  if (problem_.empty())
+    problem_ = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
 }
 
 const BoardFileReader::Value* BoardFileReader::value(const std::string& key, bool needed) {

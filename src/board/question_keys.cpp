@@ -118,11 +118,12 @@ class QuestionReading {
               [](const auto& a, const auto& b) { return earlier(a.first, b.first); });
     for (const auto& [value, key] : in_file_order) {
       if (key.group > rules::most_groups)
-        fault_at(value, true, "a board asks at most " + std::to_string(rules::most_groups) +
-                                  " question groups");
+        fault_at(value, true,
+                 "a board asks at most " + std::to_string(rules::most_groups) + " question groups");
       if (key.answer > rules::most_answers_a_group)
-        fault_at(value, true, "a question group has at most " +
-                                  std::to_string(rules::most_answers_a_group) + " answers");
+        fault_at(value, true,
+                 "a question group has at most " + std::to_string(rules::most_answers_a_group) +
+                     " answers");
       GroupValues& group = groups_[key.group];
       group.number = key.group;
       if (!group.first) group.first = value;
@@ -138,8 +139,10 @@ class QuestionReading {
     for (const auto& [number, group] : groups_) {
       if (number != expected) {
         fault_at(group.first, true,
-                 group_key(expected) + " is missing: the question groups count from 1 without "
-                                       "a gap (this is question " + std::to_string(number) + ")");
+                 group_key(expected) +
+                     " is missing: the question groups count from 1 without "
+                     "a gap (this is question " +
+                     std::to_string(number) + ")");
         break;
       }
       ++expected;
@@ -151,7 +154,8 @@ class QuestionReading {
     Question question;
     const Value* label = group.parts.count(Part::label) ? group.parts.at(Part::label) : nullptr;
     if (!label) {
-      fault_at(group.first, true, group.key(Part::label) + " is missing: every question has a label");
+      fault_at(group.first, true,
+               group.key(Part::label) + " is missing: every question has a label");
       return question;
     }
     answers(group, question, answers_so_far);
@@ -159,8 +163,8 @@ class QuestionReading {
     question.label = label_text(label, group.key(Part::label));
     if (!reader_.sound()) return question;
     if (group.parts.count(Part::foreground))
-      question.foreground = mask(group.parts.at(Part::foreground), group.key(Part::foreground),
-                                 question.label);
+      question.foreground =
+          mask(group.parts.at(Part::foreground), group.key(Part::foreground), question.label);
     bool no_prompt = question.prompts.size() == 1 && question.prompts[0].empty();
     question.ends_line = yes_or_no(group, Part::ends_line, !no_prompt);
     question.blank_before = yes_or_no(group, Part::blank_before, group.number != 1);
@@ -172,7 +176,8 @@ class QuestionReading {
       if (!group.answers.count(number)) {
         return fault_at(prompt, true,
                         group.answer_key("prompt", number) + " has no " +
-                            group.answer_key("answer", number) + ", the answer's label in the file");
+                            group.answer_key("answer", number) +
+                            ", the answer's label in the file");
       }
     }
     if (group.answers.empty()) {
@@ -193,8 +198,9 @@ class QuestionReading {
                         "answer");
       }
       if (++answers_so_far > rules::most_answers) {
-        return fault_at(answer, true, "a board asks at most " +
-                                          std::to_string(rules::most_answers) + " answers in all");
+        return fault_at(
+            answer, true,
+            "a board asks at most " + std::to_string(rules::most_answers) + " answers in all");
       }
       ++expected;
       question.file_labels.push_back(
@@ -288,8 +294,9 @@ class QuestionReading {
     for (std::size_t i = 0; i < cp437_label.size(); ++i) {
       if (answer_text::breaks_the_line(static_cast<std::uint8_t>(cp437_label[i]))) {
         return fault_at(value, false,
-                        key + " holds a character that is CR, LF or 1Ah in code page 437 (♪, ◙ "
-                              "or →), which would break the line in the file",
+                        key +
+                            " holds a character that is CR, LF or 1Ah in code page 437 (♪, ◙ "
+                            "or →), which would break the line in the file",
                         static_cast<int>(i) + 1);
       }
     }

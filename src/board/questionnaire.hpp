@@ -14,10 +14,12 @@ struct Question {
   // the short name (those are painted by the word rule); empty: every word
   // by the word rule.
   std::string foreground;
-  bool ends_line = true;      // false: the first answer is typed behind the label
-  bool blank_before = true;   // an empty row comes before the label
+  bool ends_line = true;                 // false: the first answer is typed behind the label
+  bool blank_before = true;              // an empty row comes before the label
   std::vector<std::string> prompts;      // one an answer; "" for none
   std::vector<std::string> file_labels;  // one an answer: "Real Name: "
+
+  bool operator==(const Question&) const = default;
 };
 
 // The groups in the order they are asked; the first one's one answer is

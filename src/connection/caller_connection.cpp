@@ -5,7 +5,8 @@
 CallerConnection::CallerConnection(Transport& transport, LineProtocol& protocol)
     : transport_(transport), protocol_(protocol), replies_(protocol.opening()) {}
 
-void CallerConnection::received(std::string_view bytes, Clock::time_point at, bool before_urgent_mark) {
+void CallerConnection::received(std::string_view bytes, Clock::time_point at,
+                                bool before_urgent_mark) {
   protocol_.receive(bytes, at, pending_, replies_, before_urgent_mark);
 }
 

@@ -7,8 +7,8 @@
 namespace {
 
 std::string subnegotiation(std::uint8_t what, std::string_view text) {
-  std::string out{static_cast<char>(telnet::iac), static_cast<char>(telnet::sb), static_cast<char>(telnet::charset),
-                  static_cast<char>(what)};
+  std::string out{static_cast<char>(telnet::iac), static_cast<char>(telnet::sb),
+                  static_cast<char>(telnet::charset), static_cast<char>(what)};
   for (char c : text) {
     out += c;
     if (static_cast<std::uint8_t>(c) == telnet::iac) out += c;
@@ -19,7 +19,9 @@ std::string subnegotiation(std::uint8_t what, std::string_view text) {
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -63,7 +65,8 @@ void TelnetCharset::receive(std::string_view payload, std::string& out) {
   payload.remove_prefix(1);
   switch (what) {
     case telnet::charset_request: {
-      if (payload.substr(0, ttable_mark.size()) == ttable_mark) payload.remove_prefix(ttable_mark.size() + 1);
+      if (payload.substr(0, ttable_mark.size()) == ttable_mark)
+        payload.remove_prefix(ttable_mark.size() + 1);
       if (payload.empty()) {
         out += subnegotiation(telnet::charset_rejected, "");
         return;

@@ -193,7 +193,8 @@ void TelnetSession::subnegotiation(std::string_view payload, bool whole,
   payload.remove_prefix(1);
   if (option == telnet::charset) {
     // Either side's agreement lets the character set be negotiated.
-    if (!negotiator_.enabled(Side::theirs, option) && !negotiator_.enabled(Side::ours, option)) return;
+    if (!negotiator_.enabled(Side::theirs, option) && !negotiator_.enabled(Side::ours, option))
+      return;
     charset_.receive(payload, replies);
     if (charset_.take_news()) {
       InputEvent event = InputEvent::of(InputEvent::Kind::charset);

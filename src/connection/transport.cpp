@@ -130,7 +130,8 @@ void Transport::send(std::string_view bytes, Receiver& receiver, bool urgent) {
     bool input_open = !end_of_input_ && !read_failed_;
     pollfd fds[3] = {{notices::wake_fd(), POLLIN, 0},
                      {connection_.out_fd, POLLOUT, 0},
-                     {connection_.in_fd, static_cast<short>(line_ == Line::socket ? POLLIN | POLLPRI : POLLIN), 0}};
+                     {connection_.in_fd,
+                      static_cast<short>(line_ == Line::socket ? POLLIN | POLLPRI : POLLIN), 0}};
     int ms = milliseconds_until(stalled_since + stall_limit_);
     if (ms == 0) {
       write_failed_ = true;
@@ -165,7 +166,8 @@ bool Transport::read_available(Receiver& receiver) {
   char buffer[4096];
   ssize_t n = ::read(connection_.in_fd, buffer, sizeof buffer);
   if (n > 0) {
-    receiver.received(std::string_view(buffer, static_cast<std::size_t>(n)), Clock::now(), before_mark);
+    receiver.received(std::string_view(buffer, static_cast<std::size_t>(n)), Clock::now(),
+                      before_mark);
     return true;
   }
   if (n == 0) {
@@ -178,14 +180,16 @@ bool Transport::read_available(Receiver& receiver) {
 
 void Transport::receive(milliseconds timeout, Receiver& receiver) {
   pollfd fds[2] = {{notices::wake_fd(), POLLIN, 0},
-                   {connection_.in_fd, static_cast<short>(line_ == Line::socket ? POLLIN | POLLPRI : POLLIN), 0}};
+                   {connection_.in_fd,
+                    static_cast<short>(line_ == Line::socket ? POLLIN | POLLPRI : POLLIN), 0}};
   // After the end of the input only the notices are waited for.
   nfds_t count = end_of_input_ || read_failed_ ? 1 : 2;
   int ms = static_cast<int>(std::min<milliseconds::rep>(timeout.count(), 60000));
   if (poll(fds, count, ms) <= 0) return;
   if (fds[0].revents & POLLIN) notices::drain();
   if (count == 2 && (fds[1].revents & POLLPRI)) urgent_pending_ = true;
-  if (count == 2 && (fds[1].revents & (POLLIN | POLLPRI | POLLHUP | POLLERR))) read_available(receiver);
+  if (count == 2 && (fds[1].revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)))
+    read_available(receiver);
 }
 
 bool Transport::hung_up() const { return notices::hang_up() || write_failed_ || read_failed_; }

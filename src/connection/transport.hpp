@@ -31,7 +31,8 @@ class Transport {
    public:
     virtual ~Receiver() = default;
     // `before_urgent_mark`: the bytes came ahead of the mark of urgent data.
-    virtual void received(std::string_view bytes, Clock::time_point at, bool before_urgent_mark) = 0;
+    virtual void received(std::string_view bytes, Clock::time_point at,
+                          bool before_urgent_mark) = 0;
     // What was read while a write waited asked for the rest of it to be dropped.
     virtual bool output_aborted() { return false; }
   };

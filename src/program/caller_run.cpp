@@ -36,7 +36,8 @@ constexpr int mtts_screen_reader = 64;
 // ANSI, or when the start found that its telnet client works in line mode
 // (it refused to let the program echo, and shows its own line), or says
 // it reads by screen reader or has no ANSI.
-bool wants_plain(const RunPolicy& policy, const RunLoop::Caller& caller, const TerminalDevice& device) {
+bool wants_plain(const RunPolicy& policy, const RunLoop::Caller& caller,
+                 const TerminalDevice& device) {
   if (!policy.ansi || !device.program_echoes()) return true;
   return caller.mtts && ((*caller.mtts & mtts_screen_reader) || !(*caller.mtts & mtts_ansi));
 }
@@ -48,8 +49,9 @@ bool wants_plain(const RunPolicy& policy, const RunLoop::Caller& caller, const T
 bool takes_cursor_shapes(const std::string& name) {
   std::string lower;
   for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* known : {"xterm", "vte", "gnome", "konsole", "tmux", "screen", "rxvt-unicode", "alacritty",
-                            "kitty", "foot", "wezterm", "iterm", "putty", "syncterm", "contour"}) {
+  for (const char* known :
+       {"xterm", "vte", "gnome", "konsole", "tmux", "screen", "rxvt-unicode", "alacritty", "kitty",
+        "foot", "wezterm", "iterm", "putty", "syncterm", "contour"}) {
     if (lower.rfind(known, 0) == 0) return true;
   }
   return false;
@@ -118,7 +120,8 @@ Run run_form_on(const RunPolicy& policy, Charset charset, const Board& board, Tr
 void run_on(const RunPolicy& policy, Charset charset, const Board& board, int folder) {
   // Until the start has found what the terminal takes, the modes it is
   // given back are the least every ANSI terminal takes.
-  Transport transport(policy.connection, policy.limits, policy.ansi ? esc::restore_modes(false) : std::string());
+  Transport transport(policy.connection, policy.limits,
+                      policy.ansi ? esc::restore_modes(false) : std::string());
   std::unique_ptr<LineProtocol> protocol = protocol_for(policy);
   CallerConnection connection(transport, *protocol);
   Run run;

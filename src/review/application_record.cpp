@@ -17,7 +17,9 @@ std::optional<std::string_view> own_label(std::string_view line) {
 
 class RecordReading {
  public:
-  explicit RecordReading(const FileLabels& labels) : labels_(labels) { record_.asked = labels.size(); }
+  explicit RecordReading(const FileLabels& labels) : labels_(labels) {
+    record_.asked = labels.size();
+  }
 
   // False: the line is no answer and continues none.
   bool line(std::string_view line) {
@@ -61,9 +63,10 @@ class RecordReading {
   }
   // A label already read, or one that names the same answer as it.
   bool known(std::string_view label) const {
-    return std::any_of(record_.answers.begin(), record_.answers.end(), [&](const RecordedAnswer& a) {
-      return answer_text::label_key(a.label) == answer_text::label_key(label);
-    });
+    return std::any_of(record_.answers.begin(), record_.answers.end(),
+                       [&](const RecordedAnswer& a) {
+                         return answer_text::label_key(a.label) == answer_text::label_key(label);
+                       });
   }
 
   const FileLabels& labels_;

@@ -198,8 +198,8 @@ std::string table_header(std::size_t file_width, const FileLabels& labels, bool 
 
 std::string table_row(const ApplicationEntry& entry, std::size_t file_width,
                       const FileLabels& labels, bool utf8) {
-  std::string present = std::to_string(entry.record.answers_present()) + "/" +
-                        std::to_string(entry.record.asked);
+  std::string present =
+      std::to_string(entry.record.answers_present()) + "/" + std::to_string(entry.record.asked);
   if (!entry.record.complete) present += '*';
   std::string backups = entry.backup_number ? "~" + std::to_string(*entry.backup_number) + "~"
                                             : std::to_string(entry.backups);
@@ -207,13 +207,13 @@ std::string table_row(const ApplicationEntry& entry, std::size_t file_width,
       cell(readable_name(entry.name, utf8), std::max<std::size_t>(file_width, 12), utf8);
   for (std::size_t i = 0; i < std::size(answer_columns); ++i) {
     // The handle is the first line's, under any questionnaire.
-    std::string text = i == 0                 ? readable(entry.record.handle(), utf8)
-                       : i < labels.size()    ? answer(entry, labels[i], utf8)
-                                              : "";
+    std::string text = i == 0              ? readable(entry.record.handle(), utf8)
+                       : i < labels.size() ? answer(entry, labels[i], utf8)
+                                           : "";
     out += " " + cell(text, answer_columns[i], utf8);
   }
-  out += " " + cell(present, 6, utf8) + " " +
-         time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " + cell(backups, 3, utf8);
+  out += " " + cell(present, 6, utf8) + " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") +
+         " " + cell(backups, 3, utf8);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out + "\n";
 }

@@ -13,7 +13,9 @@ namespace answer_text {
 inline constexpr std::size_t longest = 255;
 inline constexpr std::string_view line_breaking_bytes = "\r\n\x1a";
 
-constexpr bool breaks_the_line(std::uint8_t byte) { return byte == '\r' || byte == '\n' || byte == 0x1a; }
+constexpr bool breaks_the_line(std::uint8_t byte) {
+  return byte == '\r' || byte == '\n' || byte == 0x1a;
+}
 
 // An answer's file label as the sysop's reports name it: without the
 // blanks and the colon that end it ("Phone Number: " is "Phone Number").

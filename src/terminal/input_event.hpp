@@ -17,11 +17,11 @@ struct InputEvent {
     erase_line,       // telnet EL: the answer erased, as Esc does
     timing_mark,      // telnet DO TIMING-MARK: answered once all before it is done
     window,           // the window as reported (`window`; a side of 0 is unknown)
-    terminal_type,    // a name the telnet client gave for its terminal (`bytes`), in its list's order
-    charset,          // the character set the telnet client agreed to (`bytes`: "UTF-8" or "CP437")
-    are_you_there,    // telnet AYT: the caller asks for a sign that the program is there
-    redraw,           // the terminal was handed back after a stop: draw it again
-    end_of_input,     // nothing more will come
+    terminal_type,  // a name the telnet client gave for its terminal (`bytes`), in its list's order
+    charset,        // the character set the telnet client agreed to (`bytes`: "UTF-8" or "CP437")
+    are_you_there,  // telnet AYT: the caller asks for a sign that the program is there
+    redraw,         // the terminal was handed back after a stop: draw it again
+    end_of_input,   // nothing more will come
   };
   Kind kind = Kind::data;
   std::string bytes;

@@ -80,6 +80,20 @@ TEST(QuestionKeys, AFileWithoutQuestionKeysAsksTheBuiltInOnes) {
   EXPECT_EQ(reading.board->questions.answer_count(), 18u);
   EXPECT_EQ(reading.board->questions.groups.size(), 10u);
   EXPECT_EQ(shown_label(reading.board->questions.groups[8], "Zork").text, "What Would You Contribute To Zork?");
+  // The built-in board's file without its question keys asks exactly what
+  // it asks with them.
+  std::string without;
+  std::string_view file = built_in_board_file();
+  for (std::size_t at = 0; at < file.size();) {
+    std::size_t end = std::min(file.find('\n', at), file.size());
+    std::string_view line = file.substr(at, end + 1 - at);
+    if (!line.starts_with("question.")) without += line;
+    at = end + 1;
+  }
+  ASSERT_NE(without.size(), file.size());
+  auto built_in_without_keys = read_board_text(without);
+  ASSERT_TRUE(built_in_without_keys.board) << built_in_without_keys.problem;
+  EXPECT_TRUE(built_in_without_keys.board->questions.groups == built_in_board().questions.groups);
   auto bare = parse_board_file(small_board(), nullptr);
   EXPECT_FALSE(bare.board);
   EXPECT_EQ(bare.problem, "31:1: the file ends without question.1.label");
