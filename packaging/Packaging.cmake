@@ -6,11 +6,11 @@
 find_program(GZIP gzip REQUIRED)
 
 # Compressed as Debian keeps them: best compression, no name or time stamp.
-foreach(source docs/bbsapply.1 packaging/changelog)
+foreach(source ${CMAKE_BINARY_DIR}/bbsapply.1 ${PROJECT_SOURCE_DIR}/packaging/changelog)
   get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}.gz
-                     COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/${source} > ${CMAKE_BINARY_DIR}/${name}.gz
-                     DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+                     COMMAND ${GZIP} -9nc ${source} > ${CMAKE_BINARY_DIR}/${name}.gz
+                     DEPENDS ${source})
 endforeach()
 add_custom_target(package_documents ALL DEPENDS ${CMAKE_BINARY_DIR}/bbsapply.1.gz ${CMAKE_BINARY_DIR}/changelog.gz)
 

@@ -9,15 +9,19 @@
 #include <cstring>
 #include <ctime>
 
+#include "file/file_name_check.hpp"
+
 namespace {
 
 constexpr int facility_user = 1;
 
-std::string escaped(std::string_view text) {
+// Control bytes and backslashes as \xNN, and bytes 80 to FF too unless
+// `utf8` keeps them (text already in UTF-8).
+std::string escaped(std::string_view text, bool utf8 = false) {
   std::string out;
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F || c == '\\') {
+    if (byte < 0x20 || byte == 0x7F || (byte > 0x7F && !utf8) || c == '\\') {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", byte);
       out += hex;
@@ -47,7 +51,7 @@ const char* ending_text(RunEnding ending) {
 }
 
 std::string place_text(const LogPlace& place) {
-  std::string text = "node " + std::to_string(place.node);
+  std::string text = "node " + (place.node_known ? std::to_string(place.node) : "?");
   std::string where = place.drop_file;
   if (!place.peer.empty()) where += (where.empty() ? "" : ", ") + place.peer;
   if (!where.empty()) text += " (" + escaped(where) + ")";
@@ -61,14 +65,19 @@ DoorLogLine door_log_line(const LogPlace& place, const RunReport& report, std::s
                  : report.ending == RunEnding::failed ? 3
                                                       : 4;
   std::string text = place_text(place);
-  text += report.file_name.empty() ? "no file" : escaped(report.file_name);
+  // The file by its name on disk, as the sysop's --list shows it.
+  text += report.file_name.empty() ? "no file" : escaped(disk_file_name(report.file_name), true);
   text += ": ";
   text += ending_text(report.ending);
-  if (report.ending == RunEnding::failed) text += " (" + escaped(report.failure) + ")";
+  if (!report.detail.empty()) text += " (" + escaped(report.detail) + ")";
   text += ", " + std::to_string(report.answers_on_disk) +
           (report.answers_on_disk == 1 ? " answer" : " answers") + " in the file";
   if (!caller.empty()) text += " (" + escaped(caller) + ")";
   return {severity, text};
+}
+
+DoorLogLine start_failure_line(const LogPlace& place, std::string_view problem) {
+  return {3, place_text(place) + "cannot start: " + escaped(problem)};
 }
 
 bool send_to_system_log(const DoorLogLine& line, const std::string& socket_path) {

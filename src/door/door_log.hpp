@@ -19,6 +19,7 @@ struct LogPlace {
   int node = 1;
   std::string drop_file;
   std::string peer;
+  bool node_known = true;  // false: "node ?", a drop file that could not be read
 };
 
 // Caller input in the line (the file name comes from the handle, the
@@ -27,6 +28,10 @@ struct LogPlace {
 // terminal ("cp437, 80x25, SyncTERM") and follows in parentheses.
 DoorLogLine door_log_line(const LogPlace& place, const RunReport& report,
                           std::string_view caller = {});
+
+// The line of a run that could not start (err): "node 3 (door.sys, ...):
+// cannot start: board.conf:12:5: ...".
+DoorLogLine start_failure_line(const LogPlace& place, std::string_view problem);
 
 // Sends the line as one datagram to the log socket (by default the
 // system's, /dev/log), in the classic format: "<PRI>Mmm dd hh:mm:ss

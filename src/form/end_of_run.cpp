@@ -62,6 +62,9 @@ RunReport end_the_run(const FormIo& io, PlainText& text, RunOutcome outcome, App
     final_prompt(io.loop, text);
   }
   if (io.hands_back_connection && !text.at_line_start()) text.write("\r\n");
+  // A limit's warning no longer holds once the run is over: its row is
+  // cleared before the terminal goes back to the board or the shell.
+  io.display.notice({});
   io.display.flush();
   return report;
 }

@@ -28,6 +28,10 @@ std::unique_ptr<LineProtocol> protocol_for(const RunPolicy& policy) {
   return std::make_unique<PlainLine>(!isatty(policy.connection.in_fd));
 }
 
+constexpr std::string_view no_time_words =
+    "Your time for this call is up: there is none left for the application form. Please call "
+    "again later.\r\n";
+
 // The bits of an MTTS name (the Mud Terminal Type Standard) the form cares for.
 constexpr int mtts_ansi = 1;
 constexpr int mtts_screen_reader = 64;
@@ -74,6 +78,14 @@ struct Run {
 Run run_form_on(const RunPolicy& policy, Charset charset, const Board& board, Transport& transport,
                 CallerConnection& connection, FileMedium& medium) {
   Run run;
+  // No time left at all (--minutes 0, or a drop file's): said in words,
+  // before anything is drawn or asked.
+  if (policy.limits.time_left && *policy.limits.time_left <= RunLimits::Duration::zero()) {
+    connection.write(no_time_words);
+    transport.set_reset({});  // nothing drawn: nothing to restore
+    run.report = {RunEnding::time_limit, "no time left at the start", {}, 0};
+    return run;
+  }
   bool bbs_caller = policy.bbs_caller();
   bool fallback_cp437 = charset == Charset::automatic ? bbs_caller : charset == Charset::cp437;
   TextConsole console;
@@ -133,7 +145,7 @@ void run_on(const RunPolicy& policy, Charset charset, const Board& board, int fo
     // themselves): the file is closed and the terminal restored on the way
     // out here, and the run is logged as the failure it is.
     run.report.ending = RunEnding::failed;
-    run.report.failure = "Out of memory";
+    run.report.detail = "Out of memory";
   }
   policy.finish(run.report, std::string(run.plain ? "plain, " : "") + describe(run.caller));
 }

@@ -17,6 +17,7 @@
 #include "program/caller_run.hpp"
 #include "program/command_line.hpp"
 #include "program/run_policy.hpp"
+#include "program/start_refusal.hpp"
 #include "review/review_commands.hpp"
 
 namespace {
@@ -35,6 +36,20 @@ void open_standard_descriptors() {
   }
 }
 
+// The caller's place when the drop file the board named cannot be read:
+// a door's caller, on standard input and output as far as can be told, on
+// a node that --node may name.
+RunPolicy policy_without_drop_file(const CommandLine& line, const StartedOn& started) {
+  RunOptions options = line.run_options();
+  options.drop_file.reset();
+  RunPolicy policy = *run_policy_for(options, started).run;
+  policy.door = true;
+  policy.place.node_known = line.node.has_value();
+  std::string name = *line.drop_file;
+  policy.place.drop_file = name.substr(name.rfind('/') + 1);
+  return policy;
+}
+
 }  // namespace
 
 int run_program(const std::vector<std::string>& arguments) {
@@ -49,7 +64,9 @@ int run_program(const std::vector<std::string>& arguments) {
       std::fputs(version_text().c_str(), stdout);
       return 0;
     case CommandLine::Action::usage_error:
-      std::fprintf(stderr, "bbsapply: %s\n%s", line.problem.c_str(), usage_text().c_str());
+      // One line naming what is wrong, and where the options are told.
+      std::fprintf(stderr, "bbsapply: %s\nbbsapply --help shows the options.\n",
+                   line.problem.c_str());
       return 2;
     case CommandLine::Action::list:
     case CommandLine::Action::show:
@@ -61,42 +78,42 @@ int run_program(const std::vector<std::string>& arguments) {
   // there, else the built-in one.
   std::optional<std::string> board_file = line.board_file;
   if (!board_file && access(default_board_file, F_OK) == 0) board_file = default_board_file;
-  std::optional<Board> board_read;
-  if (board_file) {
-    BoardFileReading reading = read_board_file(*board_file);
-    if (!reading.board) {
-      std::fprintf(stderr, "bbsapply: %s\n", reading.problem.c_str());
+  std::optional<BoardFileReading> board_reading;
+  if (board_file) board_reading = read_board_file(*board_file);
+  if (line.action != CommandLine::Action::form) {
+    if (board_reading && !board_reading->board) {
+      std::fprintf(stderr, "bbsapply: %s\n", board_reading->problem.c_str());
       return 2;
     }
-    if (line.action == CommandLine::Action::check_board) {
-      std::printf("%s: the board is sound\n", board_file->c_str());
-      return 0;
+    const Board& board = board_reading ? *board_reading->board : built_in_board();
+    // The sysop's commands read applications by the board's questions.
+    switch (line.action) {
+      case CommandLine::Action::list:
+        return list_command(line.review_path, line.all, line.json, board.questions.file_labels());
+      case CommandLine::Action::show:
+        return show_command(line.review_path, line.json, board.questions.file_labels());
+      default:
+        std::printf("%s: the board is sound\n", board_file->c_str());
+        return 0;
     }
-    board_read = std::move(reading.board);
   }
-  const Board& board = board_read ? *board_read : built_in_board();
-  // The sysop's commands read applications by the board's questions.
-  if (line.action == CommandLine::Action::list)
-    return list_command(line.review_path, line.all, line.json, board.questions.file_labels());
-  if (line.action == CommandLine::Action::show)
-    return show_command(line.review_path, line.json, board.questions.file_labels());
-  RunPolicyReading reading = run_policy_for(line.run_options(), StartedOn::this_process());
-  if (!reading.run) {
-    std::fprintf(stderr, "bbsapply: %s\n", reading.problem.c_str());
-    return 2;
-  }
+  // A caller's run: where the caller is comes first, so that a run that
+  // cannot start is told to the sysop and the caller where they are.
+  StartedOn started = StartedOn::this_process();
+  RunPolicyReading reading = run_policy_for(line.run_options(), started);
+  if (!reading.run) return refuse_start(policy_without_drop_file(line, started), reading.problem);
+  const RunPolicy& policy = *reading.run;
+  if (board_reading && !board_reading->board) return refuse_start(policy, board_reading->problem);
+  const Board& board = board_reading ? *board_reading->board : built_in_board();
   // Where the applications go: a folder the program can write in, checked
   // before anything is drawn.
   int folder = AT_FDCWD;
   if (line.folder) {
     folder = open(line.folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0 || faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
-      std::fprintf(stderr, "bbsapply: --folder %s: %s\n", line.folder->c_str(),
-                   std::strerror(errno));
-      return 2;
-    }
+    if (folder < 0 || faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+      return refuse_start(policy, "--folder " + *line.folder + ": " + std::strerror(errno));
   }
-  run_on(*reading.run, line.charset, board, folder);
+  run_on(policy, line.charset, board, folder);
   if (folder != AT_FDCWD) close(folder);
   return 0;
 }

@@ -36,8 +36,8 @@ void RunPolicy::finish(const RunReport& report, const std::string& caller) const
 StartedOn StartedOn::this_process() {
   StartedOn started;
   started.terminal = isatty(0) != 0;
-  if (const char* ssh = std::getenv("SSH_CONNECTION"); ssh && started.terminal)
-    started.ssh_connection = ssh;
+  // sshd names the caller whether it made a pseudo-terminal or not (ssh -T).
+  if (const char* ssh = std::getenv("SSH_CONNECTION")) started.ssh_connection = ssh;
   if (const char* term = std::getenv("TERM")) started.term = term;
   return started;
 }

@@ -33,7 +33,7 @@ struct RunPolicy {
   // idle limit.
   bool keep_backups = false;
   bool door = false;      // run as a door, with a drop file
-  bool over_ssh = false;  // on the pseudo-terminal sshd made for a caller
+  bool over_ssh = false;  // sshd's caller, on the pseudo-terminal it made or on its pipes
   // The caller's terminal takes ANSI and is shown the painted form; else
   // the plain one (the drop file says it takes none, --plain, or a local
   // terminal whose TERM is dumb).
@@ -55,8 +55,9 @@ struct RunPolicy {
 
 // What the program's standard input is, as the system tells it at the
 // start: a terminal or not, and the caller's address when sshd started the
-// program for a caller on the pseudo-terminal it made ("client-address
-// client-port server-address server-port", SSH_CONNECTION).
+// program for a caller, on the pseudo-terminal it made or on pipes (ssh -T)
+// ("client-address client-port server-address server-port",
+// SSH_CONNECTION).
 struct StartedOn {
   bool terminal = false;
   std::string ssh_connection;

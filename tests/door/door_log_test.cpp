@@ -30,8 +30,9 @@ TEST(DoorLog, OneLineNamesTheNodeTheFileTheEndingAndTheAnswersOnDisk) {
        "node 4: ABC.APP: failed (Disk full in close_application_file), 2 answers in the file"},
       // A handle is caller input: control bytes, bytes from 7F up and backslashes are escaped.
       {{Ending::normal, "", "A\x1b[2J\n\\\x81.APP", 18}, 6,
-       "node 4: A\\x1B[2J\\x0A\\x5C\\x81.APP: completed, 18 answers in the file"},
-      {{Ending::normal, "", "A\x7f" "B.APP", 18}, 6, "node 4: A\\x7FB.APP: completed, 18 answers in the file"},
+       "node 4: A\\x1B[2J\\x0A\\x5Cü.APP: completed, 18 answers in the file"},
+      // The name as it is on disk, as --list shows it: CP437 in UTF-8.
+      {{Ending::normal, "", "A\x7f" "B\x82.APP", 18}, 6, "node 4: A⌂Bé.APP: completed, 18 answers in the file"},
   };
   for (const auto& c : cases) {
     auto line = door_log_line(LogPlace{4, "", ""}, c.report);

@@ -173,6 +173,10 @@ TEST(DoorRun, TheSecondsOfADoorSysOrChainTxtEndTheRunOnTime) {
     EXPECT_NE(screen_text(board.screen()).find("Your time is up. Your answers so far are in ABC.APP."),
               std::string::npos)
         << screen_text(board.screen());
+    // The warning shown half way through is cleared when the run hands the
+    // caller back to the board.
+    EXPECT_NE(board.raw().find("Your time ends in"), std::string::npos) << "the warning was shown";
+    EXPECT_EQ(screen_text(board.screen()).find("Your time ends in"), std::string::npos) << screen_text(board.screen());
     EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
   }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -137,6 +138,33 @@ TEST(Ssh, TheShippedSetupRunsTheWholeFormForACallerWithNoPassword) {
   other.hang_up();
   other.wait_exit();
   EXPECT_EQ(other.output().find("escaped"), std::string::npos);
+}
+
+// A caller whose client asks for no pseudo-terminal (ssh -T) reaches the
+// form on sshd's pipes: the run is a connection's all the same, and its
+// end is logged with the caller's address.
+TEST(Ssh, ACallerWithoutAPseudoTerminalIsLoggedAsTheConnectionItIs) {
+  SKIP_WITHOUT(SshServer::unavailable());
+  TempFolder folder;
+  PrivateLog log(folder.path());
+  std::string program = folder.file("bbsapply");
+  std::filesystem::copy_file(BBSAPPLY_BINARY, program);
+  chmod(program.c_str(), 0755);
+  std::filesystem::copy_file(test_board_file, folder.file("board.conf"));
+  chmod(folder.file("board.conf").c_str(), 0644);
+  SshServer server(folder.path(), log.path());
+  std::string config = example_config(program + " --board " + folder.file("board.conf"), server.home());
+  ASSERT_TRUE(server.start(config)) << server.said();
+  auto arguments = client_arguments(server.port());
+  std::replace(arguments.begin(), arguments.end(), std::string("-tt"), std::string("-T"));
+  PtySession caller(folder.path(), 25, {}, "/usr/bin/ssh", arguments, {"TERM=xterm-256color", "HOME=" + folder.path()});
+  ASSERT_TRUE(caller.wait_for_text(14, "Enter Your Handle:", ms(10000))) << screen_text(caller.screen()) << server.said();
+  caller.hang_up();
+  caller.wait_exit();
+  auto line = log.next(ms(5000));
+  ASSERT_TRUE(line.has_value()) << server.said();
+  EXPECT_NE(line->find("]: node 1 (127.0.0.1:"), std::string::npos) << *line;
+  EXPECT_NE(line->find("): no file: hang-up, 0 answers in the file"), std::string::npos) << *line;
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cstring>
 
 #include "support/child_process.hpp"
+#include "program/start_refusal.hpp"
 #include "support/command_run.hpp"
 #include "support/scripted_run.hpp"
 #include "support/telnet_board.hpp"
@@ -37,6 +39,24 @@ std::string joined(EmulatedTerminal& screen) {
   std::string text;
   for (int row = 1; row <= screen.rows(); ++row) text += screen.row_text(row) + " ";
   return text;
+}
+
+// The version as the package's changelog writes it, the one place it is
+// written: "bbsapply (1.3) unstable; ...".
+std::string changelog_version() {
+  std::ifstream changelog(BBSAPPLY_SOURCE_DIR "/packaging/changelog");
+  std::string first;
+  std::getline(changelog, first);
+  return first.substr(first.find('(') + 1, first.find(')') - first.find('(') - 1);
+}
+
+// The manual page the build made names the same version.
+TEST(Version, TheProgramAndTheManualPageSayTheChangelogsVersion) {
+  std::ifstream page(std::string(BBSAPPLY_BINARY) + ".1");
+  std::string first;
+  std::getline(page, first);
+  EXPECT_NE(first.find("\"bbsapply " + changelog_version() + "\""), std::string::npos) << first;
+  EXPECT_FALSE(changelog_version().empty());
 }
 
 TEST(TelnetDoor, AWholeApplicationOverTcpAfterTheRequestsOfTheStart) {
@@ -334,7 +354,7 @@ TEST(CommandLine, HelpAndVersionSayTheirPieceAndEverythingElseIsStatus2BeforeAny
   };
   const Case cases[] = {
       {{"--help"}, 0, "Usage: bbsapply"},
-      {{"--version"}, 0, "bbsapply "},
+      {{"--version"}, 0, "bbsapply " + changelog_version() + "\n"},
       {{"--colour"}, 2, "unknown option '--colour'"},
       {{"-d"}, 2, "-d needs a drop file"},
       {{"-d", "door32.sys", "more"}, 2, "unexpected 'more'"},
@@ -357,10 +377,14 @@ TEST(CommandLine, HelpAndVersionSayTheirPieceAndEverythingElseIsStatus2BeforeAny
     EXPECT_EQ(run.status, c.status) << c.says;
     EXPECT_NE((c.status == 2 ? run.err : run.out).find(c.says), std::string::npos) << run.err << run.out;
     if (c.status == 2) {
-      EXPECT_EQ(run.out, "") << c.says;  // nothing drawn
-      // A usage error shows the usage; a drop file's problem is one line.
+      // A usage error is its line and one saying where the options are; a
+      // drop file's problem is its one line, and the caller a door's, told
+      // in words without a path; nothing is drawn.
       bool drop_problem = c.arguments.size() == 2 && (c.arguments[0] == "-d" || c.arguments[0] == "--drop-file");
-      EXPECT_EQ(run.err.find("Usage:") == std::string::npos, drop_problem) << run.err;
+      EXPECT_EQ(run.out, drop_problem ? std::string(start_refusal_words) : "") << c.says;
+      std::size_t line_end = run.err.find('\n');
+      EXPECT_EQ(run.err.rfind("bbsapply: ", 0), 0u) << run.err;
+      EXPECT_EQ(run.err.substr(line_end + 1), drop_problem ? "" : "bbsapply --help shows the options.\n") << run.err;
     }
   }
 }

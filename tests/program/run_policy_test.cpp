@@ -68,6 +68,7 @@ TEST(RunPolicy, EveryConnectionKeepsEarlierApplicationsAndHasAnIdleLimit) {
       {"a local terminal", {true, "", "xterm"}, false},
       {"a socket or a pipe", {false, "", ""}, true},
       {"a pseudo-terminal sshd made for a caller", {true, "192.0.2.7 50123 192.0.2.1 22", ""}, true},
+      {"sshd's pipes (ssh -T)", {false, "192.0.2.7 50123 192.0.2.1 22", ""}, true},
   };
   for (const auto& c : cases) {
     RunPolicyReading reading = run_policy_for(RunOptions{}, c.started);
@@ -99,6 +100,10 @@ TEST(RunPolicy, ACallerOverSshIsLoggedWithTheAddressSshdNames) {
   }
   RunPolicyReading local = run_policy_for(RunOptions{}, StartedOn{true, "", "xterm"});
   EXPECT_FALSE(local.run->logged());
+  // Without a pseudo-terminal (ssh -T) the caller is logged all the same.
+  RunPolicyReading piped = run_policy_for(RunOptions{}, StartedOn{false, "192.0.2.7 50123 192.0.2.1 22", ""});
+  EXPECT_TRUE(piped.run->logged());
+  EXPECT_EQ(piped.run->place.peer, "192.0.2.7:50123");
 }
 
 // The plain form is chosen by the drop file, by --plain, or by a local

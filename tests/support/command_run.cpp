@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "support/child_process.hpp"
+#include "support/private_log.hpp"
 #include "support/program_arguments.hpp"
 #include "support/temp_folder.hpp"
 
@@ -23,6 +24,9 @@ CommandRun start_and_read(const std::string& folder, const std::vector<std::stri
     dup2(out_fd, 1);
     dup2(err_fd, 2);
     if (chdir(folder.c_str()) != 0) _exit(126);
+    // A run that is logged (a door's that cannot start) never reaches the
+    // machine's log.
+    PrivateLog::keep_from_machine_log();
     if (before_exec) before_exec();
     std::vector<char*> argv{const_cast<char*>(BBSAPPLY_BINARY)};
     for (const auto& word : words) argv.push_back(const_cast<char*>(word.c_str()));

@@ -72,6 +72,7 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
     } else {
       dup2(board_, 0);
       dup2(board_, 1);
+      if (options_.error_on_connection) dup2(board_, 2);
     }
     if (chdir(folder.c_str()) != 0) _exit(126);
     std::vector<std::string> arguments;

@@ -49,6 +49,8 @@ class TelnetBoard {
     // with -d; the caller's socket is then standard input and output.
     std::string drop_name = {};
     std::string drop_text = {};
+    // Standard error on the caller's socket too, as inetd gives it.
+    bool error_on_connection = false;
   };
 
   explicit TelnetBoard(const std::string& folder) : TelnetBoard(folder, Options()) {}
