@@ -2,7 +2,7 @@
 # Makes sure the Debian packages the tests build against are present.
 # As root with apt-get they are installed; elsewhere the install command is shown.
 set -eu
-packages="libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev inetutils-telnet putty-tools openbsd-inetd openssh-server openssh-client"
+packages="libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev inetutils-telnet putty-tools openbsd-inetd openssh-server openssh-client msmtp"
 missing=""
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 [ -f /usr/include/vterm.h ] || missing="$missing libvterm-dev"
@@ -16,6 +16,8 @@ command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
 # A real OpenSSH server and client, for the test of the shipped sshd setup.
 [ -x /usr/sbin/sshd ] || missing="$missing openssh-server"
 [ -x /usr/bin/ssh ] || missing="$missing openssh-client"
+# A real mail transport's sendmail interface, for the test of --notify.
+[ -x /usr/bin/msmtp ] || missing="$missing msmtp"
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing test packages:$missing"

@@ -2,7 +2,7 @@
 # The Debian package end to end, as root: lintian reports no error or
 # warning, it installs with dpkg, the installed program says its version,
 # finds its board file sound and takes a piped run, the units set their
-# limits and pass systemd-analyze (verify, and an exposure of 2.5 or lower)
+# limits and pass systemd-analyze (verify, and an exposure of 0.4 or lower for the form's unit)
 # where that is available, a run in the service's sandbox keeps within it,
 # and removing it leaves nothing of
 # it behind but the sysop's board file, which purging takes too.
@@ -26,6 +26,10 @@ files=$(dpkg -L bbsapply)
 version=$(/usr/bin/bbsapply --version)
 expected="bbsapply $(dpkg-deb -f "$deb" Version)"
 [ "$version" = "$expected" ] || fail "--version says '$version', not '$expected'"
+# The manual page names the same version, the changelog's.
+zcat /usr/share/man/man1/bbsapply.1.gz | head -1 | grep -q "\"$expected\"" || fail "the manual page names another version"
+zcat /usr/share/doc/bbsapply/changelog.gz | head -1 | grep -q "^bbsapply ($(dpkg-deb -f "$deb" Version))" ||
+  fail "the changelog's newest entry is not the package's version"
 
 # Eighteen answers and a key for the sign-off, piped in.
 answers='abc\rgrp\ry\r5\rJo Tester\r555-0100\rref one\rref two\rref three\rnone\rVX\r'
@@ -40,13 +44,17 @@ units=/usr/lib/systemd/system
 for setting in MaxConnections= MaxConnectionsPerSource=; do
   grep -q "^$setting" "$units/bbsapply.socket" || fail "bbsapply.socket sets no $setting"
 done
+for unit in bbsapply-notify.service bbsapply-notify.path; do
+  [ -f "$units/$unit" ] || fail "$unit is not installed"
+done
 for setting in RuntimeMaxSec= MemoryMax= TasksMax= CPUQuota=; do
   grep -q "^$setting" "$units/bbsapply@.service" || fail "bbsapply@.service sets no $setting"
 done
 if command -v systemd-analyze >/dev/null 2>&1; then
-  systemd-analyze verify "$units/bbsapply.socket" "$units/bbsapply@.service"
-  # An exposure of 2.5 or lower.
-  systemd-analyze security --offline=true --threshold=25 "$units/bbsapply@.service" | tail -1
+  systemd-analyze verify "$units/bbsapply.socket" "$units/bbsapply@.service" \
+    "$units/bbsapply-notify.service" "$units/bbsapply-notify.path"
+  # The form's unit keeps an exposure of 0.4 or lower.
+  systemd-analyze security --offline=true --threshold=4 "$units/bbsapply@.service" | tail -1
 else
   echo "test-package: no systemd-analyze here; the units are not verified"
 fi

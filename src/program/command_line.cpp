@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "door/node.hpp"
+#include "notify/application_mail.hpp"
 
 namespace {
 
@@ -107,6 +108,22 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         return problem("--list and --show go one at a time");
       line.review_path = *file;
       line.action = CommandLine::Action::show;
+    } else if (option == "--notify") {
+      auto folder = take_value();
+      if (!folder || folder->empty()) return problem("--notify needs the applications' folder");
+      if (line.action == CommandLine::Action::list || line.action == CommandLine::Action::show)
+        return problem("--notify goes without --list and --show");
+      line.review_path = *folder;
+      line.action = CommandLine::Action::notify;
+    } else if (option == "--mail-to") {
+      auto address = take_value();
+      if (!address || !sound_address(*address))
+        return problem("--mail-to needs the sysop's address, in printable ASCII");
+      line.mail_to = *address;
+    } else if (option == "--sendmail") {
+      auto program = take_value();
+      if (!program || program->empty()) return problem("--sendmail needs a program");
+      line.sendmail = *program;
     } else if (option == "--all" || option == "--json" || option == "--plain") {
       if (!takes_no_value()) return problem(option + " takes no value");
       (option == "--all" ? line.all : option == "--json" ? line.json : line.plain) = true;
@@ -137,6 +154,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   if (line.action != CommandLine::Action::usage_error && line.action != CommandLine::Action::help) {
     if (line.all && line.action != CommandLine::Action::list)
       return problem("--all goes with --list");
+    bool notifying = line.action == CommandLine::Action::notify;
+    if (notifying && line.mail_to.empty()) return problem("--notify needs --mail-to ADDRESS");
+    if (!notifying && (!line.mail_to.empty() || line.sendmail != CommandLine().sendmail))
+      return problem("--mail-to and --sendmail go with --notify");
     if (line.json && !reviewing) return problem("--json goes with --list or --show");
     if (line.plain && line.action != CommandLine::Action::form)
       return problem("--plain goes with the form");
@@ -147,6 +168,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 std::string usage_text() {
   return "Usage: bbsapply [OPTION]...   the membership application on this terminal or connection\n"
          "       bbsapply --list [DIR] [--all] [--json] | --show FILE [--json]\n"
+         "       bbsapply --notify DIR --mail-to ADDRESS [--sendmail PROGRAM]\n"
          "       bbsapply --check-board FILE | --help | --version\n"
          "\n"
          "  -d, --drop-file FILE   run as a door with the board's drop file: DOOR32.SYS,\n"
@@ -170,6 +192,9 @@ std::string usage_text() {
          "                         --all lists their numbered backups too\n"
          "      --show FILE        every answer of one application\n"
          "      --json             --list or --show as JSON, for scripts\n"
+         "      --notify DIR       mail ADDRESS (--mail-to) each application in DIR that has\n"
+         "                         ended and has not been told yet, through PROGRAM -t -oi\n"
+         "                         (--sendmail; by default /usr/sbin/sendmail)\n"
          "\n"
          "The form needs a window of at least 80 x 24. Ctrl+\\ leaves at any time;\n"
          "the answers given so far are in HANDLE.APP in the folder.\n";

@@ -12,14 +12,16 @@ enum class Charset { automatic, utf8, cp437 };
 // What the command line asks for, found before anything is drawn. A run
 // without arguments is the form on standard input and output.
 struct CommandLine {
-  enum class Action { form, help, version, check_board, list, show, usage_error };
+  enum class Action { form, help, version, check_board, list, show, notify, usage_error };
   Action action = Action::form;
   std::optional<std::string> drop_file;   // -d, --drop-file: door mode
   std::optional<std::string> board_file;  // --board, or --check-board's file
   std::optional<std::string> folder;      // -C, --folder: where applications are written and listed
-  std::string review_path;                // --list's folder or --show's file
-  bool all = false;                       // --all: --list shows the numbered backups too
-  bool json = false;                      // --json
+  std::string review_path;                // --list's folder, --show's file or --notify's folder
+  std::string mail_to;                    // --mail-to: the sysop's address, for --notify
+  std::string sendmail = "/usr/sbin/sendmail";  // --sendmail: the mail transport's interface
+  bool all = false;                             // --all: --list shows the numbered backups too
+  bool json = false;                            // --json
   Charset charset = Charset::automatic;
   bool plain = false;          // --plain: the form in plain text, no escape sequence
   std::optional<int> node;     // --node

@@ -13,6 +13,7 @@
 
 #include "board/built_in_board.hpp"
 #include "connection/signal_notices.hpp"
+#include "notify/notify_command.hpp"
 #include "program/board_file_reading.hpp"
 #include "program/caller_run.hpp"
 #include "program/command_line.hpp"
@@ -70,6 +71,7 @@ int run_program(const std::vector<std::string>& arguments) {
       return 2;
     case CommandLine::Action::list:
     case CommandLine::Action::show:
+    case CommandLine::Action::notify:
     case CommandLine::Action::check_board:
     case CommandLine::Action::form:
       break;
@@ -92,6 +94,9 @@ int run_program(const std::vector<std::string>& arguments) {
         return list_command(line.review_path, line.all, line.json, board.questions.file_labels());
       case CommandLine::Action::show:
         return show_command(line.review_path, line.json, board.questions.file_labels());
+      case CommandLine::Action::notify:
+        return notify_command(line.review_path, line.mail_to, line.sendmail,
+                              board.questions.file_labels());
       default:
         std::printf("%s: the board is sound\n", board_file->c_str());
         return 0;

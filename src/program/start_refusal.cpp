@@ -9,7 +9,8 @@
 namespace {
 
 bool same_file(int a, int b) {
-  struct stat one {}, other {};
+  struct stat one {
+  }, other{};
   return fstat(a, &one) == 0 && fstat(b, &other) == 0 && one.st_dev == other.st_dev &&
          one.st_ino == other.st_ino;
 }
@@ -34,8 +35,7 @@ int refuse_start(const RunPolicy& policy, const std::string& problem) {
   // Where standard error is the caller's line (inetd gives a run its
   // socket as all three), the fault stays in the log.
   const Connection& caller = policy.connection;
-  bool error_reaches_caller =
-      remote && (same_file(2, caller.out_fd) || same_file(2, caller.in_fd));
+  bool error_reaches_caller = remote && (same_file(2, caller.out_fd) || same_file(2, caller.in_fd));
   if (!error_reaches_caller) std::fprintf(stderr, "bbsapply: %s\n", problem.c_str());
   return 2;
 }

@@ -180,6 +180,12 @@ std::string entry_json(const ApplicationEntry& entry, const char* indent) {
 
 }  // namespace
 
+std::string shown_text(std::string_view cp437_text, bool utf8) {
+  return readable(cp437_text, utf8);
+}
+
+std::string shown_name(std::string_view name, bool utf8) { return readable_name(name, utf8); }
+
 std::size_t name_width(std::string_view name, bool utf8) {
   return columns_of(readable_name(name, utf8));
 }

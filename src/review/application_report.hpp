@@ -9,6 +9,10 @@
 // file; `utf8` writes them in UTF-8, else in ASCII (a character ASCII lacks
 // as '?'). Control bytes show as ^X in the text forms.
 
+// An answer (CP437) and a file name as these reports show them.
+std::string shown_text(std::string_view cp437_text, bool utf8);
+std::string shown_name(std::string_view name, bool utf8);
+
 // One line a file, newest first: file, handle, the first two answers after
 // it (headed by their labels in `labels`, the questionnaire's), the answers
 // present of those it asks (with * when the file is incomplete), when it
