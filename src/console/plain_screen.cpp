@@ -27,6 +27,8 @@ void PlainScreen::flush() {
   prompt_due_ = false;
 }
 
+void PlainScreen::repeat_line() { write("\r\n" + std::string(line_)); }
+
 void PlainScreen::notice(std::string_view text) {
   if (text.empty()) return;  // what was written stays: there is nothing to clear
   // The answer being typed is written again below it, where the program

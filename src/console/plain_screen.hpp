@@ -34,6 +34,9 @@ class PlainScreen : public Display, public PlainText {
   void set_cp437(bool cp437) override { cp437_ = cp437; }
   // On a line of its own, the line being typed written again after it.
   void notice(std::string_view text) override;
+  // The line being typed (a label or a prompt, and the answer so far)
+  // written again on a new line.
+  void repeat_line();
 
  private:
   TerminalDevice& device_;

@@ -24,7 +24,8 @@ void report_ending(RunLoop& loop, PlainText& text, const RunOutcome& outcome,
     // A limit is told in words, on a row of its own.
     loop.discard_queued();
     text.write((text.at_line_start() ? "" : "\r\n") + notice + "\r\n");
-  } else if (outcome.ending != RunEnding::normal) {
+  } else if (outcome.ending == RunEnding::break_key) {
+    // A hang-up is told to nobody: the caller is gone.
     loop.discard_queued();
     text.write("*Break*");
   }

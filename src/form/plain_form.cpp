@@ -28,6 +28,7 @@ void sign_off(StepRunner& steps, PlainScreen& screen, RunLoop& loop, const Answe
   for (const PaintedLabel& line : closing_message(display_file_name(answers.file_stem), board))
     screen.write(plain_words(line) + "\r\n");
   screen.write("\r\n" + board.sign_off_name_line + "\r\n");
+  screen.write(std::string(plain_last_words) + "\r\n");
   screen.prompt();
   // Any key ends it; the end of the input ends it as a hang-up, as it
   // ends the painted sign-off.

@@ -21,6 +21,12 @@ bool is_word_char(char c) {
 
 }  // namespace
 
+std::size_t LineEditor::word_start_before(const std::string& text, std::size_t index) {
+  while (index > 0 && !is_word_char(text[index - 1])) --index;
+  while (index > 0 && is_word_char(text[index - 1])) --index;
+  return index;
+}
+
 LineEditor::Outcome LineEditor::type(std::uint8_t ch) {
   if (answer_text::breaks_the_line(ch)) return Outcome::refused;
   if (insert_mode_ || cursor_ == text_.size()) {
@@ -96,12 +102,7 @@ LineEditor::Outcome LineEditor::apply_key(Key key) {
   }
   if (key == keys::home) return move_to(0);
   if (key == keys::end) return move_to(text_.size());
-  if (key == keys::ctrl_left) {
-    std::size_t i = cursor_;
-    while (i > 0 && !is_word_char(text_[i - 1])) --i;
-    while (i > 0 && is_word_char(text_[i - 1])) --i;
-    return move_to(i);
-  }
+  if (key == keys::ctrl_left) return move_to(word_start_before(text_, cursor_));
   if (key == keys::ctrl_right) {
     std::size_t i = cursor_;
     while (i < text_.size() && is_word_char(text_[i])) ++i;

@@ -18,6 +18,10 @@ class LineEditor {
   Outcome apply(Key key);
 
   const std::string& text() const { return text_; }
+  // Where the word before `index` starts: the blanks and marks before it
+  // skipped, then its letters and digits (CP437's letters among them), as
+  // Ctrl+Left moves.
+  static std::size_t word_start_before(const std::string& text, std::size_t index);
   std::size_t cursor() const { return cursor_; }
   bool insert_mode() const { return insert_mode_; }
 

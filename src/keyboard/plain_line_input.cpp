@@ -8,7 +8,14 @@
 
 namespace {
 
+constexpr std::uint8_t ctrl_r = 0x12;  // write the line again
 constexpr std::uint8_t ctrl_u = 0x15;
+constexpr std::uint8_t ctrl_w = 0x17;  // erase the word before the cursor
+
+// What a refused key is told, in words, once an answer: a screen reader
+// may not voice the bell.
+constexpr std::string_view limit_words = "255 characters at most: the rest was not taken";
+constexpr std::string_view key_words = "That key does nothing here: type the answer, then Enter";
 
 // The key as the line editor takes it on a plain screen, or nothing when
 // it means nothing there: the cursor stays at the end of the text, so the
@@ -20,6 +27,8 @@ std::optional<Key> plain_key(Key key) {
     switch (key.ascii) {
       case ctrl_u:
         return keys::escape;
+      case ctrl_r:
+      case ctrl_w:
       case keys::ctrl_c.ascii:
       case keys::backspace.ascii:
       case keys::tab.ascii:
@@ -56,19 +65,41 @@ std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_vi
   screen.write(prompt);
   screen.prompt();
   LineEditor editor;
+  bool limit_said = false, key_said = false;
   for (;;) {
     std::optional<Key> key = plain_key(keys.wait_key());
     if (!key) continue;
-    std::string before = editor.text();
-    LineEditor::Outcome outcome = editor.apply(*key);
     // A client in line mode shows its own line, and its line end.
     bool echoing = screen.echoing();
+    bool control = !key->glyph && key->is_character();
+    if (control && key->ascii == ctrl_r) {
+      if (echoing) screen.repeat_line();
+      continue;
+    }
+    std::string before = editor.text();
+    LineEditor::Outcome outcome = LineEditor::Outcome::edited;
+    if (control && key->ascii == ctrl_w) {
+      // The word before the cursor, which stands at the end.
+      for (std::size_t n = before.size() - LineEditor::word_start_before(before, before.size());
+           n > 0; --n)
+        editor.apply(keys::backspace);
+    } else {
+      outcome = editor.apply(*key);
+    }
     if (echoing) echo(screen, before, editor.text());
     switch (outcome) {
       case LineEditor::Outcome::refused:
-      case LineEditor::Outcome::edited_then_refused:
+      case LineEditor::Outcome::edited_then_refused: {
         keys.beep();
+        // The limit, or a key the form does not take: said once an answer.
+        bool at_limit =
+            editor.text().size() >= LineEditor::max_length &&
+            (key->glyph || (key->is_character() && !answer_text::breaks_the_line(key->ascii)));
+        bool& said = at_limit ? limit_said : key_said;
+        if (!said) screen.notice(at_limit ? limit_words : key_words);
+        said = true;
         break;
+      }
       case LineEditor::Outcome::cancelled:
         throw RunInterrupted{RunEnding::break_key};
       case LineEditor::Outcome::done:

@@ -128,11 +128,12 @@ TEST(Endings, KeysFromAFileWithOutputToAFileRunToTheEndByThemselves) {
   EXPECT_EQ(lf.status, 0);
   EXPECT_EQ(folder.read("LF.APP"), expected_file(short_answers("lf")));
 
-  // Input that ends early: the run ends as a break, without the prompt or a wait.
+  // Input that ends early: the run ends as a hang-up, without a word (no
+  // break was typed), the prompt or a wait.
   auto early = run_redirected(folder.path(), "short\rgroups\r");
   EXPECT_EQ(early.status, 0);
   EXPECT_EQ(folder.read("SHORT.APP"), expected_file({"short", "groups"}));
-  EXPECT_NE(early.output.find("*Break*"), std::string::npos);
+  EXPECT_EQ(early.output.find("*Break*"), std::string::npos);
   EXPECT_EQ(early.output.find("Hit any key"), std::string::npos);
 }
 

@@ -166,7 +166,7 @@ TEST(FormDriver, LabelsOfTheFirstSixGroupsStandOnEveryOtherRow) {
                                            {19, "Years Experience:5"},
                                            {21, "Real Name:Real Name"},
                                            {23, "Phone Number ("},
-                                           {24, "555*Break*"}}),
+                                           {24, "555" + std::string(77, ' ')}}),
             "");
 }
 

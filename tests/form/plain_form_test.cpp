@@ -87,7 +87,8 @@ TEST(PlainForm, AWholeRunAsksEveryQuestionInOrderWithNoEscapeSequence) {
             "Quillmoor 555-0142 AS A PRIVATE FILE TO THE SYSOP!  After you\r\n"
             "have uploaded the application, call back in 24 hours to see if you have been\r\n"
             "accepted...\r\n\r\n"
-            "   Z\xc3\xbcl V\xc3\xaarn  \r\n");
+            "   Z\xc3\xbcl V\xc3\xaarn  \r\n"
+            "Press any key to finish.\r\n");
   EXPECT_NE(out.find("What Would You Contribute To ZQ?\r\n"), std::string::npos);
   EXPECT_NE(out.find("Enter Your Handle: abc\r\n"), std::string::npos);
   EXPECT_EQ(out.find("Z\xc3\xbcl"), out.rfind("Z\xc3\xbcl")) << "the name line once";
@@ -150,9 +151,10 @@ TEST(PlainForm, EveryEndingKeepsTheAnswersAndSaysWhatThePaintedFormSays) {
        "Group Affiliations: gr*Break*\r\nHit any key to return to system\r\n"},
       {"Ctrl+\\ between keys", "abc\rgrp\r", "\x1c", false, {}, RunEnding::break_key, 2,
        "Console Copier? *Break*\r\nHit any key to return to system\r\n"},
-      {"the input ends", "abc\r", "", true, {}, RunEnding::hang_up, 1, "Group Affiliations: *Break*"},
+      // A hang-up is told to nobody: nothing follows the last question.
+      {"the input ends", "abc\r", "", true, {}, RunEnding::hang_up, 1, "abc\r\n\r\nGroup Affiliations: "},
       {"Ctrl+\\ just after the key that ends the sign-off", every_answer(), "x\x1c", false, {},
-       RunEnding::break_key, 18, "  \r\n*Break*\r\nHit any key to return to system\r\n"},
+       RunEnding::break_key, 18, "finish.\r\n*Break*\r\nHit any key to return to system\r\n"},
       {"the time is up", "abc\r", "", false, std::chrono::seconds(2), RunEnding::time_limit, 1,
        "\r\nYour time is up. Your answers so far are in ABC.APP.\r\n"},
   };

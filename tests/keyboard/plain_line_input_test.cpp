@@ -23,8 +23,10 @@ struct PlainLineInputTest : ::testing::Test {
   }
 };
 
+const std::string refused_key = "\r\nThat key does nothing here: type the answer, then Enter\r\n";
+
 // What each key does to the answer and what the caller sees of it: only
-// characters, backspace-blank-backspace, the bell and the line end.
+// characters, backspace-blank-backspace, the bell, words and the line end.
 TEST(PlainLineInput, EachEditingKeyAsAPlainTerminalShowsIt) {
   struct Case {
     const char* name;
@@ -38,8 +40,14 @@ TEST(PlainLineInput, EachEditingKeyAsAPlainTerminalShowsIt) {
       {"Backspace on nothing", "\b\x7f\r", "", "\r\n"},
       {"Ctrl+U erases the answer", "abc\x15" "d\r", "d", "abc\b \b\b \b\b \bd\r\n"},
       {"Tab to the next multiple of 8", "a\tb\r", "a       b", "a       b\r\n"},
-      {"Ctrl+Z refused", "a\x1a" "b\r", "ab", "a\ab\r\n"},
-      {"Up and Page Down refused", "a\x1b[A\x1b[6~\r", "a", "a\a\a\r\n"},
+      // A refused key is said in words once an answer, the line written
+      // again after them; the bell stays.
+      {"Ctrl+Z refused", "a\x1a" "b\r", "ab", "a\a" + refused_key + "> ab\r\n"},
+      {"Up and Page Down refused", "a\x1b[A\x1b[6~\r", "a", "a\a" + refused_key + "> a\a\r\n"},
+      {"Ctrl+W erases the word before the cursor", "ab cd\x17" "e\r", "ab e", "ab cd\b \b\b \be\r\n"},
+      {"Ctrl+W takes the blanks after the word too", "ab c\xc3\xa9  \x17\r", "ab ", "ab c\xc3\xa9  \b \b\b \b\b \b\b \b\r\n"},
+      {"Ctrl+W on nothing", "\x17" "a\r", "a", "a\r\n"},
+      {"Ctrl+R writes the line again", "ab\x12" "c\r", "abc", "ab\r\n> abc\r\n"},
       {"Left, Home, Delete and Insert do nothing", "ab\x1b[D\x1b[H\x1b[3~\x1b[2~" "c\r", "abc", "abc\r\n"},
       {"Ctrl+A and Ctrl+J show nothing", "a\x01\n" "b\r", "ab", "ab\r\n"},
       {"a letter beyond ASCII", "caf\xc3\xa9\r", "caf\x82", "caf\xc3\xa9\r\n"},
@@ -64,10 +72,13 @@ TEST_F(PlainLineInputTest, EscErasesTheAnswer) {
   EXPECT_EQ(terminal.output, "> abc\b \b\b \b\b \bd\r\n");
 }
 
-TEST_F(PlainLineInputTest, TheLengthLimitBeepsAndKeepsTheFirst255) {
-  terminal.type(std::string(256, 'x') + "\r");
+// A paste past the limit: the first 255 characters taken, a bell for each
+// one more, and the limit said once, the answer so far written again.
+TEST_F(PlainLineInputTest, TheLengthLimitBeepsKeepsTheFirst255AndIsSaidOnce) {
+  terminal.type(std::string(300, 'x') + "\r");
   EXPECT_EQ(read(""), std::string(255, 'x'));
-  EXPECT_EQ(terminal.output, std::string(255, 'x') + "\a\r\n");
+  EXPECT_EQ(terminal.output, std::string(255, 'x') + "\a\r\n255 characters at most: the rest was not taken\r\n" +
+                                 std::string(255, 'x') + std::string(44, '\a') + "\r\n");
 }
 
 TEST_F(PlainLineInputTest, CtrlCEndsTheRunWithTheTextLeftShown) {

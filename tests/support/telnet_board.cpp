@@ -211,6 +211,10 @@ std::optional<int> TelnetBoard::wait_exit(ms timeout) {
   return pump_until_exit(pid_, status_, timeout, [&] { pump(ms(10)); });
 }
 
+void TelnetBoard::close_sending() {
+  if (caller_ >= 0) shutdown(caller_, SHUT_WR);
+}
+
 void TelnetBoard::hang_up() {
   close(caller_);
   caller_ = -1;

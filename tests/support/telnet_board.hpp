@@ -75,6 +75,9 @@ class TelnetBoard {
   void pause(ms time) { wait_for_raw(std::string("\0never\0", 7), time); }
   std::optional<int> wait_exit(ms timeout = ms(5000));
   void hang_up();  // the caller drops
+  // The caller closes its side of the connection and goes on reading (TCP's
+  // half-close): the program reads the end of its input.
+  void close_sending();
   // Reads and answers until the other side closes the connection.
   bool wait_closed(ms timeout = ms(5000));
 
