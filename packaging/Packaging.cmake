@@ -18,8 +18,9 @@ set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/bbsapply)
 install(FILES ${CMAKE_BINARY_DIR}/bbsapply.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
 install(DIRECTORY packaging/examples/ DESTINATION ${doc_dir}/examples)
-install(FILES packaging/bbsapply.socket packaging/bbsapply@.service packaging/bbsapply-notify.service
-              packaging/bbsapply-notify.path DESTINATION lib/systemd/system)
+install(FILES packaging/bbsapply.socket packaging/bbsapply@.service packaging/bbsapply.slice
+              packaging/bbsapply-notify.service packaging/bbsapply-notify.path
+        DESTINATION lib/systemd/system)
 # The sysop's board file, a conffile (an upgrade keeps their edits): the
 # built-in board's own file.
 install(FILES src/board/board.conf DESTINATION /etc/bbsapply)

@@ -41,8 +41,14 @@ grep -q '^Handle: abc' "$scratch/ABC.APP" || fail "the piped run left no applica
 units=/usr/lib/systemd/system
 # The limits a sysop keeps: callers overall and per source, and what one
 # caller's run may take.
-for setting in MaxConnections= MaxConnectionsPerSource=; do
+# and no trigger limit a burst could fail the socket by.
+for setting in MaxConnections= MaxConnectionsPerSource= TriggerLimitIntervalSec=0; do
   grep -q "^$setting" "$units/bbsapply.socket" || fail "bbsapply.socket sets no $setting"
+done
+# Every caller's run together in a slice with totals.
+grep -q "^Slice=bbsapply.slice" "$units/bbsapply@.service" || fail "bbsapply@.service is in no slice of its own"
+for setting in CPUQuota= MemoryMax= TasksMax=; do
+  grep -q "^$setting" "$units/bbsapply.slice" || fail "bbsapply.slice sets no $setting"
 done
 for unit in bbsapply-notify.service bbsapply-notify.path; do
   [ -f "$units/$unit" ] || fail "$unit is not installed"
@@ -51,7 +57,7 @@ for setting in RuntimeMaxSec= MemoryMax= TasksMax= CPUQuota=; do
   grep -q "^$setting" "$units/bbsapply@.service" || fail "bbsapply@.service sets no $setting"
 done
 if command -v systemd-analyze >/dev/null 2>&1; then
-  systemd-analyze verify "$units/bbsapply.socket" "$units/bbsapply@.service" \
+  systemd-analyze verify "$units/bbsapply.socket" "$units/bbsapply@.service" "$units/bbsapply.slice" \
     "$units/bbsapply-notify.service" "$units/bbsapply-notify.path"
   # The form's unit keeps an exposure of 0.4 or lower.
   systemd-analyze security --offline=true --threshold=4 "$units/bbsapply@.service" | tail -1

@@ -5,9 +5,44 @@
 CallerConnection::CallerConnection(Transport& transport, LineProtocol& protocol)
     : transport_(transport), protocol_(protocol), replies_(protocol.opening()) {}
 
-void CallerConnection::received(std::string_view bytes, Clock::time_point at,
+namespace {
+
+// What a write that waits for a caller who reads nothing may hold of what
+// the caller sends meanwhile: beyond it nothing more is read (the caller's
+// side backs up) until the write is done.
+constexpr std::size_t most_typed_held = 64 * 1024;
+constexpr std::size_t most_events_held = 1024;
+constexpr std::size_t most_replies_held = 4 * 1024;
+
+}  // namespace
+
+bool CallerConnection::received(std::string_view bytes, Clock::time_point at,
                                 bool before_urgent_mark) {
+  std::size_t first_new = pending_.size();
   protocol_.receive(bytes, at, pending_, replies_, before_urgent_mark);
+  bool typed = false;
+  for (std::size_t i = first_new; i < pending_.size(); ++i)
+    typed |= pending_[i].kind == InputEvent::Kind::data;
+  // Of the window's reports only the latest counts: the earlier ones go,
+  // however many a caller streams.
+  std::size_t latest_window = pending_.size();
+  for (std::size_t i = pending_.size(); i-- > 0;) {
+    if (pending_[i].kind != InputEvent::Kind::window) continue;
+    if (latest_window == pending_.size()) {
+      latest_window = i;
+    } else {
+      pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+      --latest_window;
+    }
+  }
+  return typed;
+}
+
+bool CallerConnection::wants_more() const {
+  if (pending_.size() >= most_events_held || replies_.size() >= most_replies_held) return false;
+  std::size_t typed = 0;
+  for (const auto& event : pending_) typed += event.bytes.size();
+  return typed < most_typed_held;
 }
 
 // What was cut from a write leaves the terminal without part of the

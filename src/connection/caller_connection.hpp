@@ -28,10 +28,14 @@ class CallerConnection : public TerminalDevice, private Transport::Receiver {
   void answer_timing_mark() override;
   bool program_echoes() const override { return protocol_.program_echoes(); }
   void go_ahead() override;
+  void set_write_deadline(std::optional<Clock::time_point> deadline) override {
+    transport_.set_write_deadline(deadline);
+  }
 
  private:
-  void received(std::string_view bytes, Clock::time_point at, bool before_urgent_mark) override;
+  bool received(std::string_view bytes, Clock::time_point at, bool before_urgent_mark) override;
   bool output_aborted() override;
+  bool wants_more() const override;
   void send_replies();
 
   Transport& transport_;

@@ -127,7 +127,10 @@ void Transport::send(std::string_view bytes, Receiver& receiver, bool urgent) {
       return;
     }
     if (n < 0 && errno == EINTR) continue;
-    bool input_open = !end_of_input_ && !read_failed_;
+    // Past the run's time nothing waits: the rest is dropped, and the run's
+    // limit ends it.
+    if (write_deadline_ && Clock::now() >= *write_deadline_) return;
+    bool input_open = !end_of_input_ && !read_failed_ && receiver.wants_more();
     pollfd fds[3] = {{notices::wake_fd(), POLLIN, 0},
                      {connection_.out_fd, POLLOUT, 0},
                      {connection_.in_fd,
@@ -137,6 +140,7 @@ void Transport::send(std::string_view bytes, Receiver& receiver, bool urgent) {
       write_failed_ = true;
       return;
     }
+    if (write_deadline_) ms = std::min(ms, std::max(1, milliseconds_until(*write_deadline_)));
     if (poll(fds, input_open ? 3 : 2, ms) < 0 && errno != EINTR) {
       write_failed_ = true;
       return;
@@ -166,9 +170,8 @@ bool Transport::read_available(Receiver& receiver) {
   char buffer[4096];
   ssize_t n = ::read(connection_.in_fd, buffer, sizeof buffer);
   if (n > 0) {
-    receiver.received(std::string_view(buffer, static_cast<std::size_t>(n)), Clock::now(),
-                      before_mark);
-    return true;
+    return receiver.received(std::string_view(buffer, static_cast<std::size_t>(n)), Clock::now(),
+                             before_mark);
   }
   if (n == 0) {
     end_of_input_ = true;

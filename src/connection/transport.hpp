@@ -31,10 +31,15 @@ class Transport {
    public:
     virtual ~Receiver() = default;
     // `before_urgent_mark`: the bytes came ahead of the mark of urgent data.
-    virtual void received(std::string_view bytes, Clock::time_point at,
+    // True when they held keys the caller typed (not only what its client
+    // says of itself: negotiations, window reports).
+    virtual bool received(std::string_view bytes, Clock::time_point at,
                           bool before_urgent_mark) = 0;
     // What was read while a write waited asked for the rest of it to be dropped.
     virtual bool output_aborted() { return false; }
+    // While a write waits, whether more may be read: what was read is held
+    // until the write is done, within a bound.
+    virtual bool wants_more() const { return true; }
   };
 
   // Output that cannot drain for `limits.stall` while the caller sends
@@ -49,8 +54,14 @@ class Transport {
 
   // Sends all of `bytes` (the last one as urgent data, on a socket, with
   // `urgent`); while the output cannot drain, what the caller sends
-  // meanwhile goes to `receiver`.
+  // meanwhile goes to `receiver` (as long as it wants more). A write that
+  // cannot drain is given up: at the stall limit from its last progress or
+  // the caller's last key (a hang-up), at the write deadline (what is left
+  // is dropped; the run's own limit ends it), at once on a hang-up,
+  // termination or break signal.
   void send(std::string_view bytes, Receiver& receiver, bool urgent = false);
+  // No write waits past this (the end of the run's time).
+  void set_write_deadline(std::optional<Clock::time_point> deadline) { write_deadline_ = deadline; }
   // Waits up to `timeout` for input or a notice; what is read goes to
   // `receiver`.
   void receive(std::chrono::milliseconds timeout, Receiver& receiver);
@@ -75,11 +86,13 @@ class Transport {
   std::optional<std::chrono::milliseconds> system_round_trip() const;
 
  private:
-  // Reads what the connection has now; false at the end of the input or on an error.
+  // Reads what the connection has now; true when it held keys the caller
+  // typed (false too at the end of the input or on an error).
   bool read_available(Receiver& receiver);
 
   Connection connection_;
   std::chrono::milliseconds stall_limit_;
+  std::optional<Clock::time_point> write_deadline_;
   Line line_ = Line::file;
   bool console_ = false;
   bool end_of_input_ = false;

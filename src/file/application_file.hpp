@@ -24,6 +24,8 @@ class ApplicationFile {
   // Writes out what is buffered, syncs and closes; nothing when not open.
   void close();
   bool is_open() const { return open_; }
+  // Where the application went, when not under its own name (for the log).
+  std::string note() const { return medium_.note(); }
   // How many whole lines have reached the medium so far.
   std::size_t lines_on_medium() const;
 

@@ -20,4 +20,7 @@ class FileMedium {
   virtual void close() = 0;
   // Closes after a failure, raising nothing.
   virtual void close_quietly() = 0;
+  // What the sysop's log should say of where the application went, when
+  // it is not the name it was opened by (a planted file left alone).
+  virtual std::string note() const { return {}; }
 };

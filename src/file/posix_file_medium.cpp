@@ -78,25 +78,50 @@ bool copy_file(int from_fd, int to_fd, off_t size, int& error_number) {
 
 }  // namespace
 
+PosixFileMedium::PosixFileMedium(int folder_fd, bool keep_backups)
+    : folder_fd_(folder_fd), keep_backups_(keep_backups) {
+  mode_t mask = umask(0);
+  umask(mask);
+  private_mode_ = created_mode & ~mask;
+}
+
+namespace {
+
+// A file this program may have written: a regular file of one link (no
+// other name of it lies anywhere), owned by the program's user.
+bool ours(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == geteuid();
+}
+
+}  // namespace
+
 void PosixFileMedium::open(const std::string& disk_name) {
   refuse_what_is_no_plain_file(folder_fd_, disk_name);
+  name_ = disk_name;
   // Reading too, where the old content may have to be kept.
   int flags = keep_backups_ ? (open_flags & ~O_WRONLY) | O_RDWR : open_flags;
   int fd = ::openat(folder_fd_, disk_name.c_str(), flags);
+  bool made_here = false;
   if (fd < 0 && errno == ENOENT) {
-    int created = ::openat(folder_fd_, disk_name.c_str(), flags | O_CREAT | O_EXCL, created_mode);
+    fd = ::openat(folder_fd_, disk_name.c_str(), flags | O_CREAT | O_EXCL, created_mode);
+    made_here = fd >= 0;
     // EEXIST: another copy created it at the same moment; its lock decides.
-    if (created < 0 && errno != EEXIST) fail(errno, FileOperation::open);
-    if (created >= 0) ::close(created);
-    fd = ::openat(folder_fd_, disk_name.c_str(), flags);
+    if (fd < 0 && errno == EEXIST) fd = ::openat(folder_fd_, disk_name.c_str(), flags);
   }
   if (fd < 0) fail(errno, FileOperation::open);
   struct stat status {};
-  // Something else put in the file's place since it was looked at; a file
-  // without any write permission (which root could otherwise still
-  // replace); a hard link, whose other names may lie anywhere.
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || status.st_nlink > 1) {
+  if (fstat(fd, &status) != 0) {
+    int error_number = errno;
+    ::close(fd);
+    fail(error_number, FileOperation::open);
+  }
+  if (!made_here && !ours(status)) {
+    // Planted: left exactly as it is, the application beside it.
+    ::close(fd);
+    fd = open_beside_planted(disk_name);
+    if (fstat(fd, &status) != 0) status = {};
+  } else if (!made_here && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    // A file of ours made read-only is kept so (root could otherwise write it).
     ::close(fd);
     fail(EACCES, FileOperation::open);
   }
@@ -107,7 +132,6 @@ void PosixFileMedium::open(const std::string& disk_name) {
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
-  name_ = disk_name;
   // Said now, right after the handle, rather than after the caller's last answer.
   if (keep_backups_ && status.st_size > 0 && free_backup_number() == 0) {
     close_quietly();
@@ -115,8 +139,29 @@ void PosixFileMedium::open(const std::string& disk_name) {
   }
 }
 
+int PosixFileMedium::open_beside_planted(const std::string& disk_name) {
+  for (int number = 1; number <= most_backups; ++number) {
+    std::string name = backup_name(number);
+    int fd = ::openat(folder_fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      created_mode);
+    if (fd >= 0) {
+      name_ = name;
+      note_ = disk_name +
+              " is not this program's file (another user's, or linked elsewhere): left "
+              "alone, the application is " +
+              name;
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  fail(EACCES, FileOperation::open);
+}
+
 void PosixFileMedium::cut() {
   if (keep_backups_) keep_backup();
+  // From the first write on, the file's mode is the private one: an
+  // earlier file's own mode went with it into its backup.
+  fchmod(fd_, private_mode_);
   if (ftruncate(fd_, 0) != 0) fail(errno, FileOperation::write);
 }
 
@@ -175,6 +220,7 @@ void PosixFileMedium::keep_backup() {
 }
 
 std::size_t PosixFileMedium::write(std::string_view bytes) {
+  fchmod(fd_, private_mode_);  // whatever changed it meanwhile
   std::size_t written = 0;
   while (written < bytes.size()) {
     ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);

@@ -56,8 +56,8 @@ RunReport end_the_run(const FormIo& io, PlainText& text, RunOutcome outcome, App
   std::string file_name = file_stem.empty() ? "" : display_file_name(file_stem);
   report_ending(io.loop, text, outcome, file_name);
   close_application_file(text, file, outcome);
-  RunReport report{outcome.ending, outcome.error ? failure_text(*outcome.error) : "", file_name,
-                   file.lines_on_medium()};
+  RunReport report{outcome.ending, outcome.error ? failure_text(*outcome.error) : file.note(),
+                   file_name, file.lines_on_medium()};
   if (outcome.ending != RunEnding::normal && caller_still_there(outcome.ending) &&
       io.device.is_console() && !io.loop.caller_gone()) {
     final_prompt(io.loop, text);

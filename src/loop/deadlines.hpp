@@ -22,6 +22,8 @@ class Deadlines {
     idle_warned_ = false;
   }
 
+  // When the time left runs out, where there is a time limit.
+  std::optional<Clock::time_point> time_end() const { return end_; }
   // The limit that has run out at `now`, if any.
   std::optional<RunEnding> expired(Clock::time_point now) const;
   // How long a wait from `now` may last before a limit or a warning falls

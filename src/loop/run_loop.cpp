@@ -41,7 +41,10 @@ milliseconds until(std::chrono::steady_clock::time_point deadline,
 }  // namespace
 
 RunLoop::RunLoop(TerminalDevice& device, Display& display, const RunLimits& limits)
-    : device_(device), display_(&display), deadlines_(limits, device.now()) {}
+    : device_(device), display_(&display), deadlines_(limits, device.now()) {
+  // No write waits past the run's time for a caller who reads nothing.
+  device_.set_write_deadline(deadlines_.time_end());
+}
 
 // ---- What the events are for ----
 

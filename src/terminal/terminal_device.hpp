@@ -48,4 +48,7 @@ class TerminalDevice {
   // A prompt waits for the caller: a telnet client that does without
   // suppressed go-aheads is told it is its turn.
   virtual void go_ahead() {}
+  // No write waits for a caller that reads nothing past this (the end of
+  // the run's time): what is left of it is dropped.
+  virtual void set_write_deadline(std::optional<Clock::time_point>) {}
 };

@@ -13,7 +13,10 @@ namespace {
 
 struct Kept : Transport::Receiver {
   std::string bytes;
-  void received(std::string_view more, Transport::Clock::time_point, bool) override { bytes += more; }
+  bool received(std::string_view more, Transport::Clock::time_point, bool) override {
+    bytes += more;
+    return true;
+  }
 };
 
 // The caller's side of a pipe that nobody reads: the output cannot drain.

@@ -212,11 +212,54 @@ TEST_F(PosixFileTest, WhatCannotBeOpenedGivesTheTableMessageAndNeverBlocks) {
   EXPECT_EQ(open("fifo"), "Path/File access error");
   EXPECT_EQ(open("link"), "Path/File access error");
   EXPECT_EQ(open("d:x"), "Device unavailable");
-  // A hard link to a file elsewhere: writing it would change that file.
+}
+
+// A hard link to a file elsewhere (writing it would change that file), and
+// a file of another user in a folder others may write: planted. Each is
+// left exactly as it is; the application goes to a new file of this run's
+// beside it, and the log is told so.
+TEST_F(PosixFileTest, APlantedFileIsLeftAloneAndTheApplicationGoesBesideIt) {
   folder.write("elsewhere", "not an application");
   ASSERT_EQ(link(folder.file("elsewhere").c_str(), folder.file("HARD.APP").c_str()), 0);
-  EXPECT_EQ(open("hard"), "Path/File access error");
+  folder.write("HARD.APP.~1~", "an earlier backup");
+  {
+    PosixFileMedium planted_medium(folder.fd(), false);
+    ApplicationFile planted_file(planted_medium);
+    AnswerSet answers = with_handle("hard");
+    planted_file.open(answers);
+    planted_file.write_answer_line("Handle: ", "hard");
+    planted_file.close();
+    EXPECT_EQ(planted_file.note(),
+              "HARD.APP is not this program's file (another user's, or linked elsewhere): left alone, the "
+              "application is HARD.APP.~2~");
+  }
   EXPECT_EQ(folder.read("elsewhere"), "not an application");
+  EXPECT_EQ(folder.read("HARD.APP.~1~"), "an earlier backup");
+  EXPECT_EQ(folder.read("HARD.APP.~2~"), "Handle: hard\r\n");
+  struct stat made {};
+  ASSERT_EQ(stat(folder.file("HARD.APP.~2~").c_str(), &made), 0);
+  EXPECT_EQ(made.st_nlink, 1u);
+  EXPECT_EQ(made.st_mode & 0077, 0040 & (made.st_mode & 0077)) << "private: 0640 at most";
+
+  if (geteuid() != 0) return;  // another user's file needs root to make
+  chmod(folder.path().c_str(), 01777);
+  folder.write("PLANT.APP", "the planter's");
+  ASSERT_EQ(chown(folder.file("PLANT.APP").c_str(), 65534, 65534), 0);
+  chmod(folder.file("PLANT.APP").c_str(), 0666);
+  {
+    PosixFileMedium door_medium(folder.fd(), true);
+    ApplicationFile door_file(door_medium);
+    AnswerSet answers = with_handle("plant");
+    door_file.open(answers);
+    door_file.write_answer_line("Handle: ", "plant");
+    door_file.close();
+  }
+  struct stat planted {};
+  ASSERT_EQ(stat(folder.file("PLANT.APP").c_str(), &planted), 0);
+  EXPECT_EQ(folder.read("PLANT.APP"), "the planter's");
+  EXPECT_EQ(planted.st_uid, 65534u);
+  EXPECT_EQ(planted.st_mode & 0777, 0666u);
+  EXPECT_EQ(folder.read("PLANT.APP.~1~"), "Handle: plant\r\n");
 }
 
 TEST_F(PosixFileTest, AReadOnlyFileIsNeverReplacedEvenByRoot) {
@@ -373,7 +416,7 @@ TEST_F(PosixFileTest, ApplicationsAreReadableByTheirOwnerAndGroupOnlyAndABackupK
   }
   // The earlier file's mode, as the sysop left it or as an older version
   // made it (0644 is made no more open than a file made now).
-  const std::pair<mode_t, mode_t> modes[] = {{0600, 0600}, {0640, 0640}, {0644, 0640}};
+  const std::pair<mode_t, mode_t> modes[] = {{0600, 0600}, {0640, 0640}, {0644, 0640}, {0604, 0600}};
   for (const auto& [earlier, kept] : modes) {
     TempFolder door_folder;
     door_folder.write("BOB.APP", "the first caller's answers");
@@ -393,7 +436,24 @@ TEST_F(PosixFileTest, ApplicationsAreReadableByTheirOwnerAndGroupOnlyAndABackupK
     EXPECT_EQ(backup.st_mtime, 1700000000);
     EXPECT_EQ(door_folder.read("BOB.APP.~1~"), "the first caller's answers");
     EXPECT_EQ(door_folder.read("BOB.APP"), "Handle: bob\r\n");
+    // The new application is private whatever the earlier file's mode was.
+    struct stat now {};
+    ASSERT_EQ(stat(door_folder.file("BOB.APP").c_str(), &now), 0);
+    EXPECT_EQ(now.st_mode & 0007, 0u) << "mode " << earlier;
   }
+  // At a local terminal the earlier file is replaced in place: made private too.
+  TempFolder local;
+  local.write("BOB.APP", "the first caller's answers");
+  chmod(local.file("BOB.APP").c_str(), 0604);
+  PosixFileMedium local_medium(local.fd(), false);
+  ApplicationFile third(local_medium);
+  AnswerSet answers = with_handle("bob");
+  third.open(answers);
+  third.write_answer_line("Handle: ", "bob");
+  third.close();
+  struct stat replaced {};
+  ASSERT_EQ(stat(local.file("BOB.APP").c_str(), &replaced), 0);
+  EXPECT_EQ(replaced.st_mode & 0007, 0u) << "a 0604 file made private when the answers replace it";
 }
 
 // Past the last backup number the earlier applications stay as they are

@@ -74,6 +74,7 @@ class TelnetBoard {
   // Lets the program run for a while, the caller reading and answering.
   void pause(ms time) { wait_for_raw(std::string("\0never\0", 7), time); }
   std::optional<int> wait_exit(ms timeout = ms(5000));
+  pid_t pid() const { return pid_; }  // the program's
   void hang_up();  // the caller drops
   // The caller closes its side of the connection and goes on reading (TCP's
   // half-close): the program reads the end of its input.

@@ -1,0 +1,199 @@
+// Safe to expose: a caller who never reads cannot grow the program's
+// memory or keep it from ending; a file another user planted is never
+// written; a hard link raced over the name never receives an application.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "support/loopback_port.hpp"
+#include "support/pty_session.hpp"
+#include "support/private_log.hpp"
+#include "support/scripted_run.hpp"
+#include "support/telnet_board.hpp"
+#include "support/temp_folder.hpp"
+#include "support/test_needs.hpp"
+
+namespace {
+
+using ms = std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// The most memory the program ever held (VmHWM), in KiB.
+long peak_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// A caller who never reads: a small receive buffer, so the program's
+// output backs up at once; it says it will report its window, types its
+// handle, then streams window reports of two sizes in turn, and some keys.
+struct SilentCaller {
+  int fd = -1;
+  std::size_t sent = 0;
+  void connect_to(int port) {
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int small = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fcntl(fd, F_SETFL, O_NONBLOCK);
+  }
+  void send_for(ms time) {
+    const std::string reports = std::string("\xff\xfb\x1f", 3) + "abc\r";
+    const std::string sizes[2] = {std::string("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0", 9),
+                                  std::string("\xff\xfa\x1f\x00\x64\x00\x1e\xff\xf0", 9)};
+    std::string stream;
+    for (int i = 0; i < 400; ++i) stream += sizes[i % 2] + (i % 50 == 0 ? "x" : "");
+    put(reports);
+    auto until = Clock::now() + time;
+    while (Clock::now() < until) {
+      if (!put(stream)) usleep(1000);
+    }
+  }
+  bool put(const std::string& bytes) {
+    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n > 0) sent += static_cast<std::size_t>(n);
+    return n == static_cast<ssize_t>(bytes.size());
+  }
+  ~SilentCaller() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// Window reports streamed by a caller who reads nothing: what the program
+// holds stays small however much comes, and SIGTERM ends the run within a
+// second, the handle on disk and the log saying how it ended.
+TEST(Exposure, ACallerWhoNeverReadsCannotGrowTheProgramOrKeepItFromEnding) {
+  SKIP_WITHOUT(private_namespace_missing());
+  TempFolder folder;
+  PrivateLog log(folder.path());
+  SilentCaller caller;
+  TelnetBoard::Options options;
+  options.start = TelnetBoard::Start::socket_unit;
+  options.call = [&](int port) { caller.connect_to(port); };
+  options.before_exec = log.in_child();
+  TelnetBoard board(folder.path(), options);
+  caller.send_for(ms(3000));
+  long peak = peak_kib(board.pid());
+  EXPECT_GT(caller.sent, std::size_t{1} << 20) << "the stream went in";
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 24 * 1024) << "KiB held at most, after " << caller.sent << " bytes of reports";
+  auto asked = Clock::now();
+  kill(board.pid(), SIGTERM);
+  EXPECT_EQ(board.wait_exit(ms(3000)), 0);
+  EXPECT_LT(Clock::now() - asked, ms(1000)) << "SIGTERM ends the run within a second";
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
+  auto line = log.next();
+  ASSERT_TRUE(line);
+  EXPECT_NE(line->find("): ABC.APP: hang-up, 1 answer in the file"), std::string::npos) << *line;
+}
+
+// The run's time ends a caller who reads nothing at the time, not at the
+// stall limit, and the log says the time limit.
+TEST(Exposure, TheTimeLimitEndsARunWhoseCallerReadsNothing) {
+  SKIP_WITHOUT(private_namespace_missing());
+  TempFolder folder;
+  PrivateLog log(folder.path());
+  SilentCaller caller;
+  TelnetBoard::Options options;
+  options.call = [&](int port) { caller.connect_to(port); };
+  options.before_exec = log.in_child();
+  options.drop_name = "DOOR.SYS";
+  std::string drop;
+  for (int line = 1; line <= 31; ++line)
+    drop += (line == 1 ? "COM1:" : line == 18 ? "5" : line == 19 ? "1" : line == 20 ? "GR" : "0") + std::string("\r\n");
+  options.drop_text = drop;
+  auto start = Clock::now();
+  TelnetBoard board(folder.path(), options);
+  caller.send_for(ms(4000));
+  EXPECT_EQ(board.wait_exit(ms(8000)), 0);
+  EXPECT_LT(Clock::now() - start, ms(6500)) << "five seconds of time, and at most a second more";
+  auto line = log.next();
+  ASSERT_TRUE(line);
+  EXPECT_NE(line->find(": time limit, "), std::string::npos) << *line;
+}
+
+// In a folder others may write (1777), a file another user planted under
+// the next caller's name: left exactly as it is, the application beside it,
+// and the log says so.
+TEST(Exposure, AFilePlantedByAnotherUserIsNeverWritten) {
+  SKIP_WITHOUT(private_namespace_missing());
+  SKIP_WITHOUT(geteuid() != 0 ? "root, to make a file of another user" : "");
+  TempFolder folder;
+  PrivateLog log(folder.path());
+  chmod(folder.path().c_str(), 01777);
+  folder.write("PLANT.APP", "the planter's");
+  ASSERT_EQ(chown(folder.file("PLANT.APP").c_str(), 65534, 65534), 0);
+  chmod(folder.file("PLANT.APP").c_str(), 0666);
+  TelnetBoard::Options options;
+  options.before_exec = log.in_child();
+  TelnetBoard board(folder.path(), options);
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:"));
+  board.send("plant\rgroups\r");
+  ASSERT_TRUE(board.wait_for_text(18, "Do You Own A Console Copier?"));
+  board.hang_up();
+  ASSERT_EQ(board.wait_exit(), 0);
+  EXPECT_EQ(folder.read("PLANT.APP"), "the planter's");
+  struct stat planted {};
+  ASSERT_EQ(stat(folder.file("PLANT.APP").c_str(), &planted), 0);
+  EXPECT_EQ(planted.st_uid, 65534u);
+  EXPECT_EQ(planted.st_mode & 0777, 0666u);
+  EXPECT_EQ(folder.read("PLANT.APP.~1~"), expected_file({"plant", "groups"}));
+  struct stat made {};
+  ASSERT_EQ(stat(folder.file("PLANT.APP.~1~").c_str(), &made), 0);
+  EXPECT_EQ(made.st_uid, geteuid());
+  EXPECT_EQ(made.st_mode & 0007, 0u) << "private";
+  auto line = log.next();
+  ASSERT_TRUE(line);
+  EXPECT_NE(line->find("PLANT.APP: hang-up (PLANT.APP is not this program's file (another user's, or linked "
+                       "elsewhere): left alone, the application is PLANT.APP.~1~), 2 answers in the file"),
+            std::string::npos)
+      << *line;
+}
+
+// A hard link to a file outside the folder renamed over the name again and
+// again while callers apply: the outside file never receives a byte.
+TEST(Exposure, AHardLinkRacedOverTheNameNeverReceivesAnApplication) {
+  TempFolder folder, outside;
+  outside.write("secret", "not an application\n");
+  std::atomic<bool> racing{true};
+  std::atomic<int> swaps{0};
+  std::thread racer([&] {
+    std::string link_name = folder.file(".link");
+    while (racing) {
+      unlink(link_name.c_str());
+      if (link(outside.file("secret").c_str(), link_name.c_str()) == 0 &&
+          rename(link_name.c_str(), folder.file("RACE.APP").c_str()) == 0) {
+        ++swaps;
+      }
+    }
+  });
+  auto until = Clock::now() + ms(3000);
+  int runs = 0;
+  while (Clock::now() < until) {
+    run_redirected(folder.path(), "race\rgroups\r", ms(5000));
+    ++runs;
+  }
+  racing = false;
+  racer.join();
+  EXPECT_GT(runs, 5);
+  EXPECT_GT(swaps.load(), 100);
+  EXPECT_EQ(outside.read("secret"), "not an application\n");
+}
+
+}  // namespace
