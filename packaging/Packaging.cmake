@@ -1,4 +1,5 @@
 # The Debian package (make deb): the program in /usr/bin, its manual page,
+# the callers' web page in /usr/share/bbsapply/web (CMakeLists.txt),
 # the example board file in /etc/bbsapply (a conffile),
 # the README, the copyright, the changelog and the examples in
 # /usr/share/doc/bbsapply, and the systemd units in /usr/lib/systemd/system,
@@ -18,8 +19,11 @@ set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/bbsapply)
 install(FILES ${CMAKE_BINARY_DIR}/bbsapply.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
 install(DIRECTORY packaging/examples/ DESTINATION ${doc_dir}/examples)
-install(FILES packaging/bbsapply.socket packaging/bbsapply@.service packaging/bbsapply.slice
-              packaging/bbsapply-notify.service packaging/bbsapply-notify.path
+install(FILES packaging/bbsapply.socket ${CMAKE_BINARY_DIR}/units/bbsapply@.service
+              packaging/bbsapply.slice packaging/bbsapply-notify.service
+              packaging/bbsapply-notify.path packaging/bbsapply-web.socket
+              ${CMAKE_BINARY_DIR}/units/bbsapply-web@.service
+              ${CMAKE_BINARY_DIR}/units/bbsapply-webproxy.service
         DESTINATION lib/systemd/system)
 # The sysop's board file, a conffile (an upgrade keeps their edits): the
 # built-in board's own file.
@@ -38,12 +42,15 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "every answer into HANDLE.APP for the sysop. It runs behind board software\n"
     "with a DOOR32.SYS, DOOR.SYS, DORINFOn.DEF or CHAIN.TXT drop file, or\n"
     "straight on a telnet port (systemd socket units are included, not enabled),\n"
-    "and finds each caller's window and character set (CP437 or UTF-8) itself.")
+    "and finds each caller's window and character set (CP437 or UTF-8) itself.\n"
+    "A web page with a terminal lets callers apply from a browser.")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The callers' web page is served by websockify (bbsapply-webproxy.service).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS websockify)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -2,7 +2,7 @@
 # Makes sure the Debian packages the tests build against are present.
 # As root with apt-get they are installed; elsewhere the install command is shown.
 set -eu
-packages="libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev inetutils-telnet putty-tools openbsd-inetd openssh-server openssh-client msmtp"
+packages="libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev inetutils-telnet putty-tools openbsd-inetd openssh-server openssh-client msmtp chromium websockify"
 missing=""
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 [ -f /usr/include/vterm.h ] || missing="$missing libvterm-dev"
@@ -18,7 +18,24 @@ command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
 [ -x /usr/bin/ssh ] || missing="$missing openssh-client"
 # A real mail transport's sendmail interface, for the test of --notify.
 [ -x /usr/bin/msmtp ] || missing="$missing msmtp"
-[ -z "$missing" ] && exit 0
+# A real browser and WebSocket proxy, for the test of the callers' web page.
+[ -x /usr/bin/chromium ] || missing="$missing chromium"
+[ -x /usr/bin/websockify ] || missing="$missing websockify"
+# The browser's driver, playwright-core at the version tests/web pins (it
+# downloads no browser: the test gives it Debian's chromium).
+web_driver() {
+  [ -f tests/web/node_modules/playwright-core/package.json ] && return 0
+  if command -v npm >/dev/null 2>&1; then
+    (cd tests/web && npm ci --no-audit --no-fund --silent) || echo "npm ci in tests/web failed: the web page's test will say so" >&2
+  else
+    echo "The web page's test needs Node.js and npm for playwright-core (tests/web)" >&2
+  fi
+}
+cd "$(dirname "$0")/.."
+if [ -z "$missing" ]; then
+  web_driver
+  exit 0
+fi
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing test packages:$missing"
   apt-get update -qq
@@ -34,6 +51,7 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   status=0
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing || status=$?
   [ -n "$guard" ] && rm -f "$guard"
+  web_driver
   exit $status
 fi
 echo "The tests need these Debian packages:$missing" >&2

@@ -50,7 +50,14 @@ grep -q "^Slice=bbsapply.slice" "$units/bbsapply@.service" || fail "bbsapply@.se
 for setting in CPUQuota= MemoryMax= TasksMax=; do
   grep -q "^$setting" "$units/bbsapply.slice" || fail "bbsapply.slice sets no $setting"
 done
-for unit in bbsapply-notify.service bbsapply-notify.path; do
+# The callers' web page, written out from the installed files.
+for file in index.html bbsapply-web.js vendor/xterm/xterm.js vendor/xterm/addon-fit.js vendor/xterm/xterm.css; do
+  [ -f "/usr/share/bbsapply/web/$file" ] || fail "the web page's $file is not installed"
+done
+/usr/bin/bbsapply --web-page "$scratch/web"
+grep -q "<title>VX</title>" "$scratch/web/index.html" || fail "--web-page wrote no page titled with the short name"
+for unit in bbsapply-notify.service bbsapply-notify.path bbsapply-web.socket bbsapply-web@.service \
+  bbsapply-webproxy.service; do
   [ -f "$units/$unit" ] || fail "$unit is not installed"
 done
 for setting in RuntimeMaxSec= MemoryMax= TasksMax= CPUQuota=; do
@@ -58,7 +65,10 @@ for setting in RuntimeMaxSec= MemoryMax= TasksMax= CPUQuota=; do
 done
 if command -v systemd-analyze >/dev/null 2>&1; then
   systemd-analyze verify "$units/bbsapply.socket" "$units/bbsapply@.service" "$units/bbsapply.slice" \
-    "$units/bbsapply-notify.service" "$units/bbsapply-notify.path"
+    "$units/bbsapply-notify.service" "$units/bbsapply-notify.path" "$units/bbsapply-web.socket" \
+    "$units/bbsapply-web@.service" "$units/bbsapply-webproxy.service"
+  # The web callers' form keeps the same sandbox.
+  systemd-analyze security --offline=true --threshold=4 "$units/bbsapply-web@.service" | tail -1
   # The form's unit keeps an exposure of 0.4 or lower.
   systemd-analyze security --offline=true --threshold=4 "$units/bbsapply@.service" | tail -1
 else

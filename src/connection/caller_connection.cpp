@@ -10,9 +10,9 @@ namespace {
 // What a write that waits for a caller who reads nothing may hold of what
 // the caller sends meanwhile: beyond it nothing more is read (the caller's
 // side backs up) until the write is done.
-constexpr std::size_t most_typed_held = 64 * 1024;
+constexpr std::size_t most_typed_held = std::size_t{64} * 1024;
 constexpr std::size_t most_events_held = 1024;
-constexpr std::size_t most_replies_held = 4 * 1024;
+constexpr std::size_t most_replies_held = std::size_t{4} * 1024;
 
 }  // namespace
 

@@ -53,7 +53,9 @@ const char* ending_text(RunEnding ending) {
 std::string place_text(const LogPlace& place) {
   std::string text = "node " + (place.node_known ? std::to_string(place.node) : "?");
   std::string where = place.drop_file;
-  if (!place.peer.empty()) where += (where.empty() ? "" : ", ") + place.peer;
+  for (const std::string* more : {&place.via, &place.peer}) {
+    if (!more->empty()) where += (where.empty() ? "" : ", ") + *more;
+  }
   if (!where.empty()) text += " (" + escaped(where) + ")";
   return text + ": ";
 }

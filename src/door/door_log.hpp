@@ -12,14 +12,15 @@ struct DoorLogLine {
   std::string text;
 };
 
-// Where the run took place: the node, the drop file's format ("door.sys")
-// and, on a TCP connection, the caller's address and port. The line starts
-// "node 3 (door.sys, 192.0.2.7:50123): ".
+// Where the run took place: the node, the drop file's format ("door.sys"),
+// how the caller came ("web page") and, on a TCP connection, the caller's
+// address and port. The line starts "node 3 (door.sys, 192.0.2.7:50123): ".
 struct LogPlace {
   int node = 1;
   std::string drop_file;
   std::string peer;
   bool node_known = true;  // false: "node ?", a drop file that could not be read
+  std::string via;         // how the caller came, where it says more: "web page"
 };
 
 // Caller input in the line (the file name comes from the handle, the

@@ -146,10 +146,10 @@ int PosixFileMedium::open_beside_planted(const std::string& disk_name) {
                       created_mode);
     if (fd >= 0) {
       name_ = name;
-      note_ = disk_name +
-              " is not this program's file (another user's, or linked elsewhere): left "
-              "alone, the application is " +
-              name;
+      note_ = disk_name;
+      note_ += " is not this program's file (another user's, or linked elsewhere): left alone, ";
+      note_ += "the application is ";
+      note_ += name;
       return fd;
     }
     if (errno != EEXIST) break;

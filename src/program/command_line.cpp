@@ -124,6 +124,18 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       auto program = take_value();
       if (!program || program->empty()) return problem("--sendmail needs a program");
       line.sendmail = *program;
+    } else if (option == "--web-page" || option == "--web-files") {
+      auto folder = take_value();
+      if (!folder || folder->empty()) return problem(option + " needs a folder");
+      if (option == "--web-files") {
+        line.web_files = *folder;
+      } else {
+        line.web_page = *folder;
+        line.action = CommandLine::Action::web_page;
+      }
+    } else if (option == "--web-caller") {
+      if (!takes_no_value()) return problem(option + " takes no value");
+      line.web_caller = true;
     } else if (option == "--all" || option == "--json" || option == "--plain") {
       if (!takes_no_value()) return problem(option + " takes no value");
       (option == "--all" ? line.all : option == "--json" ? line.json : line.plain) = true;
@@ -158,6 +170,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     if (notifying && line.mail_to.empty()) return problem("--notify needs --mail-to ADDRESS");
     if (!notifying && (!line.mail_to.empty() || line.sendmail != CommandLine().sendmail))
       return problem("--mail-to and --sendmail go with --notify");
+    if (line.web_files && line.action != CommandLine::Action::web_page)
+      return problem("--web-files goes with --web-page");
+    if (line.web_caller && line.action != CommandLine::Action::form)
+      return problem("--web-caller goes with the form");
     if (line.json && !reviewing) return problem("--json goes with --list or --show");
     if (line.plain && line.action != CommandLine::Action::form)
       return problem("--plain goes with the form");
@@ -169,6 +185,7 @@ std::string usage_text() {
   return "Usage: bbsapply [OPTION]...   the membership application on this terminal or connection\n"
          "       bbsapply --list [DIR] [--all] [--json] | --show FILE [--json]\n"
          "       bbsapply --notify DIR --mail-to ADDRESS [--sendmail PROGRAM]\n"
+         "       bbsapply --web-page DIR [--web-files DIR]\n"
          "       bbsapply --check-board FILE | --help | --version\n"
          "\n"
          "  -d, --drop-file FILE   run as a door with the board's drop file: DOOR32.SYS,\n"
@@ -187,6 +204,10 @@ std::string usage_text() {
          "      --board FILE       the board's texts and banner from FILE (by default\n"
          "                         /etc/bbsapply/board.conf when it is there)\n"
          "      --check-board FILE check a board file and say what is wrong, if anything\n"
+         "      --web-page DIR     write the callers' web page, titled with the board's short\n"
+         "                         name, into DIR (its files from --web-files, by default the\n"
+         "                         installed ones)\n"
+         "      --web-caller       the caller came through the web page (said in the log)\n"
          "      --list [DIR]       the applications in DIR (--folder's, or this one),\n"
          "                         newest first;\n"
          "                         --all lists their numbered backups too\n"

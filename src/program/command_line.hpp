@@ -12,7 +12,7 @@ enum class Charset { automatic, utf8, cp437 };
 // What the command line asks for, found before anything is drawn. A run
 // without arguments is the form on standard input and output.
 struct CommandLine {
-  enum class Action { form, help, version, check_board, list, show, notify, usage_error };
+  enum class Action { form, help, version, check_board, list, show, notify, web_page, usage_error };
   Action action = Action::form;
   std::optional<std::string> drop_file;   // -d, --drop-file: door mode
   std::optional<std::string> board_file;  // --board, or --check-board's file
@@ -20,8 +20,11 @@ struct CommandLine {
   std::string review_path;                // --list's folder, --show's file or --notify's folder
   std::string mail_to;                    // --mail-to: the sysop's address, for --notify
   std::string sendmail = "/usr/sbin/sendmail";  // --sendmail: the mail transport's interface
-  bool all = false;                             // --all: --list shows the numbered backups too
-  bool json = false;                            // --json
+  std::string web_page;                  // --web-page: the folder the caller's page is written to
+  std::optional<std::string> web_files;  // --web-files: the page's files, if not the installed ones
+  bool web_caller = false;               // --web-caller: the caller came through the web page
+  bool all = false;                      // --all: --list shows the numbered backups too
+  bool json = false;                     // --json
   Charset charset = Charset::automatic;
   bool plain = false;          // --plain: the form in plain text, no escape sequence
   std::optional<int> node;     // --node
@@ -29,7 +32,7 @@ struct CommandLine {
   std::optional<int> idle;     // --idle: minutes without a key; 0 turns it off
   std::string problem;         // for usage_error: one line naming the option
 
-  RunOptions run_options() const { return {drop_file, node, minutes, idle, plain}; }
+  RunOptions run_options() const { return {drop_file, node, minutes, idle, plain, web_caller}; }
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments);

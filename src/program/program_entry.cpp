@@ -19,6 +19,7 @@
 #include "program/command_line.hpp"
 #include "program/run_policy.hpp"
 #include "program/start_refusal.hpp"
+#include "program/web_page.hpp"
 #include "review/review_commands.hpp"
 
 namespace {
@@ -72,6 +73,7 @@ int run_program(const std::vector<std::string>& arguments) {
     case CommandLine::Action::list:
     case CommandLine::Action::show:
     case CommandLine::Action::notify:
+    case CommandLine::Action::web_page:
     case CommandLine::Action::check_board:
     case CommandLine::Action::form:
       break;
@@ -97,6 +99,15 @@ int run_program(const std::vector<std::string>& arguments) {
       case CommandLine::Action::notify:
         return notify_command(line.review_path, line.mail_to, line.sendmail,
                               board.questions.file_labels());
+      case CommandLine::Action::web_page: {
+        std::string problem =
+            write_web_page(line.web_files.value_or(installed_web_files()), line.web_page, board);
+        if (!problem.empty()) {
+          std::fprintf(stderr, "bbsapply: %s\n", problem.c_str());
+          return 2;
+        }
+        return 0;
+      }
       default:
         std::printf("%s: the board is sound\n", board_file->c_str());
         return 0;

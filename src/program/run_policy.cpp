@@ -71,6 +71,7 @@ RunPolicyReading run_policy_for(const RunOptions& line, const StartedOn& started
   bool on_connection = run.door || !started.terminal || run.over_ssh;
   run.keep_backups = on_connection;
   if (line.node) run.place.node = *line.node;
+  if (line.web) run.place.via = "web page";
   if (line.minutes) run.limits.time_left = std::chrono::minutes(*line.minutes);
   if (line.idle) {
     if (*line.idle > 0) run.limits.idle = std::chrono::minutes(*line.idle);

@@ -15,6 +15,7 @@ struct RunOptions {
   std::optional<int> minutes;  // the time left
   std::optional<int> idle;     // minutes without a key; 0 turns the limit off
   bool plain = false;          // --plain: the plain form whatever the terminal takes
+  bool web = false;            // --web-caller: the caller came through the web page's proxy
 };
 
 // The policy of one caller's run, whatever the caller is on (a door's

@@ -35,7 +35,7 @@ TEST(DoorLog, OneLineNamesTheNodeTheFileTheEndingAndTheAnswersOnDisk) {
       {{Ending::normal, "", "A\x7f" "B\x82.APP", 18}, 6, "node 4: A⌂Bé.APP: completed, 18 answers in the file"},
   };
   for (const auto& c : cases) {
-    auto line = door_log_line(LogPlace{4, "", ""}, c.report);
+    auto line = door_log_line(LogPlace{4, "", "", true, ""}, c.report);
     EXPECT_EQ(line.severity, c.severity) << c.text;
     EXPECT_EQ(line.text, c.text);
   }
@@ -47,9 +47,10 @@ TEST(DoorLog, ThePlaceNamesTheDropFileAndTheCallersAddress) {
     LogPlace place;
     std::string start;
   } const cases[] = {
-      {{3, "door.sys", ""}, "node 3 (door.sys): ABC.APP: completed"},
-      {{3, "door32.sys", "192.0.2.7:50123"}, "node 3 (door32.sys, 192.0.2.7:50123): ABC.APP"},
-      {{1, "", "[2001:db8::7]:23"}, "node 1 ([2001:db8::7]:23): ABC.APP"},
+      {{3, "door.sys", "", true, ""}, "node 3 (door.sys): ABC.APP: completed"},
+      {{3, "door32.sys", "192.0.2.7:50123", true, ""}, "node 3 (door32.sys, 192.0.2.7:50123): ABC.APP"},
+      {{1, "", "[2001:db8::7]:23", true, ""}, "node 1 ([2001:db8::7]:23): ABC.APP"},
+      {{1, "", "127.0.0.1:50123", true, "web page"}, "node 1 (web page, 127.0.0.1:50123): ABC.APP"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(door_log_line(c.place, report, "cp437, 80x25, SYNCTERM").text.substr(0, c.start.size()), c.start);
@@ -67,7 +68,7 @@ TEST(DoorLog, TheLineReachesALogSocketAsOneDatagramOfFacilityUser) {
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   ASSERT_EQ(bind(log, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   RunReport report{RunEnding::hang_up, "", "A\x07" "B.APP", 5};
-  ASSERT_TRUE(send_to_system_log(door_log_line(LogPlace{9, "", ""}, report), path));
+  ASSERT_TRUE(send_to_system_log(door_log_line(LogPlace{9, "", "", true, ""}, report), path));
   pollfd wait{log, POLLIN, 0};
   ASSERT_EQ(poll(&wait, 1, 2000), 1);
   char buffer[1024];
@@ -80,7 +81,7 @@ TEST(DoorLog, TheLineReachesALogSocketAsOneDatagramOfFacilityUser) {
   EXPECT_EQ(datagram.substr(datagram.size() - tail.size()), tail);
   EXPECT_EQ(datagram.size(), 4 + 15 + tail.size()) << "the time stamp is Mmm dd hh:mm:ss";
   close(log);
-  EXPECT_FALSE(send_to_system_log(door_log_line(LogPlace{9, "", ""}, report), folder.file("no-log-here")));
+  EXPECT_FALSE(send_to_system_log(door_log_line(LogPlace{9, "", "", true, ""}, report), folder.file("no-log-here")));
 }
 
 // Some systems' log daemons listen on a stream socket: there a newline
@@ -95,7 +96,7 @@ TEST(DoorLog, OnAStreamLogSocketTheLineEndsWithANewline) {
   ASSERT_EQ(bind(log, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(log, 1), 0);
   RunReport report{RunEnding::normal, "", "ABC.APP", 18};
-  ASSERT_TRUE(send_to_system_log(door_log_line(LogPlace{2, "", ""}, report), path));
+  ASSERT_TRUE(send_to_system_log(door_log_line(LogPlace{2, "", "", true, ""}, report), path));
   int reader = accept(log, nullptr, nullptr);
   ASSERT_GE(reader, 0);
   std::string received;

@@ -1,0 +1,103 @@
+// Drives the callers' web page in a real browser (Debian's chromium,
+// headless, through playwright-core; no browser is downloaded), as a caller
+// would, and prints what it saw as one JSON object a line:
+//
+//   node drive.cjs URL whole ANSWERS_JSON   a whole application, typed
+//   node drive.cjs URL close                the tab closed mid-answer
+//
+// Every wait is bounded; a step that times out prints {"failed": ...}.
+"use strict";
+const { chromium } = require("playwright-core");
+
+const [url, scenario, answersJson] = process.argv.slice(2);
+const say = (object) => process.stdout.write(JSON.stringify(object) + "\n");
+
+// The terminal's rows as text, and each cell's foreground (a palette
+// index, -1 for the default).
+async function screen(page) {
+  return page.evaluate(() => {
+    const terminal = window.bbsapply.terminal;
+    const buffer = terminal.buffer.active;
+    const rows = [];
+    for (let y = 0; y < terminal.rows; ++y) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      const cells = [];
+      let text = "";
+      for (let x = 0; x < terminal.cols; ++x) {
+        const cell = line.getCell(x);
+        const chars = cell.getChars() || " ";
+        text += chars;
+        const palette = cell.isFgPalette();
+        cells.push(palette ? cell.getFgColor() : -1);
+      }
+      rows.push({ text: text.replace(/ +$/, ""), fg: cells });
+    }
+    return { cols: terminal.cols, rows: terminal.rows, lines: rows };
+  });
+}
+
+async function waitForText(page, text, timeout = 10000) {
+  await page.waitForFunction((wanted) => {
+    const terminal = window.bbsapply && window.bbsapply.terminal;
+    if (!terminal) return false;
+    const buffer = terminal.buffer.active;
+    for (let y = 0; y < terminal.rows; ++y) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      if (line && line.translateToString(true).includes(wanted)) return true;
+    }
+    return false;
+  }, text, { timeout });
+}
+
+(async () => {
+  const root = typeof process.getuid === "function" && process.getuid() === 0;
+  const browser = await chromium.launch({
+    executablePath: process.env.BBSAPPLY_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"].concat(root ? ["--no-sandbox"] : []),
+  });
+  try {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 640 } });
+    await page.goto(url);
+    say({ title: await page.title() });
+    await waitForText(page, "Enter Your Handle:");
+    if (scenario === "close") {
+      await page.keyboard.type("zed");
+      await page.keyboard.press("Enter");
+      await waitForText(page, "Group Affiliations:");
+      await page.keyboard.type("gro");
+      await page.waitForTimeout(300);
+      await page.close();
+      say({ closed: true });
+      return;
+    }
+    say({ first: await screen(page) });
+    const answers = JSON.parse(answersJson);
+    for (let i = 0; i < answers.length; ++i) {
+      await page.keyboard.type(answers[i]);
+      await page.keyboard.press("Enter");
+      if (i === 1) {
+        // A window too small for the form, then large again: the page's
+        // terminal follows the window, and tells the form (NAWS).
+        await waitForText(page, "Do You Own A Console Copier?");
+        await page.setViewportSize({ width: 420, height: 300 });
+        await waitForText(page, "This form needs a window");
+        say({ small: await page.evaluate(() => [window.bbsapply.terminal.cols, window.bbsapply.terminal.rows]) });
+        await page.setViewportSize({ width: 1000, height: 640 });
+        await waitForText(page, "Do You Own A Console Copier?");
+        say({ large: await page.evaluate(() => [window.bbsapply.terminal.cols, window.bbsapply.terminal.rows]) });
+      }
+    }
+    await waitForText(page, "AS A PRIVATE FILE TO THE SYSOP");
+    await page.waitForTimeout(500);
+    await page.keyboard.type("x");
+    await page.waitForFunction(() => document.getElementById("status").textContent.includes("ended"),
+                               null, { timeout: 10000 });
+    say({ ended: await page.evaluate(() => document.getElementById("status").textContent) });
+  } catch (error) {
+    say({ failed: String(error && error.message || error) });
+  } finally {
+    await browser.close();
+  }
+})();
