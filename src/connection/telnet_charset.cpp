@@ -1,5 +1,7 @@
 #include "connection/telnet_charset.hpp"
 
+#include <algorithm>
+
 #include <cctype>
 
 #include "connection/telnet_codes.hpp"
@@ -65,8 +67,9 @@ void TelnetCharset::receive(std::string_view payload, std::string& out) {
   payload.remove_prefix(1);
   switch (what) {
     case telnet::charset_request: {
+      // "[TTABLE]" and its version byte, when the request holds them.
       if (payload.substr(0, ttable_mark.size()) == ttable_mark)
-        payload.remove_prefix(ttable_mark.size() + 1);
+        payload.remove_prefix(std::min(payload.size(), ttable_mark.size() + 1));
       if (payload.empty()) {
         out += subnegotiation(telnet::charset_rejected, "");
         return;

@@ -76,9 +76,9 @@ class TelnetSession::Reading : public TelnetFilter::Handler {
         events_.push_back(InputEvent::of(InputEvent::Kind::erase_line));
         break;
       case telnet::ayt:
-        // Asked again and again in one read, answered once.
-        if (!asked_ayt_) events_.push_back(InputEvent::of(InputEvent::Kind::are_you_there));
-        asked_ayt_ = true;
+        // Asked again and again with nothing between: one question.
+        if (events_.empty() || events_.back().kind != InputEvent::Kind::are_you_there)
+          events_.push_back(InputEvent::of(InputEvent::Kind::are_you_there));
         break;
       case telnet::ao:
         // What is not sent yet is dropped, and the client told where the
@@ -108,7 +108,6 @@ class TelnetSession::Reading : public TelnetFilter::Handler {
 
  private:
   bool discarding_ = false;
-  bool asked_ayt_ = false;
   TelnetSession& session_;
   Clock::time_point at_;
   std::vector<InputEvent>& events_;
@@ -172,6 +171,7 @@ TelnetNegotiator::Heard TelnetSession::negotiation(std::uint8_t verb, std::uint8
   // The client agreed to give its terminal type: ask for it.
   if (option == telnet::ttype && negotiator_.take_granted(option) && !type_asked_) {
     type_asked_ = true;
+    type_due_ = true;
     replies += subnegotiation_bytes(telnet::ttype, telnet::ttype_send);
   }
   if (option == telnet::ttype && !negotiator_.enabled(Side::theirs, telnet::ttype))
@@ -215,6 +215,10 @@ void TelnetSession::subnegotiation(std::string_view payload, bool whole,
     events.push_back(InputEvent::window_of(window_));
   } else if (option == telnet::ttype && !payload.empty() &&
              static_cast<std::uint8_t>(payload[0]) == telnet::ttype_is) {
+    // A name is taken as the answer to a request: one the program did not
+    // ask for (a client streaming names) is dropped.
+    if (!type_due_) return;
+    type_due_ = false;
     std::string name;
     for (char c : payload.substr(1, longest_terminal_type)) {
       if (c >= ' ' && c < 0x7F) name += c;  // a name, never a control byte for the log
@@ -229,7 +233,10 @@ void TelnetSession::subnegotiation(std::string_view payload, bool whole,
       events.push_back(std::move(event));
     }
     type_given_ = again || names_.size() >= most_terminal_types;
-    if (!type_given_) replies += subnegotiation_bytes(telnet::ttype, telnet::ttype_send);
+    if (!type_given_) {
+      type_due_ = true;
+      replies += subnegotiation_bytes(telnet::ttype, telnet::ttype_send);
+    }
   }
 }
 

@@ -62,6 +62,7 @@ class TelnetSession : public LineProtocol {
   LineEndings line_endings_;
   WindowSize window_;
   bool type_asked_ = false;
+  bool type_due_ = false;    // a request for the next name is out, its answer not come
   bool type_given_ = false;  // the client's list of names has ended
   std::vector<std::string> names_;
   TelnetCharset charset_;

@@ -73,6 +73,33 @@ TEST(TelnetSession, AsksForWhatTheFormNeedsAndIsAnsweredOnceTheClientHasAgreedAn
   EXPECT_EQ(session.terminal_types(), (std::vector<std::string>{"SyncT"}));
 }
 
+// What a hostile client sends of names and character sets: a name nobody
+// asked for is dropped (a stream of them never grows the list), the list
+// ends at eight, and a character-set request that is only the table's mark
+// is refused, nothing read past its end.
+TEST(TelnetSession, NamesAndCharacterSetsNobodyAskedForOrCutShort) {
+  TelnetSession session;
+  session.opening();
+  auto fed = feed(session, sub({ttype, ttype_is, 'A'}) + sub({ttype, ttype_is, 'B'}));
+  EXPECT_EQ(fed.events, "") << "names before any request";
+  feed(session, cmd(will, ttype));
+  std::string names;
+  for (char name = 'A'; name <= 'L'; ++name) names += sub({ttype, ttype_is, name});
+  feed(session, names);
+  EXPECT_EQ(session.terminal_types().size(), 8u) << "asked until a name repeats, eight at most";
+  EXPECT_EQ(session.terminal_types().front(), "A");
+  fed = feed(session, sub({ttype, ttype_is, 'M'}) + sub({ttype, ttype_is, 'N'}));
+  EXPECT_EQ(fed.events, "") << "names after the list has ended";
+  EXPECT_EQ(session.terminal_types().size(), 8u);
+  for (const auto& request : {std::string("[TTABLE]"), std::string("[TTABLE]\x01"), std::string()}) {
+    TelnetSession offered;
+    offered.opening();
+    std::string payload = std::string{static_cast<char>(charset), static_cast<char>(charset_request)} + request;
+    fed = feed(offered, cmd(will, charset) + "\xFF\xFA" + payload + "\xFF\xF0");
+    EXPECT_NE(fed.replies.find(sub({charset, charset_rejected})), std::string::npos) << request;
+  }
+}
+
 // A raw client's terminal answers a question before its client would have
 // answered a single request: such a peer speaks no telnet, and nothing is
 // waited for from it.
