@@ -103,7 +103,10 @@ class CallerEnd {
         auto cell = term_.cell(row, column);
         auto ch = cp437::next_utf8(cell.glyph, 0).ch;
         auto code = cell.glyph == " " ? std::optional<std::uint8_t>(' ') : cp437::from_unicode(ch);
-        int fg = pc(cell.fg, 7) + (cell.bold && cell.fg >= 0 && cell.fg < 8 ? 8 : 0);
+        // Bold is bright, the ANSI-BBS way: on the default foreground (light
+        // grey, after SGR 0) too, which shows bright white.
+        int fg = pc(cell.fg, 7);
+        if (cell.bold && fg < 8) fg += 8;
         s.cells[static_cast<std::size_t>(TextConsole::index(row, column))] =
             Cell{code.value_or('?'), static_cast<std::uint8_t>(fg + (cell.blink ? 16 : 0)),
                  static_cast<std::uint8_t>(pc(cell.bg, 0))};
