@@ -88,11 +88,16 @@ TEST(Exposure, ACallerWhoNeverReadsCannotGrowTheProgramOrKeepItFromEnding) {
   options.call = [&](int port) { caller.connect_to(port); };
   options.before_exec = log.in_child();
   TelnetBoard board(folder.path(), options);
+  usleep(300000);  // the start and the first screen
+  long before = peak_kib(board.pid());
   caller.send_for(ms(3000));
   long peak = peak_kib(board.pid());
   EXPECT_GT(caller.sent, std::size_t{1} << 20) << "the stream went in";
-  EXPECT_GT(peak, 0);
-  EXPECT_LT(peak, 24 * 1024) << "KiB held at most, after " << caller.sent << " bytes of reports";
+  ASSERT_GT(before, 0);
+  // Held without a bound, the reports took it past 100 MiB in these three
+  // seconds; a sanitizer's own bookkeeping takes a few MiB more.
+  EXPECT_LT(peak - before, 32 * 1024) << "KiB more than at the start, after " << caller.sent
+                                      << " bytes of reports (" << before << " KiB at the start)";
   auto asked = Clock::now();
   kill(board.pid(), SIGTERM);
   EXPECT_EQ(board.wait_exit(ms(3000)), 0);
