@@ -62,6 +62,72 @@ TEST(Transport, OutputThatCannotDrainForTheStallLimitIsAHangUp) {
   for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
 }
 
+// What the client says of itself (window reports, negotiations) is no key:
+// it keeps no write waiting past the stall limit; no write waits past the
+// run's time (it is given up, not taken for a hang-up); and while a write
+// waits, nothing more is read than the receiver wants.
+TEST(Transport, OnlyKeysHoldOffTheStallLimitAndNoWriteOutlastsTheRunsTime) {
+  struct Talk : Transport::Receiver {
+    std::size_t read = 0;
+    bool more = true;
+    bool received(std::string_view bytes, Transport::Clock::time_point, bool) override {
+      read += bytes.size();
+      return false;  // no key among them
+    }
+    bool wants_more() const override { return more; }
+  };
+  auto blocked_pipes = [](int in[2], int out[2]) {
+    pipe2(in, O_CLOEXEC);
+    pipe2(out, O_CLOEXEC);
+    fcntl(out[1], F_SETPIPE_SZ, 4096);
+  };
+  auto talker = [](int fd) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      for (int i = 0; i < 8; ++i) {
+        usleep(100000);
+        [[maybe_unused]] auto n = write(fd, "\xff\xfb\x1f", 3);
+      }
+      _exit(0);
+    }
+    return pid;
+  };
+  using std::chrono::milliseconds;
+  {
+    int in[2], out[2];
+    blocked_pipes(in, out);
+    Transport transport(Connection{in[0], out[1], false, false}, RunLimits{{}, {}, milliseconds(300)});
+    pid_t pid = talker(in[1]);
+    Talk talk;
+    auto start = std::chrono::steady_clock::now();
+    transport.send(std::string(100000, 'x'), talk);
+    auto waited = std::chrono::steady_clock::now() - start;
+    waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(transport.hung_up());
+    EXPECT_LT(waited, milliseconds(600)) << "the client's talk kept the wait going";
+    EXPECT_GT(talk.read, 0u) << "yet it was read meanwhile";
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+  }
+  {
+    int in[2], out[2];
+    blocked_pipes(in, out);
+    Transport transport(Connection{in[0], out[1], false, false}, RunLimits{{}, {}, milliseconds(5000)});
+    transport.set_write_deadline(std::chrono::steady_clock::now() + milliseconds(200));
+    pid_t pid = talker(in[1]);
+    Talk talk;
+    talk.more = false;
+    auto start = std::chrono::steady_clock::now();
+    transport.send(std::string(100000, 'x'), talk);
+    auto waited = std::chrono::steady_clock::now() - start;
+    waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(transport.hung_up()) << "given up at the run's time, not a hang-up";
+    EXPECT_GE(waited, milliseconds(190));
+    EXPECT_LT(waited, milliseconds(1000));
+    EXPECT_EQ(talk.read, 0u) << "nothing read past what the receiver wanted";
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+  }
+}
+
 // The stall limit counts from the last byte the caller's side took: a slow
 // line that drains a little at a time is no hang-up, however long the
 // whole write takes.
