@@ -55,7 +55,7 @@ async function waitForText(page, text, timeout = 10000) {
     executablePath: process.env.BBSAPPLY_CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync"].concat(root ? ["--no-sandbox"] : []),
+           "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage"].concat(root ? ["--no-sandbox"] : []),
   });
   try {
     const page = await browser.newPage({ viewport: { width: 1000, height: 640 } });
