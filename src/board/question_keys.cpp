@@ -213,7 +213,8 @@ class QuestionReading {
                                      : text(prompt->second, group.answer_key("prompt", number),
                                             {0, rules::widest_prompt}));
       if (!reader_.sound()) return;
-      file_label_values_.emplace_back(answer, group.answer_key("answer", number));
+      file_labels_.push_back(
+          {answer, group.answer_key("answer", number), question.file_labels.back()});
     }
   }
 
@@ -304,33 +305,45 @@ class QuestionReading {
 
   // The file is read back by its labels: each must be told from every other.
   void check_file_labels() {
-    for (std::size_t j = 0; j < file_label_values_.size(); ++j) {
-      const auto& [later, later_key] = file_label_values_[j];
-      std::string b = cp437::from_utf8(later->text);
+    for (std::size_t j = 0; j < file_labels_.size(); ++j) {
+      const FileLabel& later = file_labels_[j];
+      const std::string& b = later.cp437;
       for (std::size_t i = 0; i < j; ++i) {
-        const auto& [earlier_value, earlier_key] = file_label_values_[i];
-        std::string a = cp437::from_utf8(earlier_value->text);
-        std::string where = earlier_key + " (line " + std::to_string(earlier_value->line) + ")";
-        std::string why;
+        const std::string& a = file_labels_[i].cp437;
+        const char* why = nullptr;
         if (a == b) {
-          why = " is the same label as " + where;
-        } else if (b.starts_with(a) || a.starts_with(b)) {
-          why = (b.starts_with(a) ? " begins with " : " is the start of ") + where +
-                ": the file would not read back";
+          why = " is the same label as ";
+        } else if (b.starts_with(a)) {
+          why = " begins with ";
+        } else if (a.starts_with(b)) {
+          why = " is the start of ";
         } else if (answer_text::label_key(a) == answer_text::label_key(b)) {
-          why = " names the same answer as " + where + " once its colon and blanks are left off";
+          why = " names the same answer as ";
         }
-        if (!why.empty()) return fault_at(later, true, later_key + why);
+        if (!why) continue;
+        std::string what = later.key + why + file_labels_[i].key + " (line " +
+                           std::to_string(file_labels_[i].value->line) + ")";
+        if (a != b) {
+          what += a.starts_with(b) || b.starts_with(a) ? ": the file would not read back"
+                                                       : " once its colon and blanks are left off";
+        }
+        return fault_at(later.value, true, what);
       }
       if (answer_text::label_key(b).empty())
-        return fault_at(later, false, later_key + " names nothing but its colon and blanks");
+        return fault_at(later.value, false, later.key + " names nothing but its colon and blanks");
     }
   }
 
   BoardFileReader& reader_;
   std::string_view short_name_;
   std::map<std::size_t, GroupValues> groups_;
-  std::vector<std::pair<const Value*, std::string>> file_label_values_;
+  // Every answer's file label so far: where it is written, its key, CP437.
+  struct FileLabel {
+    const Value* value;
+    std::string key;
+    std::string cp437;
+  };
+  std::vector<FileLabel> file_labels_;
 };
 
 }  // namespace

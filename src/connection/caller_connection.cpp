@@ -1,5 +1,7 @@
 #include "connection/caller_connection.hpp"
 
+#include <algorithm>
+
 #include "connection/signal_notices.hpp"
 
 CallerConnection::CallerConnection(Transport& transport, LineProtocol& protocol)
@@ -21,28 +23,24 @@ bool CallerConnection::received(std::string_view bytes, Clock::time_point at,
   std::size_t first_new = pending_.size();
   protocol_.receive(bytes, at, pending_, replies_, before_urgent_mark);
   bool typed = false;
-  for (std::size_t i = first_new; i < pending_.size(); ++i)
+  for (std::size_t i = first_new; i < pending_.size(); ++i) {
     typed |= pending_[i].kind == InputEvent::Kind::data;
+    held_bytes_ += pending_[i].bytes.size();
+  }
   // Of the window's reports only the latest counts: the earlier ones go,
   // however many a caller streams.
-  std::size_t latest_window = pending_.size();
-  for (std::size_t i = pending_.size(); i-- > 0;) {
-    if (pending_[i].kind != InputEvent::Kind::window) continue;
-    if (latest_window == pending_.size()) {
-      latest_window = i;
-    } else {
-      pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
-      --latest_window;
-    }
+  auto is_window = [](const InputEvent& event) { return event.kind == InputEvent::Kind::window; };
+  auto latest = std::find_if(pending_.rbegin(), pending_.rend(), is_window);
+  if (latest != pending_.rend()) {
+    auto kept = std::prev(latest.base());
+    pending_.erase(std::remove_if(pending_.begin(), kept, is_window), kept);
   }
   return typed;
 }
 
 bool CallerConnection::wants_more() const {
-  if (pending_.size() >= most_events_held || replies_.size() >= most_replies_held) return false;
-  std::size_t typed = 0;
-  for (const auto& event : pending_) typed += event.bytes.size();
-  return typed < most_typed_held;
+  return pending_.size() < most_events_held && replies_.size() < most_replies_held &&
+         held_bytes_ < most_typed_held;
 }
 
 // What was cut from a write leaves the terminal without part of the
@@ -92,6 +90,7 @@ void CallerConnection::read(std::chrono::milliseconds timeout, std::vector<Input
   }
   for (auto& event : pending_) events.push_back(std::move(event));
   pending_.clear();
+  held_bytes_ = 0;
 }
 
 WindowSize CallerConnection::window_size() {

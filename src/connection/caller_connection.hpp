@@ -41,6 +41,7 @@ class CallerConnection : public TerminalDevice, private Transport::Receiver {
   Transport& transport_;
   LineProtocol& protocol_;
   std::vector<InputEvent> pending_;  // read while a write waited, or with the notices
+  std::size_t held_bytes_ = 0;       // the bytes of the events in pending_
   std::string replies_;              // the protocol's answers, not sent yet
   bool ended_ = false;               // the end of the input has been told
 };

@@ -52,6 +52,36 @@ RunPolicy policy_without_drop_file(const CommandLine& line, const StartedOn& sta
   return policy;
 }
 
+// The sysop's commands, on the board in use (`board_file`, when one was
+// read): applications are read by its questions.
+int sysop_command(const CommandLine& line, const Board& board, const std::string& board_file) {
+  switch (line.action) {
+    case CommandLine::Action::list:
+      return list_command(line.review_path, line.all, line.json, board.questions.file_labels());
+    case CommandLine::Action::show:
+      return show_command(line.review_path, line.json, board.questions.file_labels());
+    case CommandLine::Action::notify:
+      return notify_command(line.review_path, line.mail_to, line.sendmail,
+                            board.questions.file_labels());
+    case CommandLine::Action::web_page: {
+      std::string problem =
+          write_web_page(line.web_files.value_or(installed_web_files()), line.web_page, board);
+      if (problem.empty()) return 0;
+      std::fprintf(stderr, "bbsapply: %s\n", problem.c_str());
+      return 2;
+    }
+    case CommandLine::Action::check_board:
+      std::printf("%s: the board is sound\n", board_file.c_str());
+      return 0;
+    case CommandLine::Action::form:
+    case CommandLine::Action::help:
+    case CommandLine::Action::version:
+    case CommandLine::Action::usage_error:
+      break;
+  }
+  return 2;  // not a sysop's command
+}
+
 }  // namespace
 
 int run_program(const std::vector<std::string>& arguments) {
@@ -84,34 +114,15 @@ int run_program(const std::vector<std::string>& arguments) {
   if (!board_file && access(default_board_file, F_OK) == 0) board_file = default_board_file;
   std::optional<BoardFileReading> board_reading;
   if (board_file) board_reading = read_board_file(*board_file);
+  auto board_in_use = [&]() -> const Board& {
+    return board_reading ? *board_reading->board : built_in_board();
+  };
   if (line.action != CommandLine::Action::form) {
     if (board_reading && !board_reading->board) {
       std::fprintf(stderr, "bbsapply: %s\n", board_reading->problem.c_str());
       return 2;
     }
-    const Board& board = board_reading ? *board_reading->board : built_in_board();
-    // The sysop's commands read applications by the board's questions.
-    switch (line.action) {
-      case CommandLine::Action::list:
-        return list_command(line.review_path, line.all, line.json, board.questions.file_labels());
-      case CommandLine::Action::show:
-        return show_command(line.review_path, line.json, board.questions.file_labels());
-      case CommandLine::Action::notify:
-        return notify_command(line.review_path, line.mail_to, line.sendmail,
-                              board.questions.file_labels());
-      case CommandLine::Action::web_page: {
-        std::string problem =
-            write_web_page(line.web_files.value_or(installed_web_files()), line.web_page, board);
-        if (!problem.empty()) {
-          std::fprintf(stderr, "bbsapply: %s\n", problem.c_str());
-          return 2;
-        }
-        return 0;
-      }
-      default:
-        std::printf("%s: the board is sound\n", board_file->c_str());
-        return 0;
-    }
+    return sysop_command(line, board_in_use(), board_file.value_or(""));
   }
   // A caller's run: where the caller is comes first, so that a run that
   // cannot start is told to the sysop and the caller where they are.
@@ -120,7 +131,7 @@ int run_program(const std::vector<std::string>& arguments) {
   if (!reading.run) return refuse_start(policy_without_drop_file(line, started), reading.problem);
   const RunPolicy& policy = *reading.run;
   if (board_reading && !board_reading->board) return refuse_start(policy, board_reading->problem);
-  const Board& board = board_reading ? *board_reading->board : built_in_board();
+  const Board& board = board_in_use();
   // Where the applications go: a folder the program can write in, checked
   // before anything is drawn.
   int folder = AT_FDCWD;

@@ -37,16 +37,10 @@ std::string html_escaped(const std::string& text) {
   return out;
 }
 
+// Each byte as the glyph it shows.
 std::string utf8_of(const std::string& cp437_text) {
   std::string out;
-  for (char c : cp437_text) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      cp437::append_utf8(out, byte);
-    }
-  }
+  for (char c : cp437_text) cp437::append_utf8(out, static_cast<std::uint8_t>(c));
   return out;
 }
 
