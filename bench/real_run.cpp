@@ -1,6 +1,5 @@
 #include "real_run.hpp"
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -15,6 +14,7 @@
 #include "console/cp437.hpp"
 #include "console/cp437_table.hpp"
 #include "key_script.hpp"
+#include "support/loopback_port.hpp"
 #include "support/private_log.hpp"
 #include "support/telnet_client.hpp"
 #include "support/vterm_screen.hpp"
@@ -146,18 +146,10 @@ int start(CallerLine line, const std::string& folder, const std::string& binary,
     if (pid == 0) exec_program(folder, binary, board);
     return master;
   }
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  listen(listener, 1);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-  int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  close(listener);
+  LoopbackConnection connection = loopback_connection();
+  if (connection.caller < 0) return -1;
+  int caller = connection.caller;
+  int accepted = connection.accepted;
   pid = fork();
   if (pid == 0) {
     PrivateLog::keep_from_machine_log();  // a run on a TCP connection is logged: not into this machine's log

@@ -1,6 +1,5 @@
 #include "start_cost.hpp"
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -13,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/loopback_port.hpp"
 #include "support/private_log.hpp"
 #include "support/telnet_client.hpp"
 
@@ -64,18 +64,10 @@ Seen start_once(const CallerKind& kind, const std::vector<std::string>& argv) {
   pid_t pid = -1;
   Clock::time_point started;
   if (kind.tcp) {
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener, 1);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return {};
-    int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    close(listener);
+    LoopbackConnection connection = loopback_connection();
+    if (connection.caller < 0) return {};
+    caller = connection.caller;
+    int accepted = connection.accepted;
     started = Clock::now();
     pid = fork();
     if (pid == 0) {

@@ -1,6 +1,5 @@
 #include "window_storm.hpp"
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -10,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "support/loopback_port.hpp"
 #include "support/private_log.hpp"
 #include "support/telnet_client.hpp"
 
@@ -39,18 +39,10 @@ std::string settle(int fd, TelnetClient& client, int quiet_ms, int first_ms) {
 StormCost measure_window_storm(const std::string& binary, const std::string& board) {
   char folder[] = "/tmp/bbsapply-bench-storm-XXXXXX";
   if (!mkdtemp(folder)) return {};
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  listen(listener, 1);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return {};
-  int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  close(listener);
+  LoopbackConnection connection = loopback_connection();
+  if (connection.caller < 0) return {};
+  int caller = connection.caller;
+  int accepted = connection.accepted;
   pid_t pid = fork();
   if (pid == 0) {
     PrivateLog::keep_from_machine_log();

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "support/drop_file_text.hpp"
 #include "support/board_look.hpp"
 #include "support/private_log.hpp"
 #include "support/screen_text.hpp"
@@ -73,19 +74,6 @@ TEST(DoorRun, TheTimeLeftFromTheDropFileIsMinutes) {
   EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
 }
 
-}  // namespace
-
-namespace {
-
-std::string lines_of(std::size_t count, std::map<std::size_t, std::string> given) {
-  std::string text;
-  for (std::size_t line = 1; line <= count; ++line) text += (given.count(line) ? given[line] : "0") + "\r\n";
-  return text;
-}
-std::string door_sys(const std::string& node, const std::string& seconds, const std::string& graphics) {
-  return lines_of(31, {{1, "COM1:"}, {4, node}, {10, "Jo Tester"}, {18, seconds}, {19, "60"}, {20, graphics}});
-}
-
 // A stand-in board for each family: it writes its drop file and starts the
 // door with the caller's TCP socket as standard input and output.
 TEST(DoorRun, EveryBoardFamilysDropFileRunsAWholeFormAndNamesItsNode) {
@@ -98,9 +86,9 @@ TEST(DoorRun, EveryBoardFamilysDropFileRunsAWholeFormAndNamesItsNode) {
   };
   const Case cases[] = {
       {"door.sys", door_sys("2", "3600", "GR"), {}, "node 2 (door.sys, 127.0.0.1:"},
-      {"DORINFO4.DEF", lines_of(13, {{10, "1"}, {12, "45"}}), {}, "node 4 (dorinfo.def, 127.0.0.1:"},
-      {"dorinfo.12", lines_of(13, {{10, "1"}, {12, "45"}}), {}, "node 12 (dorinfo.def, 127.0.0.1:"},
-      {"chain.txt", lines_of(31, {{14, "1"}, {16, "3600"}}), {"--node", "9"}, "node 9 (chain.txt, 127.0.0.1:"},
+      {"DORINFO4.DEF", drop_file_lines(13, {{10, "1"}, {12, "45"}}), {}, "node 4 (dorinfo.def, 127.0.0.1:"},
+      {"dorinfo.12", drop_file_lines(13, {{10, "1"}, {12, "45"}}), {}, "node 12 (dorinfo.def, 127.0.0.1:"},
+      {"chain.txt", drop_file_lines(31, {{14, "1"}, {16, "3600"}}), {"--node", "9"}, "node 9 (chain.txt, 127.0.0.1:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,7 +140,7 @@ TEST(DoorRun, ARunStraightOnAPortIsLoggedWithTheCallersAddress) {
 TEST(DoorRun, TheSecondsOfADoorSysOrChainTxtEndTheRunOnTime) {
   const std::pair<const char*, std::string> files[] = {
       {"DOOR.SYS", door_sys("1", "3", "GR")},
-      {"CHAIN.TXT", lines_of(31, {{14, "1"}, {16, "3"}})},
+      {"CHAIN.TXT", drop_file_lines(31, {{14, "1"}, {16, "3"}})},
   };
   for (const auto& [name, text] : files) {
     SCOPED_TRACE(name);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/drop_file_text.hpp"
 #include "support/loopback_port.hpp"
 #include "support/pty_session.hpp"
 #include "support/private_log.hpp"
@@ -119,10 +120,7 @@ TEST(Exposure, TheTimeLimitEndsARunWhoseCallerReadsNothing) {
   options.call = [&](int port) { caller.connect_to(port); };
   options.before_exec = log.in_child();
   options.drop_name = "DOOR.SYS";
-  std::string drop;
-  for (int line = 1; line <= 31; ++line)
-    drop += (line == 1 ? "COM1:" : line == 18 ? "5" : line == 19 ? "1" : line == 20 ? "GR" : "0") + std::string("\r\n");
-  options.drop_text = drop;
+  options.drop_text = door_sys("0", "5", "GR");
   auto start = Clock::now();
   TelnetBoard board(folder.path(), options);
   caller.send_for(ms(4000));

@@ -7,6 +7,7 @@
 
 #include "form/plain_form.hpp"
 #include "form/question_table.hpp"
+#include "support/drop_file_text.hpp"
 #include "support/board_look.hpp"
 #include "support/private_log.hpp"
 #include "support/pty_session.hpp"
@@ -106,12 +107,6 @@ TEST(PlainForm, OnATerminalWhoseTermIsDumb) {
   }
 }
 
-std::string lines_of(std::size_t count, std::map<std::size_t, std::string> given) {
-  std::string text;
-  for (std::size_t line = 1; line <= count; ++line) text += (given.count(line) ? given[line] : "0") + "\r\n";
-  return text;
-}
-
 // Behind a stand-in board, each drop file that says the caller has no
 // ANSI: the whole form in CP437 plain text, the file, and the log line
 // saying the run was plain; Ctrl+\ ends one of them.
@@ -124,9 +119,9 @@ TEST(PlainForm, BehindABoardWithEachDropFileWithoutAnsi) {
   };
   const Case cases[] = {
       {"door32.sys", "", false},
-      {"door.sys", lines_of(31, {{1, "COM1:"}, {4, "2"}, {18, "3600"}, {19, "60"}, {20, "NG"}}), false},
-      {"DORINFO1.DEF", lines_of(13, {{10, "0"}, {12, "45"}}), false},
-      {"chain.txt", lines_of(31, {{14, "0"}, {16, "3600"}}), true},
+      {"door.sys", drop_file_lines(31, {{1, "COM1:"}, {4, "2"}, {18, "3600"}, {19, "60"}, {20, "NG"}}), false},
+      {"DORINFO1.DEF", drop_file_lines(13, {{10, "0"}, {12, "45"}}), false},
+      {"chain.txt", drop_file_lines(31, {{14, "0"}, {16, "3600"}}), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

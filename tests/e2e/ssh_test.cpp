@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -79,21 +80,30 @@ std::string read_through(int port) {
   return got;
 }
 
-TEST(Ssh, TheShippedSetupRunsTheWholeFormForACallerWithNoPassword) {
-  SKIP_WITHOUT(SshServer::unavailable());
+// The shipped example under a real sshd of the test's own, its log the
+// test's: the program where the account can run it, and the board it
+// shows named on its line.
+struct Ssh : ::testing::Test {
   TempFolder folder;
-  PrivateLog log(folder.path());
-  // The program where the account can run it.
-  std::string program = folder.file("bbsapply");
-  std::filesystem::copy_file(BBSAPPLY_BINARY, program);
-  chmod(program.c_str(), 0755);
-  // And the board it shows, named on its line.
-  std::filesystem::copy_file(test_board_file, folder.file("board.conf"));
-  chmod(folder.file("board.conf").c_str(), 0644);
-  SshServer server(folder.path(), log.path());
-  std::string config = example_config(program + " --board " + folder.file("board.conf"), server.home());
-  ASSERT_FALSE(config.empty()) << "the example's Match User, program or folder moved";
-  ASSERT_TRUE(server.start(config)) << server.said();
+  PrivateLog log{folder.path()};
+  std::optional<SshServer> sshd;
+
+  void SetUp() override {
+    SKIP_WITHOUT(SshServer::unavailable());
+    std::string program = folder.file("bbsapply");
+    std::filesystem::copy_file(BBSAPPLY_BINARY, program);
+    chmod(program.c_str(), 0755);
+    std::filesystem::copy_file(test_board_file, folder.file("board.conf"));
+    chmod(folder.file("board.conf").c_str(), 0644);
+    sshd.emplace(folder.path(), log.path());
+    std::string config = example_config(program + " --board " + folder.file("board.conf"), sshd->home());
+    ASSERT_FALSE(config.empty()) << "the example's Match User, program or folder moved";
+    ASSERT_TRUE(sshd->start(config)) << sshd->said();
+  }
+};
+
+TEST_F(Ssh, TheShippedSetupRunsTheWholeFormForACallerWithNoPassword) {
+  SshServer& server = *sshd;
 
   PtySession caller(folder.path(), 30, {}, "/usr/bin/ssh", client_arguments(server.port()),
                     {"TERM=xterm-256color", "HOME=" + folder.path()});
@@ -143,18 +153,8 @@ TEST(Ssh, TheShippedSetupRunsTheWholeFormForACallerWithNoPassword) {
 // A caller whose client asks for no pseudo-terminal (ssh -T) reaches the
 // form on sshd's pipes: the run is a connection's all the same, and its
 // end is logged with the caller's address.
-TEST(Ssh, ACallerWithoutAPseudoTerminalIsLoggedAsTheConnectionItIs) {
-  SKIP_WITHOUT(SshServer::unavailable());
-  TempFolder folder;
-  PrivateLog log(folder.path());
-  std::string program = folder.file("bbsapply");
-  std::filesystem::copy_file(BBSAPPLY_BINARY, program);
-  chmod(program.c_str(), 0755);
-  std::filesystem::copy_file(test_board_file, folder.file("board.conf"));
-  chmod(folder.file("board.conf").c_str(), 0644);
-  SshServer server(folder.path(), log.path());
-  std::string config = example_config(program + " --board " + folder.file("board.conf"), server.home());
-  ASSERT_TRUE(server.start(config)) << server.said();
+TEST_F(Ssh, ACallerWithoutAPseudoTerminalIsLoggedAsTheConnectionItIs) {
+  SshServer& server = *sshd;
   auto arguments = client_arguments(server.port());
   std::replace(arguments.begin(), arguments.end(), std::string("-tt"), std::string("-T"));
   PtySession caller(folder.path(), 25, {}, "/usr/bin/ssh", arguments, {"TERM=xterm-256color", "HOME=" + folder.path()});

@@ -3,9 +3,7 @@
 // of the real program on loopback ports. The first screen against the same
 // run read through libvterm, every answer typed on the browser's keyboard,
 // the exact file, a window too small and back, the tab closed mid-answer.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -14,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -53,15 +52,7 @@ std::string browser_missing() {
 class FormPort {
  public:
   FormPort(const std::string& folder, std::function<void()> in_child) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 4);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    listener_ = listen_loopback(4, port_);
     thread_ = std::thread([this, folder, in_child] {
       while (!stopping_) {
         pollfd wait{listener_, POLLIN, 0};
@@ -111,6 +102,13 @@ class FormPort {
 // A child program, ended and reaped with its scope.
 struct Child {
   pid_t pid = -1;
+  Child() = default;
+  Child(Child&& other) noexcept : pid(other.pid) { other.pid = -1; }
+  Child& operator=(Child&& other) noexcept {
+    std::swap(pid, other.pid);
+    return *this;
+  }
+  Child(const Child&) = delete;
   ~Child() {
     if (pid > 0) {
       kill(pid, SIGTERM);
@@ -192,22 +190,32 @@ std::string dump(const std::vector<nlohmann::json>& said) {
   return out;
 }
 
-TEST(WebPage, AWholeApplicationFromABrowser) {
-  SKIP_WITHOUT(browser_missing());
-  SKIP_WITHOUT(private_namespace_missing());
+// The page written for the test board, the form's port for web callers,
+// and websockify in front of it: what a sysop's machine runs.
+struct WebPage : ::testing::Test {
   TempFolder folder;
-  PrivateLog log(folder.path());
-  // The page, titled with the board's short name.
-  std::string page = folder.file("page");
-  auto written = run_redirected(folder.path(), "", ms(5000),
-                                {"--web-page", page, "--web-files", BBSAPPLY_SOURCE_DIR "/web"});
-  ASSERT_EQ(written.status, 0) << written.output;
-  FormPort form(folder.path(), log.in_child());
-  int web_port = free_port();
-  Child proxy = start_proxy(page, web_port, form.port(), folder.file("websockify.log"));
-  ASSERT_TRUE(wait_listening(web_port)) << TempFolder::read_file(folder.file("websockify.log"));
-  std::string url = "http://127.0.0.1:" + std::to_string(web_port) + "/";
+  PrivateLog log{folder.path()};
+  std::optional<FormPort> form;
+  Child proxy;
+  std::string url;
 
+  void SetUp() override {
+    SKIP_WITHOUT(browser_missing());
+    SKIP_WITHOUT(private_namespace_missing());
+    // The page, titled with the board's short name.
+    std::string page = folder.file("page");
+    auto written = run_redirected(folder.path(), "", ms(5000),
+                                  {"--web-page", page, "--web-files", BBSAPPLY_SOURCE_DIR "/web"});
+    ASSERT_EQ(written.status, 0) << written.output;
+    form.emplace(folder.path(), log.in_child());
+    int web_port = free_port();
+    proxy = start_proxy(page, web_port, form->port(), folder.file("websockify.log"));
+    ASSERT_TRUE(wait_listening(web_port)) << TempFolder::read_file(folder.file("websockify.log"));
+    url = "http://127.0.0.1:" + std::to_string(web_port) + "/";
+  }
+};
+
+TEST_F(WebPage, AWholeApplicationFromABrowser) {
   auto answers = short_answers();
   auto said = drive({url, "whole", nlohmann::json(answers).dump()});
   ASSERT_FALSE(find(said, "ended").is_null()) << dump(said);
@@ -247,20 +255,8 @@ TEST(WebPage, AWholeApplicationFromABrowser) {
 }
 
 // The tab closed mid-answer: the answers so far on disk, the log's hang-up.
-TEST(WebPage, ClosingTheTabMidAnswerKeepsTheAnswersSoFar) {
-  SKIP_WITHOUT(browser_missing());
-  SKIP_WITHOUT(private_namespace_missing());
-  TempFolder folder;
-  PrivateLog log(folder.path());
-  std::string page = folder.file("page");
-  ASSERT_EQ(run_redirected(folder.path(), "", ms(5000), {"--web-page", page, "--web-files", BBSAPPLY_SOURCE_DIR "/web"})
-                .status,
-            0);
-  FormPort form(folder.path(), log.in_child());
-  int web_port = free_port();
-  Child proxy = start_proxy(page, web_port, form.port(), folder.file("websockify.log"));
-  ASSERT_TRUE(wait_listening(web_port));
-  auto said = drive({"http://127.0.0.1:" + std::to_string(web_port) + "/", "close"});
+TEST_F(WebPage, ClosingTheTabMidAnswerKeepsTheAnswersSoFar) {
+  auto said = drive({url, "close"});
   ASSERT_FALSE(find(said, "closed").is_null()) << dump(said);
   auto line = log.next(ms(5000));
   ASSERT_TRUE(line);

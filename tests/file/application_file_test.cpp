@@ -77,6 +77,17 @@ AnswerSet with_handle(const std::string& handle) {
   return answers;
 }
 
+// A whole application of the handle alone through `medium`: what the file
+// says of where it went (for the log).
+std::string apply_with_handle(FileMedium& medium, const std::string& handle) {
+  ApplicationFile file(medium);
+  AnswerSet answers = with_handle(handle);
+  file.open(answers);
+  file.write_answer_line("Handle: ", handle);
+  file.close();
+  return file.note();
+}
+
 TEST(ApplicationFile, AnApplicationOfUpTo209AnswerBytesReachesTheMediumOnlyAtClosing) {
   RecordingMedium medium;
   medium.content = "old content that is longer than anything written here ..............";
@@ -224,12 +235,7 @@ TEST_F(PosixFileTest, APlantedFileIsLeftAloneAndTheApplicationGoesBesideIt) {
   folder.write("HARD.APP.~1~", "an earlier backup");
   {
     PosixFileMedium planted_medium(folder.fd(), false);
-    ApplicationFile planted_file(planted_medium);
-    AnswerSet answers = with_handle("hard");
-    planted_file.open(answers);
-    planted_file.write_answer_line("Handle: ", "hard");
-    planted_file.close();
-    EXPECT_EQ(planted_file.note(),
+    EXPECT_EQ(apply_with_handle(planted_medium, "hard"),
               "HARD.APP is not this program's file (another user's, or linked elsewhere): left alone, the "
               "application is HARD.APP.~2~");
   }
@@ -248,11 +254,7 @@ TEST_F(PosixFileTest, APlantedFileIsLeftAloneAndTheApplicationGoesBesideIt) {
   chmod(folder.file("PLANT.APP").c_str(), 0666);
   {
     PosixFileMedium door_medium(folder.fd(), true);
-    ApplicationFile door_file(door_medium);
-    AnswerSet answers = with_handle("plant");
-    door_file.open(answers);
-    door_file.write_answer_line("Handle: ", "plant");
-    door_file.close();
+    apply_with_handle(door_medium, "plant");
   }
   struct stat planted {};
   ASSERT_EQ(stat(folder.file("PLANT.APP").c_str(), &planted), 0);
@@ -381,11 +383,7 @@ TEST_F(PosixFileTest, ABackupTakesTheLowestFreeNumberAndNeverReplacesAnOlderOne)
     door_folder.write("KEEP.APP", "second caller");
     for (const auto& [name, content] : c.before) door_folder.write(name, content);
     PosixFileMedium door_medium(door_folder.fd(), true);
-    ApplicationFile door_file(door_medium);
-    AnswerSet answers = with_handle("keep");
-    door_file.open(answers);
-    door_file.write_answer_line("Handle: ", "keep");
-    door_file.close();
+    apply_with_handle(door_medium, "keep");
     EXPECT_EQ(door_folder.read("KEEP.APP"), "Handle: keep\r\n") << c.name;
     for (const auto& [name, content] : c.after) EXPECT_EQ(door_folder.read(name), content) << c.name << ": " << name;
     EXPECT_FALSE(door_folder.exists("KEEP.APP.~" + std::to_string(c.after.size() + 1) + "~")) << c.name;
@@ -404,11 +402,7 @@ TEST_F(PosixFileTest, ApplicationsAreReadableByTheirOwnerAndGroupOnlyAndABackupK
     TempFolder door_folder;
     mode_t before = umask(c.umask);
     PosixFileMedium door_medium(door_folder.fd(), true);
-    ApplicationFile first(door_medium);
-    AnswerSet answers = with_handle("bob");
-    first.open(answers);
-    first.write_answer_line("Handle: ", "bob");
-    first.close();
+    apply_with_handle(door_medium, "bob");
     umask(before);
     struct stat status {};
     ASSERT_EQ(stat(door_folder.file("BOB.APP").c_str(), &status), 0);
@@ -425,11 +419,7 @@ TEST_F(PosixFileTest, ApplicationsAreReadableByTheirOwnerAndGroupOnlyAndABackupK
     timespec written[2] = {{1750000000, 0}, {1700000000, 0}};
     utimensat(door_folder.fd(), "BOB.APP", written, 0);
     PosixFileMedium door_medium(door_folder.fd(), true);
-    ApplicationFile second(door_medium);
-    AnswerSet answers = with_handle("bob");
-    second.open(answers);
-    second.write_answer_line("Handle: ", "bob");
-    second.close();
+    apply_with_handle(door_medium, "bob");
     struct stat backup {};
     ASSERT_EQ(stat(door_folder.file("BOB.APP.~1~").c_str(), &backup), 0);
     EXPECT_EQ(backup.st_mode & 0777, kept) << "mode " << earlier;
@@ -446,11 +436,7 @@ TEST_F(PosixFileTest, ApplicationsAreReadableByTheirOwnerAndGroupOnlyAndABackupK
   local.write("BOB.APP", "the first caller's answers");
   chmod(local.file("BOB.APP").c_str(), 0604);
   PosixFileMedium local_medium(local.fd(), false);
-  ApplicationFile third(local_medium);
-  AnswerSet answers = with_handle("bob");
-  third.open(answers);
-  third.write_answer_line("Handle: ", "bob");
-  third.close();
+  apply_with_handle(local_medium, "bob");
   struct stat replaced {};
   ASSERT_EQ(stat(local.file("BOB.APP").c_str(), &replaced), 0);
   EXPECT_EQ(replaced.st_mode & 0007, 0u) << "a 0604 file made private when the answers replace it";

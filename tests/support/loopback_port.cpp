@@ -28,6 +28,35 @@ int free_port() {
   return ntohs(address.sin_port);
 }
 
+int listen_loopback(int backlog, int& port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = loopback(0);
+  socklen_t length = sizeof address;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(fd, backlog) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
+LoopbackConnection loopback_connection() {
+  int port = 0;
+  int listener = listen_loopback(1, port);
+  if (listener < 0) return {};
+  LoopbackConnection connection;
+  connection.caller = connect_loopback(port);
+  if (connection.caller >= 0) connection.accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  close(listener);
+  if (connection.accepted < 0 && connection.caller >= 0) {
+    close(connection.caller);
+    connection.caller = -1;
+  }
+  return connection;
+}
+
 int connect_loopback(int port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = loopback(port);

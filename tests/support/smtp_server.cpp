@@ -1,12 +1,12 @@
 #include "support/smtp_server.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <stdexcept>
+
+#include "support/loopback_port.hpp"
 
 namespace {
 
@@ -43,17 +43,8 @@ bool starts_with(const std::string& line, const char* verb) {
 }  // namespace
 
 SmtpServer::SmtpServer() {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener_, 8) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("no SMTP port on the loopback");
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = listen_loopback(8, port_);
+  if (listener_ < 0) throw std::runtime_error("no SMTP port on the loopback");
   thread_ = std::thread([this] { serve(); });
 }
 

@@ -27,19 +27,13 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
     : options_(std::move(options)), screen_(options_.client.rows, options_.client.columns, options_.utf8), client_(options_.client) {
   const char* binary = BBSAPPLY_BINARY;
   Start start = options_.start;
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("listen");
-  }
+  int port = 0;
+  int listener = listen_loopback(1, port);
+  if (listener < 0) throw std::runtime_error("listen");
   if (options_.call) {
-    options_.call(ntohs(address.sin_port));
+    options_.call(port);
   } else {
-    caller_ = connect_loopback(ntohs(address.sin_port));
+    caller_ = connect_loopback(port);
     if (caller_ < 0) throw std::runtime_error("connect");
     // As telnet clients do: urgent data (the program's IAC DM) in line.
     int on = 1;
