@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBBSAPPLY_WERROR=ON $(CMAKE_FLAGS)
 
-.PHONY: all run test test-branded test-sanitize test-deps lint install screenshots fuzz bench deb test-package clean
+.PHONY: all run test mutants test-branded test-sanitize test-deps lint install screenshots fuzz bench deb test-package clean
 
 all:
 	$(CONFIGURE)
@@ -22,6 +22,12 @@ test: test-deps
 	$(CONFIGURE) -DBBSAPPLY_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+# The mutation pass: single-line mutants of the code changed since the last
+# release (or of FILES, or of the lines changed since BASE), each run against
+# the suite; the survivors and the rate. Not part of `make test`: it takes long.
+mutants: test-deps
+	python3 scripts/mutants.py $(if $(BASE),--base $(BASE)) $(FILES)
 
 # The tests again as a sysop's machine has them: a branded board file at
 # /etc/bbsapply/board.conf (in a private mount namespace; as root).
