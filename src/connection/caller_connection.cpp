@@ -20,12 +20,17 @@ constexpr std::size_t most_replies_held = std::size_t{4} * 1024;
 
 bool CallerConnection::received(std::string_view bytes, Clock::time_point at,
                                 bool before_urgent_mark) {
-  std::size_t first_new = pending_.size();
+  // What the protocol makes of the bytes may go on in the event in front
+  // (more typed bytes): it counts from the size it had.
+  std::size_t first = pending_.size();
+  std::size_t size_before = 0;
+  if (first > 0) size_before = pending_[--first].bytes.size();
   protocol_.receive(bytes, at, pending_, replies_, before_urgent_mark);
   bool typed = false;
-  for (std::size_t i = first_new; i < pending_.size(); ++i) {
-    typed |= pending_[i].kind == InputEvent::Kind::data;
-    held_bytes_ += pending_[i].bytes.size();
+  for (std::size_t i = first; i < pending_.size(); ++i) {
+    std::size_t added = pending_[i].bytes.size() - (i == first ? size_before : 0);
+    typed |= pending_[i].kind == InputEvent::Kind::data && added > 0;
+    held_bytes_ += added;
   }
   // Of the window's reports only the latest counts: the earlier ones go,
   // however many a caller streams.
@@ -38,9 +43,15 @@ bool CallerConnection::received(std::string_view bytes, Clock::time_point at,
   return typed;
 }
 
-bool CallerConnection::wants_more() const {
-  return pending_.size() < most_events_held && replies_.size() < most_replies_held &&
-         held_bytes_ < most_typed_held;
+// Each byte read makes at most one event and one byte of typed text, and
+// a reply no longer than the request it answers: what is read is no more
+// than the bounds take.
+std::size_t CallerConnection::room() const {
+  if (pending_.size() >= most_events_held || replies_.size() >= most_replies_held ||
+      held_bytes_ >= most_typed_held)
+    return 0;
+  return std::min({most_typed_held - held_bytes_, most_events_held - pending_.size(),
+                   most_replies_held - replies_.size()});
 }
 
 // What was cut from a write leaves the terminal without part of the

@@ -35,7 +35,7 @@ class CallerConnection : public TerminalDevice, private Transport::Receiver {
  private:
   bool received(std::string_view bytes, Clock::time_point at, bool before_urgent_mark) override;
   bool output_aborted() override;
-  bool wants_more() const override;
+  std::size_t room() const override;
   void send_replies();
 
   Transport& transport_;

@@ -28,8 +28,9 @@ bool same_name(std::string_view a, std::string_view b) {
   return true;
 }
 
-// RFC 2066's "[TTABLE ]" and a version byte, which may come before the list.
-constexpr std::string_view ttable_mark = "[TTABLE ]";
+// RFC 2066's "[TTABLE]" and a version byte, which may come before the list
+// of a sender that could send a translation table.
+constexpr std::string_view ttable_mark = "[TTABLE]";
 
 }  // namespace
 

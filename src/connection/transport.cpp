@@ -130,7 +130,8 @@ void Transport::send(std::string_view bytes, Receiver& receiver, bool urgent) {
     // Past the run's time nothing waits: the rest is dropped, and the run's
     // limit ends it.
     if (write_deadline_ && Clock::now() >= *write_deadline_) return;
-    bool input_open = !end_of_input_ && !read_failed_ && receiver.wants_more();
+    std::size_t room = receiver.room();
+    bool input_open = !end_of_input_ && !read_failed_ && room > 0;
     pollfd fds[3] = {{notices::wake_fd(), POLLIN, 0},
                      {connection_.out_fd, POLLOUT, 0},
                      {connection_.in_fd,
@@ -148,14 +149,14 @@ void Transport::send(std::string_view bytes, Receiver& receiver, bool urgent) {
     if (fds[0].revents & POLLIN) notices::drain();
     if (fds[2].revents & POLLPRI) urgent_pending_ = true;
     if (input_open && (fds[2].revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)) &&
-        read_available(receiver)) {
+        read_available(receiver, room)) {
       stalled_since = Clock::now();  // a caller who still types is there
     }
     if (receiver.output_aborted()) return;  // the rest is not to be sent
   }
 }
 
-bool Transport::read_available(Receiver& receiver) {
+bool Transport::read_available(Receiver& receiver, std::size_t most) {
   // Urgent data read in line (a telnet client's Synch): a read stops at its
   // mark, so what comes ahead of the mark is told apart.
   bool before_mark = false;
@@ -168,7 +169,7 @@ bool Transport::read_available(Receiver& receiver) {
     }
   }
   char buffer[4096];
-  ssize_t n = ::read(connection_.in_fd, buffer, sizeof buffer);
+  ssize_t n = ::read(connection_.in_fd, buffer, std::min(sizeof buffer, most));
   if (n > 0) {
     return receiver.received(std::string_view(buffer, static_cast<std::size_t>(n)), Clock::now(),
                              before_mark);
@@ -192,7 +193,7 @@ void Transport::receive(milliseconds timeout, Receiver& receiver) {
   if (fds[0].revents & POLLIN) notices::drain();
   if (count == 2 && (fds[1].revents & POLLPRI)) urgent_pending_ = true;
   if (count == 2 && (fds[1].revents & (POLLIN | POLLPRI | POLLHUP | POLLERR)))
-    read_available(receiver);
+    read_available(receiver, std::numeric_limits<std::size_t>::max());
 }
 
 bool Transport::hung_up() const { return notices::hang_up() || write_failed_ || read_failed_; }

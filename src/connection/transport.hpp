@@ -2,6 +2,8 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,9 +39,9 @@ class Transport {
                           bool before_urgent_mark) = 0;
     // What was read while a write waited asked for the rest of it to be dropped.
     virtual bool output_aborted() { return false; }
-    // While a write waits, whether more may be read: what was read is held
-    // until the write is done, within a bound.
-    virtual bool wants_more() const { return true; }
+    // While a write waits, how many more bytes may be read (none: 0): what
+    // was read is held until the write is done, within a bound.
+    virtual std::size_t room() const { return std::numeric_limits<std::size_t>::max(); }
   };
 
   // Output that cannot drain for `limits.stall` while the caller sends
@@ -86,9 +88,10 @@ class Transport {
   std::optional<std::chrono::milliseconds> system_round_trip() const;
 
  private:
-  // Reads what the connection has now; true when it held keys the caller
-  // typed (false too at the end of the input or on an error).
-  bool read_available(Receiver& receiver);
+  // Reads what the connection has now, at most `most` bytes; true when it
+  // held keys the caller typed (false too at the end of the input or on an
+  // error).
+  bool read_available(Receiver& receiver, std::size_t most);
 
   Connection connection_;
   std::chrono::milliseconds stall_limit_;

@@ -92,6 +92,10 @@ TEST(BoardFile, EachFaultNamesItsLineAndColumn) {
        "(line 3, 28 characters) leaves room for 8 characters, and the number has 9"},
       {"a name that leaves no room at all", with_line(sound, 3, "name = " + std::string(36, 'N')),
        "3:43: name is too long (1 to 35 characters)"},
+      // Of two faults, the first the reader meets is said.
+      {"two unknown keys", with_line(with_line(sound, 3, "board = X"), 6, "colour = Y"), "3:1: unknown key 'board'"},
+      {"a bad line, then a bad text", with_line(with_line(sound, 2, "short_name"), 5, "sign_off_bar = x"),
+       "2:1: a line is not key = value"},
   };
   for (const auto& c : cases) {
     auto reading = read_board_text(c.text);

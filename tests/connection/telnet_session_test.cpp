@@ -91,7 +91,8 @@ TEST(TelnetSession, NamesAndCharacterSetsNobodyAskedForOrCutShort) {
   fed = feed(session, sub({ttype, ttype_is, 'M'}) + sub({ttype, ttype_is, 'N'}));
   EXPECT_EQ(fed.events, "") << "names after the list has ended";
   EXPECT_EQ(session.terminal_types().size(), 8u);
-  for (const auto& request : {std::string("[TTABLE]"), std::string("[TTABLE]\x01"), std::string()}) {
+  for (const auto& request : {std::string("[TTABLE]"), std::string("[TTABLE]\x01"), std::string("[TTABLE]\x01;"),
+                              std::string()}) {
     TelnetSession offered;
     offered.opening();
     std::string payload = std::string{static_cast<char>(charset), static_cast<char>(charset_request)} + request;
@@ -205,6 +206,79 @@ TEST(TelnetSession, AStormOfRequestsCostsTheCallerAsManyBytesAsItSentAtMost) {
   auto fed = feed(session, storm);
   EXPECT_LE(fed.replies.size(), storm.size());
   EXPECT_EQ(fed.events, "are-you-there") << "three hundred questions, one answer";
+}
+
+// A client's own REQUEST (RFC 2066): the first byte is the list's
+// separator, each name is taken whole, the first name the program shows
+// is accepted as the client spelled it, and one it does not know is
+// passed over (a translation table's mark and version before the list
+// too). Once agreed, the set is told once as an event.
+TEST(TelnetSession, AClientsCharacterSetRequestIsAnsweredFromItsList) {
+  auto request = [](const std::string& list) {
+    return "\xFF\xFA" + std::string{static_cast<char>(charset), static_cast<char>(charset_request)} + list + "\xFF\xF0";
+  };
+  auto answer = [](int what, const std::string& name) {
+    return "\xFF\xFA" + std::string{static_cast<char>(charset), static_cast<char>(what)} + name + "\xFF\xF0";
+  };
+  struct Case {
+    const char* name;
+    std::string list, reply, events;
+  } const cases[] = {
+      {"the first it shows", ";UTF-8;IBM437", answer(charset_accepted, "UTF-8"), "charset:UTF-8"},
+      {"a blank separates", " IBM437 UTF-8", answer(charset_accepted, "IBM437"), "charset:CP437"},
+      {"an unknown first name passed over", ";ISO-8859-1;KOI8-R;cp437", answer(charset_accepted, "cp437"),
+       "charset:CP437"},
+      {"a name taken whole, not its start", ";UTF-8X;UTF;utf-8", answer(charset_accepted, "utf-8"),
+       "charset:UTF-8"},
+      {"a name taken whole, not its end", ";XUTF-8", answer(charset_rejected, ""), ""},
+      {"none it shows", ";ISO-8859-1;KOI8-R", answer(charset_rejected, ""), ""},
+      {"an empty list", ";", answer(charset_rejected, ""), ""},
+      {"a table's mark and version first", "[TTABLE]\x01;ISO-8859-1;UTF-8", answer(charset_accepted, "UTF-8"),
+       "charset:UTF-8"},
+  };
+  for (const auto& c : cases) {
+    TelnetSession session;
+    session.opening();
+    auto fed = feed(session, cmd(will, charset));
+    auto pos = fed.replies.find(cmd(do_, charset));
+    EXPECT_NE(pos, std::string::npos) << c.name << ": the offer is taken";
+    fed = feed(session, request(c.list));
+    EXPECT_EQ(fed.replies, c.reply) << c.name;
+    EXPECT_EQ(fed.events, c.events) << c.name;
+  }
+}
+
+// The program's own REQUEST goes out once, when the client agrees; its
+// ACCEPTED ends the start's wait for it and names the set; a name the
+// program never offered is no answer to take.
+TEST(TelnetSession, TheProgramsCharacterSetRequestGoesOnceAndItsAnswerEndsTheWait) {
+  TelnetSession session;
+  session.opening();
+  feed(session, cmd(do_, echo) + cmd(do_, sga) + cmd(will, sga) + cmd(do_, binary) + cmd(will, binary) +
+                    cmd(wont, naws) + cmd(wont, ttype));
+  EXPECT_FALSE(session.negotiating());
+  auto fed = feed(session, cmd(do_, charset));
+  const std::string our_request = "\xFF\xFA" + std::string{static_cast<char>(charset), static_cast<char>(charset_request)} +
+                                  ";UTF-8;IBM437;CP437;437\xFF\xF0";
+  EXPECT_EQ(fed.replies, cmd(will, charset) + our_request);
+  EXPECT_TRUE(session.negotiating()) << "its answer is awaited";
+  fed = feed(session, cmd(will, charset));
+  EXPECT_EQ(fed.replies.find(our_request), std::string::npos) << "asked once";
+  fed = feed(session, sub({charset, charset_accepted, 'K', 'O', 'I', '8'}));
+  EXPECT_EQ(fed.events, "") << "a set the program never offered";
+  fed = feed(session, sub({charset, charset_accepted, 'I', 'B', 'M', '4', '3', '7'}));
+  EXPECT_EQ(fed.events, "charset:CP437");
+  EXPECT_FALSE(session.negotiating());
+  fed = feed(session, sub({charset, charset_accepted, 'U', 'T', 'F', '-', '8'}));
+  EXPECT_EQ(fed.events, "") << "the first agreement stands";
+}
+
+// A telnet client may end a line with a lone LF: that is Enter too.
+TEST(TelnetSession, ALoneLineFeedIsEnter) {
+  TelnetSession session;
+  session.opening();
+  EXPECT_EQ(feed(session, "abc\n").events, "data:abc\r");
+  EXPECT_EQ(feed(session, "d\r\n").events, "data:d\r");
 }
 
 TEST(TelnetSession, OutputDoublesFfAndOutsideBinaryModeSendsALoneCrAsCrNul) {

@@ -74,7 +74,7 @@ TEST(Transport, OnlyKeysHoldOffTheStallLimitAndNoWriteOutlastsTheRunsTime) {
       read += bytes.size();
       return false;  // no key among them
     }
-    bool wants_more() const override { return more; }
+    std::size_t room() const override { return more ? 4096 : 0; }
   };
   auto blocked_pipes = [](int in[2], int out[2]) {
     pipe2(in, O_CLOEXEC);

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <thread>
 
 #include "support/child_process.hpp"
+#include "support/command_run.hpp"
 #include "support/loopback_port.hpp"
 #include "support/private_log.hpp"
 #include "support/program_arguments.hpp"
@@ -188,6 +190,28 @@ std::string dump(const std::vector<nlohmann::json>& said) {
   std::string out;
   for (const auto& each : said) out += each.dump().substr(0, 400) + "\n";
   return out;
+}
+
+// --web-page writes the page into its folder, made where it is not there
+// yet, titled with the board's short name; a page of files that have no
+// title, or no files, is said, with status 2.
+TEST(WebPageFiles, ThePageIsWrittenIntoAFolderMadeForItAndAPageWithoutATitleIsSaid) {
+  TempFolder folder;
+  std::string page = folder.file("made/for/it");
+  auto written = run_command(folder.path(), program_arguments({"--web-page", page, "--web-files", BBSAPPLY_SOURCE_DIR "/web"}));
+  ASSERT_EQ(written.status, 0) << written.err;
+  std::string index = TempFolder::read_file(page + "/index.html");
+  EXPECT_NE(index.find("<title>VX</title>"), std::string::npos) << index.substr(0, 400);
+  EXPECT_FALSE(TempFolder::read_file(page + "/bbsapply-web.js").empty());
+  mkdir(folder.file("untitled").c_str(), 0700);
+  folder.write("untitled/index.html", "<html><head></head><body></body></html>\n");
+  auto untitled =
+      run_command(folder.path(), program_arguments({"--web-page", folder.file("out"), "--web-files", folder.file("untitled")}));
+  EXPECT_EQ(untitled.status, 2);
+  EXPECT_EQ(untitled.err, "bbsapply: " + folder.file("out") + "/index.html: no page with a <title> here\n");
+  auto none = run_command(folder.path(), program_arguments({"--web-page", folder.file("out2"), "--web-files", folder.file("none")}));
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err.rfind("bbsapply: " + folder.file("none") + ": ", 0), 0u) << none.err;
 }
 
 // The page written for the test board, the form's port for web callers,

@@ -92,6 +92,10 @@ TEST(PlainForm, AWholeRunAsksEveryQuestionInOrderWithNoEscapeSequence) {
   EXPECT_NE(out.find("What Would You Contribute To ZQ?\r\n"), std::string::npos);
   EXPECT_NE(out.find("Enter Your Handle: abc\r\n"), std::string::npos);
   EXPECT_EQ(out.find("Z\xc3\xbcl"), out.rfind("Z\xc3\xbcl")) << "the name line once";
+  // The caller's turn is told after the sign-off's last line (the keys
+  // typed ahead answered every prompt before it was sent).
+  ASSERT_FALSE(run.terminal.go_aheads.empty());
+  EXPECT_EQ(run.terminal.go_aheads.back(), out.size()) << "a Go Ahead after the last line";
   // Every line ends CR LF: no bare LF, no bare CR.
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (out[i] == '\n') {

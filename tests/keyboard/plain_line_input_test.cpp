@@ -52,6 +52,9 @@ TEST(PlainLineInput, EachEditingKeyAsAPlainTerminalShowsIt) {
       {"Ctrl+A and Ctrl+J show nothing", "a\x01\n" "b\r", "ab", "ab\r\n"},
       {"a letter beyond ASCII", "caf\xc3\xa9\r", "caf\x82", "caf\xc3\xa9\r\n"},
       {"a CP437 glyph below 20h", "\xe2\x99\xa5\r", "\x03", "\xe2\x99\xa5\r\n"},
+      // Typed as glyphs (UTF-8), the codes of Ctrl+R and Ctrl+W are characters.
+      {"\xe2\x86\x95 is a glyph, not Ctrl+R", "a\xe2\x86\x95\r", "a\x12", "a\xe2\x86\x95\r\n"},
+      {"\xe2\x86\xa8 is a glyph, not Ctrl+W", "ab \xe2\x86\xa8\r", "ab \x17", "ab \xe2\x86\xa8\r\n"},
   };
   for (const auto& c : cases) {
     FakeTerminal terminal;

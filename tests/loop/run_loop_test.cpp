@@ -205,4 +205,93 @@ TEST(RunLoop, TheFinalPromptEndsAtAKeyABreakOrTheEndOfTheInput) {
   }
 }
 
+// What the caller's terminal says of itself after the start takes effect
+// at once, before any key: a client's MTTS declaration of UTF-8, a late
+// answer to the character set's question.
+TEST(RunLoop, TheTerminalsDeclarationsAfterTheStartTakeEffectAtOnce) {
+  {
+    FakeTerminal terminal;
+    ToldDisplay display;
+    RunLoop loop(terminal, display);
+    loop.assume_cp437(true, false);
+    ASSERT_FALSE(loop.start(false, false).has_value());
+    InputEvent declared = InputEvent::of(Kind::terminal_type);
+    declared.bytes = "MTTS 271";
+    terminal.send_after(ms(10), {declared});
+    loop.pause_seconds(1);
+    ASSERT_FALSE(display.charsets.empty());
+    EXPECT_FALSE(display.charsets.back()) << "UTF-8, as declared";
+    EXPECT_FALSE(loop.caller().cp437);
+    ASSERT_TRUE(loop.caller().mtts.has_value());
+    EXPECT_EQ(*loop.caller().mtts, 271);
+  }
+  {
+    FakeTerminal terminal;
+    ToldDisplay display(&terminal);
+    RunLoop loop(terminal, display);
+    loop.assume_cp437(true, false);
+    terminal.type_after(ms(2000), "\x1b[1;2R");  // the character set's answer, late
+    ASSERT_FALSE(loop.start(false, true).has_value());
+    EXPECT_TRUE(loop.caller().cp437) << "no answer within the start";
+    loop.pause_seconds(2);
+    ASSERT_FALSE(display.charsets.empty());
+    EXPECT_FALSE(display.charsets.back()) << "the late answer said UTF-8";
+  }
+}
+
+// AYT is a question, not a key: asked again and again it ends no pause,
+// and the idle limit still runs.
+TEST(RunLoop, AreYouThereIsNoKey) {
+  FakeTerminal terminal;
+  ToldDisplay display;
+  RunLimits limits;
+  limits.idle = std::chrono::seconds(3);
+  RunLoop loop(terminal, display, limits);
+  ASSERT_FALSE(loop.start(false, false).has_value());
+  for (int i = 0; i < 8; ++i) terminal.send_after(ms(400), {InputEvent::of(Kind::are_you_there)});
+  auto started = terminal.elapsed();
+  loop.pause_seconds(1);
+  EXPECT_GE(terminal.elapsed() - started, ms(950)) << "the pause ran its length";
+  try {
+    loop.wait_key();
+    FAIL() << "the idle limit ended the wait";
+  } catch (const RunInterrupted& ended) {
+    EXPECT_EQ(ended.ending, RunEnding::idle_limit);
+    EXPECT_NEAR(static_cast<double>(terminal.elapsed().count()), 3000.0, 50.0);
+  }
+}
+
+// After the start a telnet IP is the caller's Ctrl+C, a key like any other
+// (the sign-off's poll takes it); during the start it breaks off the run.
+TEST(RunLoop, AfterTheStartATelnetInterruptIsCtrlC) {
+  FakeTerminal terminal;
+  ToldDisplay display;
+  RunLoop loop(terminal, display);
+  ASSERT_FALSE(loop.start(false, false).has_value());
+  terminal.send_after(ms(0), {InputEvent::of(Kind::interrupt)});
+  loop.pause_seconds(0);
+  EXPECT_EQ(loop.poll_key(), "\x03");
+  EXPECT_NO_THROW(loop.check_break()) << "no break pressed";
+}
+
+// Every wait lets time pass: a wait for a key that comes after two
+// seconds, with a limit and its warning ahead, reads a few times a second
+// (the fake terminal fails a wait that reads without waiting).
+TEST(RunLoop, AWaitNeverSpins) {
+  FakeTerminal terminal;
+  ToldDisplay display;
+  RunLimits limits;
+  limits.time_left = std::chrono::seconds(90);
+  limits.idle = std::chrono::seconds(80);
+  RunLoop loop(terminal, display, limits);
+  ASSERT_FALSE(loop.start(false, false).has_value());
+  terminal.type_after(ms(2000), "\x1b");
+  terminal.type_after(ms(150), "x");
+  EXPECT_EQ(loop.wait_key(), keys::escape);
+  EXPECT_EQ(loop.wait_key(), keys::character('x'));
+  terminal.type_after(ms(30500), "y");  // past the idle limit's warning, at 40 s
+  EXPECT_EQ(loop.wait_key(), keys::character('y'));
+  EXPECT_EQ(loop.poll_key(), "");
+}
+
 }  // namespace

@@ -57,4 +57,45 @@ TEST(TerminalProbe, FindsTheWindowAndCharacterSetByTheShapeOfEachAnswer) {
   }
 }
 
+// A question is open for ten seconds exactly: an answer a moment before
+// that is its answer, one at ten seconds is none.
+TEST(TerminalProbe, AQuestionIsOpenForTenSecondsExactly) {
+  for (auto at : {questions::open_for - ms(1), std::chrono::duration_cast<ms>(questions::open_for)}) {
+    TerminalProbe probe;
+    probe.ask(true, false, t0);
+    bool taken = probe.answer(40, 100, t0 + at);
+    EXPECT_EQ(taken, at < questions::open_for) << at.count();
+    EXPECT_EQ(probe.window(), taken ? (WindowSize{100, 40}) : (WindowSize{80, 25})) << at.count();
+  }
+}
+
+// The character set from the best source there is, and from that source
+// the latest word; a worse source never overrides a better one.
+TEST(TerminalProbe, TheBestSourceOfTheCharacterSetHoldsAndItsLatestWord) {
+  TerminalProbe probe;
+  probe.assume_cp437(true, false);
+  probe.charset_declared_utf8();
+  EXPECT_FALSE(probe.cp437()) << "declared over the fallback";
+  probe.charset_agreed(true);
+  EXPECT_TRUE(probe.cp437()) << "agreed over declared";
+  probe.charset_agreed(false);
+  EXPECT_FALSE(probe.cp437()) << "the same source's later word";
+  probe.charset_declared_utf8();
+  probe.ask(false, true, t0);
+  EXPECT_EQ(probe.ask(false, true, t0), "") << "not asked once agreed";
+  TerminalProbe given;
+  given.assume_cp437(true, true);
+  given.charset_agreed(false);
+  given.charset_declared_utf8();
+  EXPECT_TRUE(given.cp437()) << "the sysop's word holds over all";
+  TerminalProbe answered;
+  answered.assume_cp437(true, false);
+  answered.ask(false, true, t0);
+  answered.answer(1, 2, t0 + ms(5));
+  EXPECT_FALSE(answered.cp437());
+  answered.ask(false, true, t0 + ms(10));
+  answered.answer(1, 3, t0 + ms(15));
+  EXPECT_TRUE(answered.cp437()) << "a later answer of the terminal";
+}
+
 }  // namespace

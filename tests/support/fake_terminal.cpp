@@ -3,6 +3,13 @@
 #include <stdexcept>
 
 void FakeTerminal::read(std::chrono::milliseconds timeout, std::vector<InputEvent>& events) {
+  // A wait that reads again and again without letting time pass spins on a
+  // real line, taking a whole core: a fault, told at once.
+  if (timeout.count() > 0 || break_ || (!input_.empty() && input_.front().delay.count() == 0)) {
+    reads_at_the_same_time_ = 0;
+  } else if (++reads_at_the_same_time_ > 10000) {
+    throw std::runtime_error("read 10,000 times without waiting: a wait that spins");
+  }
   if (break_) {
     break_ = false;
     events.push_back(InputEvent::of(InputEvent::Kind::break_key));

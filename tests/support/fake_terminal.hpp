@@ -33,6 +33,9 @@ class FakeTerminal : public TerminalDevice {
   void set_round_trip(std::chrono::milliseconds round_trip) { round_trip_ = round_trip; }
   std::optional<std::chrono::milliseconds> round_trip() const override { return round_trip_; }
   void answer_timing_mark() override { output += "<timing mark>"; }
+  // A Go Ahead told to the caller: where the output stood at each.
+  void go_ahead() override { go_aheads.push_back(output.size()); }
+  std::vector<std::size_t> go_aheads;
   // The connection's answers to its opening are due until `time` has passed.
   void negotiate_until(std::chrono::milliseconds time) { negotiating_until_ = time; }
   bool negotiating() const override { return elapsed() < negotiating_until_; }
@@ -69,4 +72,5 @@ class FakeTerminal : public TerminalDevice {
   bool console_ = true;
   int writes_ = 0;
   int reads_after_end_ = 0;
+  int reads_at_the_same_time_ = 0;  // reads in a row that found nothing and took no time
 };
