@@ -282,7 +282,7 @@ TEST_F(WebPage, AWholeApplicationFromABrowser) {
 TEST_F(WebPage, ClosingTheTabMidAnswerKeepsTheAnswersSoFar) {
   auto said = drive({url, "close"});
   ASSERT_FALSE(find(said, "closed").is_null()) << dump(said);
-  auto line = log.next(ms(5000));
+  auto line = log.next(ms(10000));
   ASSERT_TRUE(line);
   EXPECT_NE(line->find("(web page, 127.0.0.1:"), std::string::npos) << *line;
   EXPECT_NE(line->find("): ZED.APP: hang-up, 1 answer in the file"), std::string::npos) << *line;

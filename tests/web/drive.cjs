@@ -67,7 +67,7 @@ async function waitForText(page, text, timeout = 10000) {
       await page.keyboard.press("Enter");
       await waitForText(page, "Group Affiliations:");
       await page.keyboard.type("gro");
-      await page.waitForTimeout(300);
+      await waitForText(page, "Group Affiliations:gro");  // the keys reached the form
       await page.close();
       say({ closed: true });
       return;
@@ -90,7 +90,7 @@ async function waitForText(page, text, timeout = 10000) {
       }
     }
     await waitForText(page, "AS A PRIVATE FILE TO THE SYSOP");
-    await page.waitForTimeout(500);
+    await waitForText(page, "Z\u00fcl V\u00earn");  // the sign-off, whose poll takes the key
     await page.keyboard.type("x");
     await page.waitForFunction(() => document.getElementById("status").textContent.includes("ended"),
                                null, { timeout: 10000 });
