@@ -6,7 +6,7 @@
 #include "form/closing_screen.hpp"
 #include "form/end_of_run.hpp"
 #include "form/form_steps.hpp"
-#include "form/questionnaire.hpp"
+#include "form/ask_questions.hpp"
 #include "form/title_banner.hpp"
 
 RunReport run_form(FormIo& io, TextConsole& console) {

@@ -4,7 +4,7 @@
 #include "file/file_name_check.hpp"
 #include "form/closing_message.hpp"
 #include "form/end_of_run.hpp"
-#include "form/questionnaire.hpp"
+#include "form/ask_questions.hpp"
 #include "form/step_runner.hpp"
 #include "keyboard/plain_line_input.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "connection/caller_connection.hpp"
 #include "connection/plain_line.hpp"
-#include "connection/telnet_session.hpp"
+#include "telnet/telnet_session.hpp"
 #include "connection/transport.hpp"
 #include "console/escape_sequences.hpp"
 #include "console/plain_screen.hpp"

@@ -13,14 +13,14 @@
 
 #include "board/built_in_board.hpp"
 #include "connection/signal_notices.hpp"
-#include "notify/notify_command.hpp"
+#include "sysop/notify_command.hpp"
 #include "program/board_file_reading.hpp"
 #include "program/caller_run.hpp"
 #include "program/command_line.hpp"
 #include "program/run_policy.hpp"
 #include "program/start_refusal.hpp"
-#include "program/web_page.hpp"
-#include "review/review_commands.hpp"
+#include "sysop/web_page.hpp"
+#include "sysop/review_commands.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "connection/plain_line.hpp"
-#include "connection/telnet_session.hpp"
+#include "telnet/telnet_session.hpp"
 #include "support/loopback_port.hpp"
 
 namespace {

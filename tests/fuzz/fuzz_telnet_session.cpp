@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "connection/telnet_filter.hpp"
-#include "connection/telnet_session.hpp"
+#include "telnet/telnet_filter.hpp"
+#include "telnet/telnet_session.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "form/questionnaire.hpp"
+#include "form/ask_questions.hpp"
 
 void take_answers(StepRunner& steps, AnswerSet& answers, const QuestionGroup& group,
                   const std::function<std::string(std::string_view prompt)>& read_answer) {

@@ -7,9 +7,9 @@
 
 #include "connection/line_endings.hpp"
 #include "connection/line_protocol.hpp"
-#include "connection/telnet_charset.hpp"
-#include "connection/telnet_filter.hpp"
-#include "connection/telnet_negotiator.hpp"
+#include "telnet/telnet_charset.hpp"
+#include "telnet/telnet_filter.hpp"
+#include "telnet/telnet_negotiator.hpp"
 
 // The program's side of a telnet connection, as a strict server keeps it:
 // it asks for what the form needs at the start (it echoes, no go-aheads

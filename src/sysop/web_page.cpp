@@ -1,4 +1,4 @@
-#include "program/web_page.hpp"
+#include "sysop/web_page.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
-#include "connection/telnet_filter.hpp"
+#include "telnet/telnet_filter.hpp"
 
 #include <algorithm>
 
-#include "connection/telnet_codes.hpp"
+#include "telnet/telnet_codes.hpp"
 
 namespace {
 

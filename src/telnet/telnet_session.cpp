@@ -1,6 +1,6 @@
-#include "connection/telnet_session.hpp"
+#include "telnet/telnet_session.hpp"
 
-#include "connection/telnet_codes.hpp"
+#include "telnet/telnet_codes.hpp"
 
 #include <algorithm>
 

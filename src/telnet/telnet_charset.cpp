@@ -1,10 +1,10 @@
-#include "connection/telnet_charset.hpp"
+#include "telnet/telnet_charset.hpp"
 
 #include <algorithm>
 
 #include <cctype>
 
-#include "connection/telnet_codes.hpp"
+#include "telnet/telnet_codes.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "connection/telnet_session.hpp"
+#include "telnet/telnet_session.hpp"
 
 #include <gtest/gtest.h>
 
-#include "connection/telnet_codes.hpp"
+#include "telnet/telnet_codes.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "connection/telnet_filter.hpp"
+#include "telnet/telnet_filter.hpp"
 
 #include <gtest/gtest.h>
 

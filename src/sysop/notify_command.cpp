@@ -1,4 +1,4 @@
-#include "notify/notify_command.hpp"
+#include "sysop/notify_command.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,8 +1,8 @@
-#include "connection/telnet_negotiator.hpp"
+#include "telnet/telnet_negotiator.hpp"
 
 #include <gtest/gtest.h>
 
-#include "connection/telnet_codes.hpp"
+#include "telnet/telnet_codes.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "review/review_commands.hpp"
+#include "sysop/review_commands.hpp"
 
 #include <langinfo.h>
 
