@@ -48,7 +48,7 @@ int milliseconds_until(Transport::Clock::time_point deadline) {
 Transport::Line line_of(int in_fd, int out_fd) {
   auto kind = [](int fd) {
     struct stat status {};
-    if (isatty(fd)) return Transport::Line::terminal;
+    if (Transport::is_terminal(fd)) return Transport::Line::terminal;
     if (fstat(fd, &status) != 0) return Transport::Line::file;
     if (S_ISSOCK(status.st_mode)) return Transport::Line::socket;
     if (S_ISFIFO(status.st_mode)) return Transport::Line::pipe;
@@ -64,12 +64,15 @@ Transport::Line line_of(int in_fd, int out_fd) {
 
 }  // namespace
 
+bool Transport::is_terminal(int fd) { return isatty(fd) != 0; }
+
 Transport::Transport(const Connection& connection, const RunLimits& limits, std::string reset)
     : connection_(connection),
       stall_limit_(std::chrono::duration_cast<milliseconds>(limits.stall)) {
   notices::make_wake_pipe();
-  bool input_terminal = isatty(connection_.in_fd) != 0;
-  console_ = input_terminal && isatty(connection_.out_fd);
+  line_ = line_of(connection_.in_fd, connection_.out_fd);
+  console_ = line_ == Line::terminal;
+  bool input_terminal = console_ || is_terminal(connection_.in_fd);
   saved_flags_ = fcntl(connection_.out_fd, F_GETFL);
   if (saved_flags_ < 0) saved_flags_ = 0;
   run_flags_ = saved_flags_ | O_NONBLOCK;
@@ -80,7 +83,6 @@ Transport::Transport(const Connection& connection, const RunLimits& limits, std:
   set_reset(std::move(reset));
   if (modes_saved_) tcsetattr(connection_.in_fd, TCSANOW, &raw_modes_);
   fcntl(connection_.out_fd, F_SETFL, run_flags_);
-  line_ = line_of(connection_.in_fd, connection_.out_fd);
   if (line_ == Line::socket) {
     // Urgent data (a telnet client's Synch) is read in line, so that no data byte is lost to it.
     int on = 1;

@@ -81,6 +81,8 @@ class Transport {
   // question to the terminal; a file or /dev/null cannot.
   enum class Line { terminal, socket, pipe, file };
   Line line() const { return line_; }
+  // Whether a descriptor is a terminal: the one place the system is asked.
+  static bool is_terminal(int fd);
   // The window's size as the system reports it (a pseudo-terminal's); 0 x 0
   // when it reports none.
   WindowSize system_window() const;

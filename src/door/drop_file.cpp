@@ -62,7 +62,10 @@ DropFileReading read_drop_file(const std::string& path) {
   auto reading = parse_drop_file(name->format, text, name->node);
   if (!reading.drop) return at_line(reading.problem);
   if (reading.drop->comm_type == DropFile::CommType::telnet) {
-    if (auto wrong = socket_problem(reading.drop->handle); !wrong.empty()) return at_line(wrong);
+    int handle = reading.drop->handle;
+    if (auto wrong = socket_problem(handle); !wrong.empty()) return at_line(wrong);
+    fcntl(handle, F_SETFD, FD_CLOEXEC);
+    reading.drop->peer = peer_address(handle);
   }
   return reading;
 }

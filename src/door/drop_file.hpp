@@ -20,6 +20,7 @@ struct DropFile {
   std::chrono::seconds time_left{0};
   std::optional<int> node;  // CHAIN.TXT names none
   bool ansi = true;         // false: a caller whose terminal takes no ANSI
+  std::string peer;         // where the socket goes, for the log: "192.0.2.7:50123"
 };
 
 struct DropFileReading {
@@ -35,7 +36,8 @@ DropFileReading parse_drop_file(DropFile::Format format, std::string_view text,
 
 // Reads the file at `path`, its format known from its name, and for a
 // DOOR32.SYS of comm type 2 checks that its descriptor is an open,
-// connected stream socket. Problems name the file.
+// connected stream socket, notes where it goes, and keeps it from
+// anything the door might start (close-on-exec). Problems name the file.
 DropFileReading read_drop_file(const std::string& path);
 
 // "door32.sys", "door.sys", "dorinfo.def", "chain.txt": for messages and the log.

@@ -1,7 +1,5 @@
 #include "program/caller_run.hpp"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <memory>
 #include <new>
@@ -25,7 +23,7 @@ namespace {
 // anywhere else.
 std::unique_ptr<LineProtocol> protocol_for(const RunPolicy& policy) {
   if (policy.connection.telnet) return std::make_unique<TelnetSession>();
-  return std::make_unique<PlainLine>(!isatty(policy.connection.in_fd));
+  return std::make_unique<PlainLine>(!Transport::is_terminal(policy.connection.in_fd));
 }
 
 constexpr std::string_view no_time_words =
@@ -147,5 +145,9 @@ void run_on(const RunPolicy& policy, Charset charset, const Board& board, int fo
     run.report.ending = RunEnding::failed;
     run.report.detail = "Out of memory";
   }
-  policy.finish(run.report, std::string(run.plain ? "plain, " : "") + describe(run.caller));
+  // The end of the run: the line in the system log, naming the caller's terminal.
+  if (policy.logged()) {
+    std::string caller = std::string(run.plain ? "plain, " : "") + describe(run.caller);
+    send_to_system_log(door_log_line(policy.place, run.report, caller));
+  }
 }

@@ -44,7 +44,7 @@ void open_standard_descriptors() {
 RunPolicy policy_without_drop_file(const CommandLine& line, const StartedOn& started) {
   RunOptions options = line.run_options();
   options.drop_file.reset();
-  RunPolicy policy = *run_policy_for(options, started).run;
+  RunPolicy policy = run_policy_for(options, started);
   policy.door = true;
   policy.place.node_known = line.node.has_value();
   std::string name = *line.drop_file;
@@ -127,9 +127,13 @@ int run_program(const std::vector<std::string>& arguments) {
   // A caller's run: where the caller is comes first, so that a run that
   // cannot start is told to the sysop and the caller where they are.
   StartedOn started = StartedOn::this_process();
-  RunPolicyReading reading = run_policy_for(line.run_options(), started);
-  if (!reading.run) return refuse_start(policy_without_drop_file(line, started), reading.problem);
-  const RunPolicy& policy = *reading.run;
+  std::optional<DropFile> drop;
+  if (line.drop_file) {
+    DropFileReading reading = read_drop_file(*line.drop_file);
+    if (!reading.drop) return refuse_start(policy_without_drop_file(line, started), reading.problem);
+    drop = std::move(reading.drop);
+  }
+  const RunPolicy policy = run_policy_for(line.run_options(), started, drop ? &*drop : nullptr);
   if (board_reading && !board_reading->board) return refuse_start(policy, board_reading->problem);
   const Board& board = board_in_use();
   // Where the applications go: a folder the program can write in, checked

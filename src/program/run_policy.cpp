@@ -1,12 +1,8 @@
 #include "program/run_policy.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "connection/socket_kind.hpp"
-#include "door/drop_file.hpp"
 
 namespace {
 
@@ -29,38 +25,33 @@ std::string ssh_peer(const std::string& ssh_connection) {
 
 }  // namespace
 
-void RunPolicy::finish(const RunReport& report, const std::string& caller) const {
-  if (logged()) send_to_system_log(door_log_line(place, report, caller));
-}
-
 StartedOn StartedOn::this_process() {
   StartedOn started;
-  started.terminal = isatty(0) != 0;
+  started.terminal = Transport::is_terminal(0);
+  started.tcp = socket_kind(0) == SocketKind::tcp;
+  started.peer = peer_address(0);
   // sshd names the caller whether it made a pseudo-terminal or not (ssh -T).
   if (const char* ssh = std::getenv("SSH_CONNECTION")) started.ssh_connection = ssh;
   if (const char* term = std::getenv("TERM")) started.term = term;
   return started;
 }
 
-RunPolicyReading run_policy_for(const RunOptions& line, const StartedOn& started) {
+RunPolicy run_policy_for(const RunOptions& line, const StartedOn& started, const DropFile* drop) {
   RunPolicy run;
   // The caller on standard input and output: a terminal, a pipe or a socket;
   // a TCP socket speaks telnet (a local one, such as a socket pair, does not).
-  run.connection = Connection{0, 1, socket_kind(0) == SocketKind::tcp, false};
-  if (line.drop_file) {
-    DropFileReading reading = read_drop_file(*line.drop_file);
-    if (!reading.drop) return {std::nullopt, reading.problem};
-    const DropFile& drop = *reading.drop;
+  run.connection = Connection{0, 1, started.tcp, false};
+  std::string peer = started.peer;
+  if (drop) {
     run.door = true;
-    run.ansi = drop.ansi;
-    run.place.drop_file = format_name(drop.format);
-    run.place.node = drop.node.value_or(1);
-    run.limits.time_left = drop.time_left;
-    if (drop.comm_type == DropFile::CommType::telnet) {
-      // The door's own copy of the caller's socket: closed at the end, never
-      // shut down, and not inherited by anything the door might start.
-      fcntl(drop.handle, F_SETFD, FD_CLOEXEC);
-      run.connection = Connection{drop.handle, drop.handle, true, true};
+    run.ansi = drop->ansi;
+    run.place.drop_file = format_name(drop->format);
+    run.place.node = drop->node.value_or(1);
+    run.limits.time_left = drop->time_left;
+    if (drop->comm_type == DropFile::CommType::telnet) {
+      // The door's own copy of the caller's socket: closed at the end, never shut down.
+      run.connection = Connection{drop->handle, drop->handle, true, true};
+      peer = drop->peer;
     }
   }
   // Only a person at a local terminal replaces an earlier application of
@@ -80,7 +71,6 @@ RunPolicyReading run_policy_for(const RunOptions& line, const StartedOn& started
   }
   if (on_standard_input && started.terminal) run.term = started.term;
   if (line.plain || run.term == "dumb") run.ansi = false;
-  run.place.peer =
-      run.over_ssh ? ssh_peer(started.ssh_connection) : peer_address(run.connection.in_fd);
-  return {run, {}};
+  run.place.peer = run.over_ssh ? ssh_peer(started.ssh_connection) : peer;
+  return run;
 }

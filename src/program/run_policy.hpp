@@ -4,6 +4,7 @@
 
 #include "connection/transport.hpp"
 #include "door/door_log.hpp"
+#include "door/drop_file.hpp"
 #include "run/run_limits.hpp"
 #include "run/run_report.hpp"
 
@@ -49,30 +50,25 @@ struct RunPolicy {
   // A door run, a run on a TCP connection and a run over SSH leave a line
   // in the system log.
   bool logged() const { return door || connection.telnet || over_ssh; }
-  // The end of the run: the line in the system log, naming the caller's
-  // terminal as `caller` describes it.
-  void finish(const RunReport& report, const std::string& caller) const;
 };
 
 // What the program's standard input is, as the system tells it at the
 // start: a terminal or not, and the caller's address when sshd started the
 // program for a caller, on the pseudo-terminal it made or on pipes (ssh -T)
 // ("client-address client-port server-address server-port",
-// SSH_CONNECTION).
+// SSH_CONNECTION); a TCP socket, and where it goes.
 struct StartedOn {
   bool terminal = false;
   std::string ssh_connection;
   std::string term;  // TERM: "dumb" asks for the plain form on a terminal
+  bool tcp = false;  // standard input is a TCP connection: the caller speaks telnet
+  std::string peer;  // its far end, for the log
 
   static StartedOn this_process();
 };
 
-struct RunPolicyReading {
-  std::optional<RunPolicy> run;
-  std::string problem;  // what is wrong, when `run` is empty
-};
-
-// Reads the drop file the command line names, if any, checks the
-// connection it names, and lets the command line's node and limits
-// override the file's.
-RunPolicyReading run_policy_for(const RunOptions& options, const StartedOn& started);
+// The policy of the caller's run, from what the program was started on,
+// the drop file the command line named (read already: `drop`, if any) and
+// the command line's node and limits, which override the file's.
+RunPolicy run_policy_for(const RunOptions& options, const StartedOn& started,
+                         const DropFile* drop = nullptr);

@@ -8,6 +8,19 @@
 
 namespace {
 
+struct RunPolicyReading {
+  std::optional<RunPolicy> run;
+  std::string problem;
+};
+
+// The policy of a run started so, its drop file read as the program reads it.
+RunPolicyReading run_policy_of(const RunOptions& options, const StartedOn& started) {
+  if (!options.drop_file) return {run_policy_for(options, started), {}};
+  DropFileReading drop = read_drop_file(*options.drop_file);
+  if (!drop.drop) return {std::nullopt, drop.problem};
+  return {run_policy_for(options, started, &*drop.drop), {}};
+}
+
 using std::chrono::minutes;
 using std::chrono::seconds;
 
@@ -42,7 +55,7 @@ TEST(RunPolicy, TheNodeAndTheLimitsFromTheDropFileAndTheCommandLine) {
   for (const auto& c : cases) {
     RunOptions options = c.options;
     options.drop_file = folder.file(*options.drop_file);
-    RunPolicyReading reading = run_policy_for(options, StartedOn{true, "", ""});
+    RunPolicyReading reading = run_policy_of(options, StartedOn{true, "", "", false, ""});
     ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
     const RunPolicy& run = *reading.run;
     EXPECT_TRUE(run.door) << c.name;
@@ -65,13 +78,13 @@ TEST(RunPolicy, EveryConnectionKeepsEarlierApplicationsAndHasAnIdleLimit) {
     StartedOn started;
     bool on_connection;
   } const cases[] = {
-      {"a local terminal", {true, "", "xterm"}, false},
-      {"a socket or a pipe", {false, "", ""}, true},
-      {"a pseudo-terminal sshd made for a caller", {true, "192.0.2.7 50123 192.0.2.1 22", ""}, true},
-      {"sshd's pipes (ssh -T)", {false, "192.0.2.7 50123 192.0.2.1 22", ""}, true},
+      {"a local terminal", {true, "", "xterm", false, ""}, false},
+      {"a socket or a pipe", {false, "", "", false, ""}, true},
+      {"a pseudo-terminal sshd made for a caller", {true, "192.0.2.7 50123 192.0.2.1 22", "", false, ""}, true},
+      {"sshd's pipes (ssh -T)", {false, "192.0.2.7 50123 192.0.2.1 22", "", false, ""}, true},
   };
   for (const auto& c : cases) {
-    RunPolicyReading reading = run_policy_for(RunOptions{}, c.started);
+    RunPolicyReading reading = run_policy_of(RunOptions{}, c.started);
     ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
     EXPECT_EQ(reading.run->keep_backups, c.on_connection) << c.name;
     EXPECT_EQ(reading.run->limits.idle.has_value(), c.on_connection) << c.name;
@@ -93,15 +106,15 @@ TEST(RunPolicy, ACallerOverSshIsLoggedWithTheAddressSshdNames) {
       {"garbled", ""},
   };
   for (const auto& c : cases) {
-    RunPolicyReading reading = run_policy_for(RunOptions{}, StartedOn{true, c.ssh_connection, "xterm"});
+    RunPolicyReading reading = run_policy_of(RunOptions{}, StartedOn{true, c.ssh_connection, "xterm", false, ""});
     ASSERT_TRUE(reading.run);
     EXPECT_TRUE(reading.run->logged()) << c.ssh_connection;
     EXPECT_EQ(reading.run->place.peer, c.peer) << c.ssh_connection;
   }
-  RunPolicyReading local = run_policy_for(RunOptions{}, StartedOn{true, "", "xterm"});
+  RunPolicyReading local = run_policy_of(RunOptions{}, StartedOn{true, "", "xterm", false, ""});
   EXPECT_FALSE(local.run->logged());
   // Without a pseudo-terminal (ssh -T) the caller is logged all the same.
-  RunPolicyReading piped = run_policy_for(RunOptions{}, StartedOn{false, "192.0.2.7 50123 192.0.2.1 22", ""});
+  RunPolicyReading piped = run_policy_of(RunOptions{}, StartedOn{false, "192.0.2.7 50123 192.0.2.1 22", "", false, ""});
   EXPECT_TRUE(piped.run->logged());
   EXPECT_EQ(piped.run->place.peer, "192.0.2.7:50123");
 }
@@ -118,17 +131,17 @@ TEST(RunPolicy, ThePlainFormIsChosenByTheDropFilePlainOrADumbTerminal) {
     StartedOn started;
     bool ansi;
   } const cases[] = {
-      {"a local terminal", {}, {true, "", "xterm-256color"}, true},
-      {"TERM=dumb", {}, {true, "", "dumb"}, false},
-      {"TERM=dumb over SSH", {}, {true, "192.0.2.7 50123 192.0.2.1 22", "dumb"}, false},
-      {"TERM=dumb with a pipe", {}, {false, "", "dumb"}, true},
-      {"--plain", {{}, {}, {}, {}, true}, {false, "", ""}, false},
-      {"a drop file without ANSI", {folder.file("DOOR.SYS"), {}, {}, {}, false}, {true, "", "xterm"}, false},
-      {"a drop file with ANSI", {with_ansi.file("DOOR.SYS"), {}, {}, {}, false}, {true, "", "xterm"}, true},
-      {"a drop file with ANSI and --plain", {with_ansi.file("DOOR.SYS"), {}, {}, {}, true}, {true, "", ""}, false},
+      {"a local terminal", {}, {true, "", "xterm-256color", false, ""}, true},
+      {"TERM=dumb", {}, {true, "", "dumb", false, ""}, false},
+      {"TERM=dumb over SSH", {}, {true, "192.0.2.7 50123 192.0.2.1 22", "dumb", false, ""}, false},
+      {"TERM=dumb with a pipe", {}, {false, "", "dumb", false, ""}, true},
+      {"--plain", {{}, {}, {}, {}, true}, {false, "", "", false, ""}, false},
+      {"a drop file without ANSI", {folder.file("DOOR.SYS"), {}, {}, {}, false}, {true, "", "xterm", false, ""}, false},
+      {"a drop file with ANSI", {with_ansi.file("DOOR.SYS"), {}, {}, {}, false}, {true, "", "xterm", false, ""}, true},
+      {"a drop file with ANSI and --plain", {with_ansi.file("DOOR.SYS"), {}, {}, {}, true}, {true, "", "", false, ""}, false},
   };
   for (const auto& c : cases) {
-    RunPolicyReading reading = run_policy_for(c.options, c.started);
+    RunPolicyReading reading = run_policy_of(c.options, c.started);
     ASSERT_TRUE(reading.run) << c.name << ": " << reading.problem;
     EXPECT_EQ(reading.run->ansi, c.ansi) << c.name;
   }
