@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "terminal/charset.hpp"
 #include "terminal/window_size.hpp"
 
 // What the run's waits need of the screen. Nothing is written but by
@@ -24,9 +25,9 @@ class Display {
   // of it shows, and the form waits, the keys typed meanwhile kept, until
   // it is large enough again; then it is drawn whole.
   virtual void set_window(WindowSize) {}
-  // The caller's terminal shows CP437 (a BBS terminal) or UTF-8: from the
-  // next flush on the screen is drawn (whole) in it.
-  virtual void set_cp437(bool) {}
+  // The caller's terminal shows this character set: from the next flush on
+  // the screen is drawn (whole) in it.
+  virtual void set_charset(Charset) {}
   // A line of its own for the caller, where it covers no answer (the
   // bottom row, below the band), until it is replaced or cleared (empty).
   virtual void notice(std::string_view) {}

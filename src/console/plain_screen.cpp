@@ -8,7 +8,7 @@ void PlainScreen::write(std::string_view cp437_text) {
       pending_ += c;
       if (c == '\r') line_.clear();
     } else {
-      cp437::append_glyph(pending_, static_cast<std::uint8_t>(c), cp437_);
+      cp437::append_glyph(pending_, static_cast<std::uint8_t>(c), charset_ == Charset::cp437);
       line_ += c;
     }
   }

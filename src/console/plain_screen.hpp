@@ -13,7 +13,7 @@
 // (CP437, or UTF-8).
 class PlainScreen : public Display, public PlainText {
  public:
-  PlainScreen(TerminalDevice& device, bool cp437) : device_(device), cp437_(cp437) {}
+  PlainScreen(TerminalDevice& device, Charset charset) : device_(device), charset_(charset) {}
 
   void write(std::string_view cp437_text) override;
   bool at_line_start() const override { return line_.empty(); }
@@ -31,7 +31,7 @@ class PlainScreen : public Display, public PlainText {
   void redraw() override {}  // what was written stays written
   void bell() override { pending_ += '\a'; }
   void ask(std::string_view questions) override { pending_ += questions; }
-  void set_cp437(bool cp437) override { cp437_ = cp437; }
+  void set_charset(Charset charset) override { charset_ = charset; }
   // On a line of its own, the line being typed written again after it.
   void notice(std::string_view text) override;
   // The line being typed (a label or a prompt, and the answer so far)
@@ -40,7 +40,7 @@ class PlainScreen : public Display, public PlainText {
 
  private:
   TerminalDevice& device_;
-  bool cp437_;
+  Charset charset_;
   bool prompt_due_ = false;
   std::string pending_;  // in the terminal's character set, not sent yet
   std::string line_;     // what stands on the cursor's line, CP437

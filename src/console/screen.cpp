@@ -50,14 +50,14 @@ void Screen::set_window(WindowSize size) {
   if (!same) redraw_due_ = true;
 }
 
-void Screen::set_cp437(bool cp437) {
-  if (renderer_.dialect().cp437 == cp437) return;
-  renderer_ = ScreenRenderer(TerminalDialect{cp437, renderer_.dialect().cursor_shapes});
+void Screen::set_charset(Charset charset) {
+  if (renderer_.dialect().charset == charset) return;
+  renderer_ = ScreenRenderer(TerminalDialect{charset, renderer_.dialect().cursor_shapes});
 }
 
 void Screen::set_cursor_shapes(bool shapes) {
   if (renderer_.dialect().cursor_shapes == shapes) return;
-  renderer_ = ScreenRenderer(TerminalDialect{renderer_.dialect().cp437, shapes});
+  renderer_ = ScreenRenderer(TerminalDialect{renderer_.dialect().charset, shapes});
 }
 
 void Screen::notice(std::string_view text) {

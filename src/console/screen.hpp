@@ -24,7 +24,7 @@ class Screen : public Display {
   void ask(std::string_view questions) override { questions_ += questions; }
   void set_starting(bool starting) override { starting_ = starting; }
   void set_window(WindowSize size) override;
-  void set_cp437(bool cp437) override;
+  void set_charset(Charset charset) override;
   // Whether the terminal takes the cursor's shape (TerminalDialect).
   void set_cursor_shapes(bool shapes);
   // On row 25, below the band; on row 13 in a window of 24 rows, which has none.

@@ -56,8 +56,8 @@ bool ScreenRenderer::same_look(const Cell& a, const Cell& b) const {
 
 void ScreenRenderer::set_pen(std::string& out, Pen pen) {
   if (pen_ == pen) return;
-  auto code = [&](int fg) { return (fg < 8 || dialect_.cp437 ? 30 : 90) + ansi_color[fg & 7]; };
-  auto bold = [&](int fg) { return dialect_.cp437 && fg >= 8; };
+  auto code = [&](int fg) { return (fg < 8 || dialect_.cp437() ? 30 : 90) + ansi_color[fg & 7]; };
+  auto bold = [&](int fg) { return dialect_.cp437() && fg >= 8; };
   auto add = [](std::string& params, int value) {
     if (!params.empty()) params += ';';
     params += std::to_string(value);
@@ -68,8 +68,8 @@ void ScreenRenderer::set_pen(std::string& out, Pen pen) {
   std::string from_reset = "0";
   if (bold(pen.fg)) add(from_reset, 1);
   if (pen.blink) add(from_reset, 5);
-  if (!dialect_.cp437 || code(pen.fg) != 37) add(from_reset, code(pen.fg));
-  if (!dialect_.cp437 || pen.bg != 0) add(from_reset, 40 + ansi_color[pen.bg]);
+  if (!dialect_.cp437() || code(pen.fg) != 37) add(from_reset, code(pen.fg));
+  if (!dialect_.cp437() || pen.bg != 0) add(from_reset, 40 + ansi_color[pen.bg]);
   // From the pen in force: blink can only be left by a reset; bold by SGR 22
   // (normal intensity), which the Linux console, xterm, VTE, tmux, PuTTY and
   // SyncTERM all know.
@@ -132,7 +132,7 @@ void ScreenRenderer::move_to(std::string& out, int row, int column) {
 }
 
 void ScreenRenderer::put_glyph(std::string& out, std::uint8_t ch) {
-  cp437::append_glyph(out, ch, dialect_.cp437);
+  cp437::append_glyph(out, ch, dialect_.cp437());
 }
 
 void ScreenRenderer::repaint_all(std::string& out) {
@@ -223,7 +223,7 @@ bool ScreenRenderer::can_fill_gap(const TextConsole& console, int source_row, in
                                   int to) const {
   for (int column = from; column < to; ++column) {
     const Cell& cell = console.cell(source_row, column);
-    bool one_byte = dialect_.cp437 ? cell.ch >= 0x20 && cell.ch != 0x7F
+    bool one_byte = dialect_.cp437() ? cell.ch >= 0x20 && cell.ch != 0x7F
                                    : (cell.ch >= 0x20 && cell.ch < 0x7F) || cell.ch == 0;
     if (!one_byte) return false;
     if ((cell.bg & 7) != pen_->bg) return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "terminal/charset.hpp"
 
 // How characters and colours reach the terminal. The default is UTF-8 with
 // SGR 90-97 for the bright foregrounds; the CP437 dialect writes raw CP437
@@ -6,6 +7,7 @@
 // The cursor's shape (DECSCUSR) goes only to a terminal known to take it:
 // a VT102-class one (minicom among them) shows it as a stray letter.
 struct TerminalDialect {
-  bool cp437 = false;
+  Charset charset = Charset::utf8;
+  bool cp437() const { return charset == Charset::cp437; }
   bool cursor_shapes = true;
 };

@@ -66,6 +66,6 @@ RunReport end_the_run(const FormIo& io, PlainText& text, RunOutcome outcome, App
   // A limit's warning no longer holds once the run is over: its row is
   // cleared before the terminal goes back to the board or the shell.
   io.display.notice({});
-  io.display.flush();
+  io.loop.present();
   return report;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "keyboard/key.hpp"
+#include "terminal/charset.hpp"
 
 // What the decoder makes of the input bytes: a key, the break key, or the
 // terminal's answer to a question about its cursor (CSI row ; column R).
@@ -26,11 +27,11 @@ class KeyDecoder {
   // Enter is CR; LF is Ctrl+J, the code of Ctrl+Enter. A connection's own
   // line endings (CR LF, CR NUL, a lone LF) are made one CR before the
   // bytes reach the decoder.
-  explicit KeyDecoder(bool cp437_input = false) : cp437_input_(cp437_input) {}
+  explicit KeyDecoder(Charset charset = Charset::utf8) : cp437_input_(charset == Charset::cp437) {}
 
   void feed(std::string_view bytes, std::vector<KeyEvent>& out);
   // The CP437 8-bit input of a BBS terminal, or UTF-8.
-  void set_cp437_input(bool cp437) { cp437_input_ = cp437; }
+  void set_charset(Charset charset) { cp437_input_ = charset == Charset::cp437; }
   // While a question about the cursor is open, CSI row ; column R is a
   // report (to be handed to the question it fits), not the key (Shift+F3
   // and the like) it also could be, and every other CSI ... R is a report

@@ -42,7 +42,7 @@ class InputQueue {
   bool open() const { return decoder_.waiting() != KeyDecoder::Wait::none; }
   // While a question to the cursor is open, CSI row ; column R is its answer.
   void set_reports_awaited(bool awaited) { decoder_.set_reports_awaited(awaited); }
-  void set_cp437(bool cp437) { decoder_.set_cp437_input(cp437); }
+  void set_charset(Charset charset) { decoder_.set_charset(charset); }
 
   bool has_key() const;  // a key waits (a timing mark is none)
   bool empty() const { return items_.empty(); }

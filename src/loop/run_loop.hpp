@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,38 +9,41 @@
 #include "keyboard/key_source.hpp"
 #include "loop/deadlines.hpp"
 #include "loop/input_queue.hpp"
+#include "loop/notice_row.hpp"
 #include "loop/terminal_probe.hpp"
 #include "run/run_ending.hpp"
 #include "run/run_limits.hpp"
+#include "terminal/charset.hpp"
 #include "terminal/terminal_device.hpp"
+#include "terminal/terminal_traits.hpp"
 
 // The one place a run waits. Every wait (a key for an answer, the
-// sign-off's pause, the start, a window too small, the final prompt) reads
-// the caller's events, hands each to the piece it is for (typed bytes and
-// the keys telnet's commands stand for to the input queue, the window
-// reports and the answers to the terminal's questions to the probe), keeps
-// the run's limits, and presents the screen once before it blocks: however
-// many reports a read brought, one write. What ends the run is said in one
-// place (ending), in one order, for every wait.
+// sign-off's pause, the start, a window too small, the final prompt) is
+// the one wait, given what it waits for: it reads the caller's events,
+// hands each to the piece it is for (typed bytes and the keys telnet's
+// commands stand for to the input queue, the window reports and the
+// answers to the terminal's questions to the probe, what a wait must say
+// to the notice row), keeps the run's limits, and presents the screen once
+// before it blocks: however many reports a read brought, one write. What
+// ends the run is said in one place (ending), in one order, for every wait.
 class RunLoop : public KeySource {
  public:
   using Clock = TerminalDevice::Clock;
 
   RunLoop(TerminalDevice& device, Display& display, const RunLimits& limits = {});
 
-  // ---- The start: what the caller's terminal is ----
+  // ---- The start: what the caller's terminal is (run_start.cpp) ----
 
   struct Caller {
-    bool cp437 = false;
+    Charset charset = Charset::utf8;
     WindowSize window{80, 25};
     std::vector<std::string> types;  // the names a telnet client gave, in its order
-    // What the client's MTTS name ("MTTS n") says of its terminal: a bit
-    // field (1 ANSI, 4 UTF-8, 64 a screen reader), when it gave one.
-    std::optional<int> mtts;
+    // What the client declared of its terminal (an MTTS name), when it did.
+    std::optional<TerminalTraits> declared;
   };
   // What the terminal takes until it says otherwise (the character set a
   // caller of this kind most likely has), or for good when `fixed`.
-  void assume_cp437(bool cp437, bool fixed);
+  void assume_charset(Charset charset, bool fixed);
   // Asks what is wanted (beside what the connection asks at its start, in
   // the same write) and waits until the start has settled: the
   // connection's answers are in (or the caller types), and the questions
@@ -50,7 +54,8 @@ class RunLoop : public KeySource {
   Caller caller() const;
   // While the window is too small for the form: waits until it is large
   // enough (the keys typed meanwhile kept for the form), or returns how the
-  // run ended meanwhile.
+  // run ended meanwhile: a hang-up as soon as the input ends, whatever is
+  // queued, since nobody is left to make the window larger.
   std::optional<RunEnding> wait_while_held();
   // The screen the waits present from now on: the form the start found
   // the caller's terminal takes.
@@ -79,36 +84,48 @@ class RunLoop : public KeySource {
   // The final prompt's wait: a moment, the queue emptied, then one key
   // press, not echoed. Returns at once when the caller is gone.
   void wait_any_press(std::chrono::milliseconds moment);
+  // The screen sent as it stands, where no wait follows (the run's end).
+  void present();
 
  private:
-  // What a wait waits for.
-  enum class Want {
-    key,      // a key in the queue; a break counts once the keys before it are taken
-    press,    // any input: the pause; a break counts at once
-    settled,  // no lone ESC or sequence left open: the poll
-    answer,   // a key or a break: the final prompt, which nothing interrupts
-    moment,   // only the time given
-    start,    // the start's answers
+  // What one wait waits for, and how what ends the run meanwhile ends it.
+  struct Wait {
+    std::function<bool()> over = [] { return false; };  // what it waits for
+    std::optional<Clock::time_point> until;              // when it gives up
+    // When to look at `over` again at the latest (the start's wait, which
+    // the line's round trip may lengthen), beside the reads and the limits.
+    std::function<std::optional<Clock::time_point>()> look_again = [] { return std::nullopt; };
+    bool raises = false;        // what ends the run is raised as RunInterrupted, else returned
+    bool break_ends = true;     // a break ends it (not the poll, nor the final prompt's)
+    bool after_keys = false;    // a break counts once the keys before it are taken
+    bool keys_wanted = false;   // an input that ended with no key left ends it
+    bool input_ends = false;    // an input that ended ends it, whatever is queued
+    bool press_ends = false;    // a key pressed meanwhile ends it (the pause)
+    bool wake_often = true;     // wakes every idle_wait to see notices that have no byte
   };
 
   // Wake up this often while waiting, to see notices that have no byte.
   static constexpr std::chrono::milliseconds idle_wait{500};
 
-  // What ends the run now, if anything, in one order: a break (once the
-  // keys before it are taken, where `after_keys`), the caller gone (hung
-  // up; or, where `keys_wanted`, the input ended with no key left), a
-  // limit run out.
-  std::optional<RunEnding> ending(bool after_keys, bool keys_wanted) const;
-  bool wait(Want want, std::optional<Clock::time_point> until = std::nullopt);
-  bool holds(Want want) const;
-  bool start_settled() const;
+  // What ends the run now during `wait`, if anything, in one order: a break
+  // (once the keys before it are taken, where the wait says so), the caller
+  // gone (hung up; or the input ended, as the wait says), a limit run out.
+  std::optional<RunEnding> ending(const Wait& wait) const;
+  // Ends the run as `ending` says: the break is cleared, and RunInterrupted raised.
+  [[noreturn]] void end(RunEnding ending);
+  // Waits as `wait` says: nothing once it is over or its time is up, the
+  // ending when the run ended meanwhile (raised instead where it says so).
+  std::optional<RunEnding> wait(const Wait& wait);
   // Reads what arrives within `timeout`, and what else is there at once;
   // true when a key, the start of one, or a break arrived.
   bool pump(std::chrono::milliseconds timeout);
   bool absorb(InputEvent& event);
+  void key_pressed();
+  void show_notice(std::optional<std::string> text);
   // The window and character set found told to the display, when they changed.
   void follow_terminal();
   void ask(bool window, bool charset);
+  bool start_settled() const;
   // Timing marks at the front of the queue: everything before them is done.
   void answer_timing_marks();
 
@@ -117,17 +134,13 @@ class RunLoop : public KeySource {
   InputQueue input_;
   TerminalProbe probe_;
   Deadlines deadlines_;
+  NoticeRow notice_;
   std::vector<InputEvent> events_;  // one read's events, kept to spare an allocation per read
   std::vector<InputQueue::CursorReport> reports_;
   std::vector<std::string> terminal_types_;
-  std::optional<int> mtts_;
+  std::optional<TerminalTraits> declared_;
   bool input_ended_ = false;
   bool starting_ = false;       // the start is under way
   bool terminal_told_ = false;  // the start settled: the display follows the terminal
-  WindowSize told_window_{};
-  bool told_cp437_ = false;
   Clock::time_point asked_at_{};
-  std::optional<RunEnding> warned_of_;  // the limit whose warning shows
-  std::string warning_;                 // its words
-  bool answered_ayt_ = false;           // the answer to AYT shows
 };

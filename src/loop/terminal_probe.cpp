@@ -8,15 +8,30 @@ constexpr WindowSize standard_window{80, 25};
 
 }  // namespace
 
-void TerminalProbe::assume_cp437(bool cp437, bool fixed) {
-  cp437_ = cp437;
+void TerminalProbe::assume(Charset charset, bool fixed) {
+  charset_changed_ |= charset != charset_;
+  charset_ = charset;
   source_ = fixed ? Source::given : Source::fallback;
 }
 
-void TerminalProbe::take_charset(bool cp437, Source source) {
+void TerminalProbe::take_charset(Charset charset, Source source) {
   if (source < source_) return;
-  cp437_ = cp437;
+  charset_changed_ |= charset != charset_;
+  charset_ = charset;
   source_ = source;
+}
+
+bool TerminalProbe::take_charset_change() {
+  bool changed = charset_changed_;
+  charset_changed_ = false;
+  return changed;
+}
+
+bool TerminalProbe::take_window_change() {
+  WindowSize now = window();
+  if (now == told_window_) return false;
+  told_window_ = now;
+  return true;
 }
 
 std::string TerminalProbe::ask(bool window, bool charset, Clock::time_point now) {
@@ -44,7 +59,7 @@ bool TerminalProbe::answer(int row, int column, Clock::time_point now) {
   if (charset_asked_) {
     if (auto utf8 = questions::charset_answer(row, column)) {
       charset_asked_.reset();
-      take_charset(!*utf8, Source::answer);
+      take_charset(*utf8 ? Charset::utf8 : Charset::cp437, Source::answer);
       return true;
     }
   }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "terminal/charset.hpp"
 #include "terminal/window_size.hpp"
 
 // What the caller's terminal is, as the start finds it out and as later
@@ -22,11 +23,11 @@ class TerminalProbe {
   using Clock = std::chrono::steady_clock;
 
   // The character set until the terminal says otherwise, or for good.
-  void assume_cp437(bool cp437, bool fixed);
+  void assume(Charset charset, bool fixed);
   // The character set the telnet client agreed to.
-  void charset_agreed(bool cp437) { take_charset(cp437, Source::agreed); }
+  void charset_agreed(Charset charset) { take_charset(charset, Source::agreed); }
   // The client declared a UTF-8 terminal.
-  void charset_declared_utf8() { take_charset(false, Source::declared); }
+  void charset_declared_utf8() { take_charset(Charset::utf8, Source::declared); }
   // The questions wanted of `window` and `charset` that are still worth
   // asking (the window only while it is not reported whole, the character
   // set only while it is not fixed), opened at `now`; their bytes.
@@ -46,14 +47,19 @@ class TerminalProbe {
   bool window_reported_whole() const { return reported_.whole(); }
 
   WindowSize window() const;
-  bool cp437() const { return cp437_; }
+  Charset charset() const { return charset_; }
+  // What was found changed since last asked: true once for each change.
+  bool take_window_change();
+  bool take_charset_change();
 
  private:
   // Where the character set comes from, the better ones last.
   enum class Source { fallback, answer, declared, agreed, given };
-  void take_charset(bool cp437, Source source);
+  void take_charset(Charset charset, Source source);
 
-  bool cp437_ = false;
+  Charset charset_ = Charset::utf8;
+  bool charset_changed_ = false;
+  WindowSize told_window_{};
   Source source_ = Source::fallback;
   WindowSize reported_{};
   WindowSize measured_{};

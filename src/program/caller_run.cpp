@@ -30,10 +30,6 @@ constexpr std::string_view no_time_words =
     "Your time for this call is up: there is none left for the application form. Please call "
     "again later.\r\n";
 
-// The bits of an MTTS name (the Mud Terminal Type Standard) the form cares for.
-constexpr int mtts_ansi = 1;
-constexpr int mtts_screen_reader = 64;
-
 // The caller gets the plain form when the policy says its terminal takes no
 // ANSI, or when the start found that its telnet client works in line mode
 // (it refused to let the program echo, and shows its own line), or says
@@ -41,7 +37,7 @@ constexpr int mtts_screen_reader = 64;
 bool wants_plain(const RunPolicy& policy, const RunLoop::Caller& caller,
                  const TerminalDevice& device) {
   if (!policy.ansi || !device.program_echoes()) return true;
-  return caller.mtts && ((*caller.mtts & mtts_screen_reader) || !(*caller.mtts & mtts_ansi));
+  return caller.declared && (caller.declared->screen_reader() || !caller.declared->ansi());
 }
 
 // The terminals known to take the cursor's shape (DECSCUSR), by the name
@@ -73,7 +69,8 @@ struct Run {
   bool plain = false;
 };
 
-Run run_form_on(const RunPolicy& policy, Charset charset, const Board& board, Transport& transport,
+Run run_form_on(const RunPolicy& policy, std::optional<Charset> charset, const Board& board,
+                Transport& transport,
                 CallerConnection& connection, FileMedium& medium) {
   Run run;
   // No time left at all (--minutes 0, or a drop file's): said in words,
@@ -85,10 +82,10 @@ Run run_form_on(const RunPolicy& policy, Charset charset, const Board& board, Tr
     return run;
   }
   bool bbs_caller = policy.bbs_caller();
-  bool fallback_cp437 = charset == Charset::automatic ? bbs_caller : charset == Charset::cp437;
+  Charset fallback = fallback_charset(charset, bbs_caller);
   TextConsole console;
-  Screen screen(console, connection, TerminalDialect{bbs_caller});
-  PlainScreen plain(connection, fallback_cp437);
+  Screen screen(console, connection, TerminalDialect{fallback});
+  PlainScreen plain(connection, fallback);
   RunLoop loop(connection, policy.ansi ? static_cast<Display&>(screen) : plain, policy.limits);
   std::optional<RunEnding> ended;
   if (policy.ansi) {
@@ -96,7 +93,7 @@ Run run_form_on(const RunPolicy& policy, Charset charset, const Board& board, Tr
   } else {
     // Nothing can be asked of a terminal without ANSI: the character set is
     // the one given, else what the connection finds, else the fallback.
-    loop.assume_cp437(fallback_cp437, charset != Charset::automatic);
+    loop.assume_charset(fallback, charset.has_value());
     ended = loop.start(false, false);
   }
   run.caller = loop.caller();
@@ -108,7 +105,7 @@ Run run_form_on(const RunPolicy& policy, Charset charset, const Board& board, Tr
     if (!ended) ended = loop.wait_while_held();
   } else {
     transport.set_reset({});
-    plain.set_cp437(run.caller.cp437);
+    plain.set_charset(run.caller.charset);
     // The questions of a painted start left their mark (the character the
     // character set's question wrote, at the top): it is wiped.
     if (policy.ansi) plain.write("\r  \r");
@@ -127,7 +124,8 @@ Run run_form_on(const RunPolicy& policy, Charset charset, const Board& board, Tr
 
 }  // namespace
 
-void run_on(const RunPolicy& policy, Charset charset, const Board& board, int folder) {
+void run_on(const RunPolicy& policy, std::optional<Charset> charset, const Board& board,
+            int folder) {
   // Until the start has found what the terminal takes, the modes it is
   // given back are the least every ANSI terminal takes.
   Transport transport(policy.connection, policy.limits,

@@ -37,11 +37,18 @@ std::optional<int> number_of(const std::string& text, int most) {
   return value;
 }
 
-std::optional<Charset> charset_of(const std::string& text) {
-  if (text == "auto") return Charset::automatic;
-  if (text == "utf8" || text == "utf-8") return Charset::utf8;
-  if (text == "cp437") return Charset::cp437;
-  return std::nullopt;
+// --charset's word: auto (no set given), utf8 or cp437; false for any other.
+bool charset_of(const std::string& text, std::optional<Charset>& charset) {
+  if (text == "auto") {
+    charset.reset();
+  } else if (text == "utf8" || text == "utf-8") {
+    charset = Charset::utf8;
+  } else if (text == "cp437") {
+    charset = Charset::cp437;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -141,9 +148,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       (option == "--all" ? line.all : option == "--json" ? line.json : line.plain) = true;
     } else if (option == "--charset") {
       auto name = take_value();
-      auto charset = name ? charset_of(*name) : std::nullopt;
-      if (!charset) return problem("--charset is auto, utf8 or cp437");
-      line.charset = *charset;
+      if (!name || !charset_of(*name, line.charset)) return problem("--charset is auto, utf8 or cp437");
     } else if (const NumberOption* number = number_option(option)) {
       auto text = take_value();
       auto parsed = text ? number_of(*text, number->most) : std::nullopt;

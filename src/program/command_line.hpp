@@ -4,10 +4,7 @@
 #include <vector>
 
 #include "program/run_policy.hpp"
-
-// The character set the caller's terminal takes: found by asking it, or
-// given by the sysop.
-enum class Charset { automatic, utf8, cp437 };
+#include "terminal/charset.hpp"
 
 // What the command line asks for, found before anything is drawn. A run
 // without arguments is the form on standard input and output.
@@ -25,7 +22,9 @@ struct CommandLine {
   bool web_caller = false;               // --web-caller: the caller came through the web page
   bool all = false;                      // --all: --list shows the numbered backups too
   bool json = false;                     // --json
-  Charset charset = Charset::automatic;
+  // The character set the caller's terminal takes, given by the sysop;
+  // none: found by asking it.
+  std::optional<Charset> charset;
   bool plain = false;          // --plain: the form in plain text, no escape sequence
   std::optional<int> node;     // --node
   std::optional<int> minutes;  // --minutes: the time left

@@ -34,12 +34,12 @@ constexpr std::string_view ttable_mark = "[TTABLE]";
 
 }  // namespace
 
-std::optional<TelnetCharset::Set> TelnetCharset::set_named(std::string_view name) {
+std::optional<Charset> TelnetCharset::set_named(std::string_view name) {
   for (std::string_view utf8 : {"UTF-8", "UTF8"}) {
-    if (same_name(name, utf8)) return Set::utf8;
+    if (same_name(name, utf8)) return Charset::utf8;
   }
   for (std::string_view cp437 : {"IBM437", "CP437", "437", "IBM-437", "CSPC8CODEPAGE437"}) {
-    if (same_name(name, cp437)) return Set::cp437;
+    if (same_name(name, cp437)) return Charset::cp437;
   }
   return std::nullopt;
 }
@@ -50,7 +50,7 @@ std::string TelnetCharset::request() {
   return subnegotiation(telnet::charset_request, ";UTF-8;IBM437;CP437;437");
 }
 
-void TelnetCharset::agree(Set set) {
+void TelnetCharset::agree(Charset set) {
   if (agreed_) return;  // the first agreement stands
   agreed_ = set;
   news_ = true;

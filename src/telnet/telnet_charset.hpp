@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/charset.hpp"
+
 // The character set negotiated by the CHARSET option (RFC 2066), as far as
 // the program takes part in it: the two it can show, UTF-8 and CP437
 // (IBM437, with its usual aliases). The program asks for them in its own
@@ -12,8 +14,6 @@
 // (TTABLE). It owns no socket: what is to be sent is appended to `out`.
 class TelnetCharset {
  public:
-  enum class Set { utf8, cp437 };
-
   // IAC SB CHARSET REQUEST ;UTF-8;IBM437;CP437;437 IAC SE, once; empty after.
   std::string request();
   // A CHARSET subnegotiation's payload (after the option byte); the answer
@@ -23,18 +23,18 @@ class TelnetCharset {
   // The request was sent and no answer has come.
   bool awaiting() const { return requested_ && !answered_; }
   // What was agreed, if anything.
-  std::optional<Set> agreed() const { return agreed_; }
+  std::optional<Charset> agreed() const { return agreed_; }
   // A character set was agreed since last asked: true once.
   bool take_news();
 
   // The set a name stands for, if it is one of the two.
-  static std::optional<Set> set_named(std::string_view name);
+  static std::optional<Charset> set_named(std::string_view name);
 
  private:
-  void agree(Set set);
+  void agree(Charset set);
 
   bool requested_ = false;
   bool answered_ = false;
-  std::optional<Set> agreed_;
+  std::optional<Charset> agreed_;
   bool news_ = false;
 };

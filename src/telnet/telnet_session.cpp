@@ -196,11 +196,7 @@ void TelnetSession::subnegotiation(std::string_view payload, bool whole,
     if (!negotiator_.enabled(Side::theirs, option) && !negotiator_.enabled(Side::ours, option))
       return;
     charset_.receive(payload, replies);
-    if (charset_.take_news()) {
-      InputEvent event = InputEvent::of(InputEvent::Kind::charset);
-      event.bytes = charset_.agreed() == TelnetCharset::Set::cp437 ? "CP437" : "UTF-8";
-      events.push_back(std::move(event));
-    }
+    if (charset_.take_news()) events.push_back(InputEvent::charset_of(*charset_.agreed()));
     return;
   }
   // Only what the client agreed to (or is agreeing to) report counts: a
@@ -228,9 +224,7 @@ void TelnetSession::subnegotiation(std::string_view payload, bool whole,
     bool again = name.empty() || std::find(names_.begin(), names_.end(), name) != names_.end();
     if (!again) {
       names_.push_back(name);
-      InputEvent event = InputEvent::of(InputEvent::Kind::terminal_type);
-      event.bytes = name;
-      events.push_back(std::move(event));
+      events.push_back(InputEvent::terminal_type_of(name));
     }
     type_given_ = again || names_.size() >= most_terminal_types;
     if (!type_given_) {

@@ -10,7 +10,7 @@ namespace {
 // a small square (the byte would act, not show).
 TEST(PlainScreen, ACp437TerminalGetsTheBytesAndNoControlByteOfAnAnswer) {
   FakeTerminal terminal;
-  PlainScreen screen{terminal, true};
+  PlainScreen screen{terminal, Charset::cp437};
   screen.write("caf\x82 \x03\x07\x08\r\n");
   screen.bell();
   screen.flush();
@@ -21,7 +21,7 @@ TEST(PlainScreen, ACp437TerminalGetsTheBytesAndNoControlByteOfAnAnswer) {
 // being typed is written again below it.
 TEST(PlainScreen, ANoticeGoesOnALineOfItsOwnAndTheTypedLineFollows) {
   FakeTerminal terminal;
-  PlainScreen screen{terminal, false};
+  PlainScreen screen{terminal, Charset::utf8};
   screen.write("Real Name: Jo");
   screen.erase_last();
   screen.notice("One minute left.");

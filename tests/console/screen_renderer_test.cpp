@@ -100,7 +100,7 @@ TEST(ScreenRenderer, NothingChangedSendsNothing) {
 
 TEST(ScreenRenderer, Cp437DialectWritesRawBytesAndBrightAsBold) {
   TextConsole model;
-  ScreenRenderer renderer(TerminalDialect{true});
+  ScreenRenderer renderer(TerminalDialect{Charset::cp437});
   model.clear_viewport();
   model.set_color(11);
   model.print_text("\xB0\x81");

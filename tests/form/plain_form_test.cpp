@@ -18,7 +18,7 @@ using std::chrono::milliseconds;
 // it, and a folder for the application file.
 struct PlainRun {
   FakeTerminal terminal;
-  PlainScreen screen{terminal, false};
+  PlainScreen screen{terminal, Charset::utf8};
   RunLimits limits;
   RunLoop loop{terminal, screen, limits};
   TempFolder folder;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool cp437 = data[0] & 1;
   std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
   std::size_t split = data[1] % (input.size() + 1);
-  KeyDecoder whole(cp437), pieces(cp437);
+  KeyDecoder whole(cp437 ? Charset::cp437 : Charset::utf8), pieces(cp437 ? Charset::cp437 : Charset::utf8);
   std::vector<KeyEvent> a, b;
   whole.feed(input, a);
   whole.expire(a);

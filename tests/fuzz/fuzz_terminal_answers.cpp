@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   terminal.end_input();
   UnsentDisplay unsent;
   RunLoop loop(terminal, unsent);
-  loop.assume_cp437(data[0] & 4, false);
+  loop.assume_charset((data[0] & 4) ? Charset::cp437 : Charset::utf8, false);
   if (loop.start(data[0] & 1, data[0] & 2)) return 0;
   LineEditor answer;
   auto edit = [&](const std::string& key) {

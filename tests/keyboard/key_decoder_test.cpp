@@ -118,7 +118,7 @@ TEST(KeyDecoder, CtrlBackslashIsTheBreakKeyAndNeverAKey) {
 }
 
 TEST(KeyDecoder, Cp437InputTakesHighBytesAsCharacters) {
-  KeyDecoder decoder(true);
+  KeyDecoder decoder(Charset::cp437);
   std::vector<KeyEvent> events;
   decoder.feed("\x81\xdb", events);
   EXPECT_EQ(events, keys_of({keys::character(0x81), keys::character(0xdb)}));

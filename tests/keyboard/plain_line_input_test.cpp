@@ -13,7 +13,7 @@ using std::chrono::milliseconds;
 // read_plain_line on a plain screen of UTF-8, keys from a scripted terminal.
 struct PlainLineInputTest : ::testing::Test {
   FakeTerminal terminal;
-  PlainScreen screen{terminal, false};
+  PlainScreen screen{terminal, Charset::utf8};
   RunLoop loop{terminal, screen};
 
   std::string read(std::string_view prompt = "> ") {
@@ -58,7 +58,7 @@ TEST(PlainLineInput, EachEditingKeyAsAPlainTerminalShowsIt) {
   };
   for (const auto& c : cases) {
     FakeTerminal terminal;
-    PlainScreen screen{terminal, false};
+    PlainScreen screen{terminal, Charset::utf8};
     RunLoop loop{terminal, screen};
     terminal.type(c.typed);
     std::string answer = read_plain_line(screen, loop, "> ");

@@ -213,26 +213,24 @@ TEST(RunLoop, TheTerminalsDeclarationsAfterTheStartTakeEffectAtOnce) {
     FakeTerminal terminal;
     ToldDisplay display;
     RunLoop loop(terminal, display);
-    loop.assume_cp437(true, false);
+    loop.assume_charset(Charset::cp437, false);
     ASSERT_FALSE(loop.start(false, false).has_value());
-    InputEvent declared = InputEvent::of(Kind::terminal_type);
-    declared.bytes = "MTTS 271";
-    terminal.send_after(ms(10), {declared});
+    terminal.send_after(ms(10), {InputEvent::terminal_type_of("MTTS 271")});
     loop.pause_seconds(1);
     ASSERT_FALSE(display.charsets.empty());
     EXPECT_FALSE(display.charsets.back()) << "UTF-8, as declared";
-    EXPECT_FALSE(loop.caller().cp437);
-    ASSERT_TRUE(loop.caller().mtts.has_value());
-    EXPECT_EQ(*loop.caller().mtts, 271);
+    EXPECT_FALSE(loop.caller().charset == Charset::cp437);
+    ASSERT_TRUE(loop.caller().declared.has_value());
+    EXPECT_EQ(loop.caller().declared->bits, 271);
   }
   {
     FakeTerminal terminal;
     ToldDisplay display(&terminal);
     RunLoop loop(terminal, display);
-    loop.assume_cp437(true, false);
+    loop.assume_charset(Charset::cp437, false);
     terminal.type_after(ms(2000), "\x1b[1;2R");  // the character set's answer, late
     ASSERT_FALSE(loop.start(false, true).has_value());
-    EXPECT_TRUE(loop.caller().cp437) << "no answer within the start";
+    EXPECT_TRUE(loop.caller().charset == Charset::cp437) << "no answer within the start";
     loop.pause_seconds(2);
     ASSERT_FALSE(display.charsets.empty());
     EXPECT_FALSE(display.charsets.back()) << "the late answer said UTF-8";

@@ -46,14 +46,14 @@ TEST(TerminalProbe, FindsTheWindowAndCharacterSetByTheShapeOfEachAnswer) {
   };
   for (const auto& c : cases) {
     TerminalProbe probe;
-    probe.assume_cp437(true, c.fixed);
+    probe.assume(Charset::cp437, c.fixed);
     probe.report_window(c.reported);
     EXPECT_EQ(probe.ask(true, true, t0), c.asked) << c.name;
     for (const Answer& answer : c.answers) probe.answer(answer.row, answer.column, t0 + answer.at);
     EXPECT_EQ(probe.answered(), c.answered) << c.name << ": nothing asked is still open";
     probe.expire(t0 + ms(10001));
     EXPECT_EQ(probe.window(), c.window) << c.name;
-    EXPECT_EQ(probe.cp437(), c.cp437) << c.name;
+    EXPECT_EQ((probe.charset() == Charset::cp437), c.cp437) << c.name;
   }
 }
 
@@ -73,29 +73,29 @@ TEST(TerminalProbe, AQuestionIsOpenForTenSecondsExactly) {
 // the latest word; a worse source never overrides a better one.
 TEST(TerminalProbe, TheBestSourceOfTheCharacterSetHoldsAndItsLatestWord) {
   TerminalProbe probe;
-  probe.assume_cp437(true, false);
+  probe.assume(Charset::cp437, false);
   probe.charset_declared_utf8();
-  EXPECT_FALSE(probe.cp437()) << "declared over the fallback";
-  probe.charset_agreed(true);
-  EXPECT_TRUE(probe.cp437()) << "agreed over declared";
-  probe.charset_agreed(false);
-  EXPECT_FALSE(probe.cp437()) << "the same source's later word";
+  EXPECT_FALSE((probe.charset() == Charset::cp437)) << "declared over the fallback";
+  probe.charset_agreed(Charset::cp437);
+  EXPECT_TRUE((probe.charset() == Charset::cp437)) << "agreed over declared";
+  probe.charset_agreed(Charset::utf8);
+  EXPECT_FALSE((probe.charset() == Charset::cp437)) << "the same source's later word";
   probe.charset_declared_utf8();
   probe.ask(false, true, t0);
   EXPECT_EQ(probe.ask(false, true, t0), "") << "not asked once agreed";
   TerminalProbe given;
-  given.assume_cp437(true, true);
-  given.charset_agreed(false);
+  given.assume(Charset::cp437, true);
+  given.charset_agreed(Charset::utf8);
   given.charset_declared_utf8();
-  EXPECT_TRUE(given.cp437()) << "the sysop's word holds over all";
+  EXPECT_TRUE((given.charset() == Charset::cp437)) << "the sysop's word holds over all";
   TerminalProbe answered;
-  answered.assume_cp437(true, false);
+  answered.assume(Charset::cp437, false);
   answered.ask(false, true, t0);
   answered.answer(1, 2, t0 + ms(5));
-  EXPECT_FALSE(answered.cp437());
+  EXPECT_FALSE((answered.charset() == Charset::cp437));
   answered.ask(false, true, t0 + ms(10));
   answered.answer(1, 3, t0 + ms(15));
-  EXPECT_TRUE(answered.cp437()) << "a later answer of the terminal";
+  EXPECT_TRUE((answered.charset() == Charset::cp437)) << "a later answer of the terminal";
 }
 
 }  // namespace

@@ -51,13 +51,13 @@ TEST(TerminalQuestions, BothGoOutInOneWriteAndEachAnswerIsTakenByItsShapeNotItsP
   };
   for (const auto& c : cases) {
     Start start;
-    start.loop.assume_cp437(true, false);
+    start.loop.assume_charset(Charset::cp437, false);
     start.terminal.type_after(ms(30), c.answer);
     ASSERT_FALSE(start.loop.start(true, true).has_value()) << c.name;
     EXPECT_EQ(start.terminal.writes(), 1) << c.name;
     EXPECT_EQ(start.terminal.output, both_questions) << c.name;
     EXPECT_EQ(start.loop.caller().window, c.window) << c.name;
-    EXPECT_EQ(start.loop.caller().cp437, c.cp437) << c.name;
+    EXPECT_EQ(start.loop.caller().charset == Charset::cp437, c.cp437) << c.name;
     EXPECT_EQ(start.keys_left(), "") << c.name << ": no answer is a key";
   }
 }
@@ -69,7 +69,7 @@ TEST(TerminalQuestions, KeysTypedAroundTheAnswersKeepTheirOrderAndTheAnswersAreN
   start.terminal.type_after(ms(20), "\x1b[1;2R" "d");
   ASSERT_FALSE(start.loop.start(true, true).has_value());
   EXPECT_EQ(start.loop.caller().window, (WindowSize{80, 25}));
-  EXPECT_FALSE(start.loop.caller().cp437);
+  EXPECT_FALSE(start.loop.caller().charset == Charset::cp437);
   EXPECT_EQ(start.keys_left(), "abcd");
 }
 
@@ -85,14 +85,14 @@ TEST(TerminalQuestions, TheWaitFollowsTheRoundTripAndALateAnswerStillTakesEffect
   for (const auto& c : cases) {
     Start start;
     if (c.round_trip) start.terminal.set_round_trip(*c.round_trip);
-    start.loop.assume_cp437(true, false);
+    start.loop.assume_charset(Charset::cp437, false);
     start.terminal.type_after(ms(3000), "\x1b[40;100R\x1b[1;2Rx");
     ASSERT_FALSE(start.loop.start(true, true).has_value());
     EXPECT_LT(start.terminal.elapsed(), c.most) << "round trip " << c.round_trip.value_or(ms(0)).count();
-    EXPECT_TRUE(start.loop.caller().cp437) << "no answer yet: the fallback";
+    EXPECT_TRUE(start.loop.caller().charset == Charset::cp437) << "no answer yet: the fallback";
     start.loop.pause_seconds(5);
     EXPECT_EQ(start.loop.caller().window, (WindowSize{100, 40})) << "the late answer measured the window";
-    EXPECT_FALSE(start.loop.caller().cp437) << "and told the character set";
+    EXPECT_FALSE(start.loop.caller().charset == Charset::cp437) << "and told the character set";
     EXPECT_EQ(start.display.windows.back(), (WindowSize{100, 40}));
     EXPECT_EQ(start.display.charsets.back(), false);
     EXPECT_EQ(start.keys_left(), "x");

@@ -25,7 +25,7 @@ struct ToldDisplay : Display {
     windows.push_back(size);
     is_held = size.columns < 80 || size.rows < 24;
   }
-  void set_cp437(bool cp437) override { charsets.push_back(cp437); }
+  void set_charset(Charset charset) override { charsets.push_back(charset == Charset::cp437); }
   bool held() const override { return is_held; }
 
   TerminalDevice* device;

@@ -40,7 +40,9 @@ Fed feed(TelnetSession& session, const std::string& bytes, Clock::time_point at 
         fed.events += "window:" + std::to_string(event.window.columns) + "x" + std::to_string(event.window.rows);
         break;
       case InputEvent::Kind::terminal_type: fed.events += "type:" + event.bytes; break;
-      case InputEvent::Kind::charset: fed.events += "charset:" + event.bytes; break;
+      case InputEvent::Kind::charset:
+        fed.events += event.charset == Charset::cp437 ? "charset:CP437" : "charset:UTF-8";
+        break;
       case InputEvent::Kind::are_you_there: fed.events += "are-you-there"; break;
       default: fed.events += "other"; break;
     }
