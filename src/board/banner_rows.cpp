@@ -82,21 +82,22 @@ ArtPart art_fault_part(ArtFault fault) {
   }
 }
 
-std::vector<BannerRun> banner_runs(const std::vector<ArtRow>& rows) {
-  std::vector<BannerRun> runs;
+std::vector<BannerRow> banner_of(const std::vector<ArtRow>& rows) {
+  std::vector<BannerRow> banner;
   for (const ArtRow& row : rows) {
-    std::size_t first = runs.size();
+    BannerRow painted{{}, row.ends_line};
     for (const ArtCell& cell : cells_of(row)) {
-      bool same = runs.size() > first && runs.back().foreground == cell.foreground &&
+      PaintedText& runs = painted.runs;
+      bool same = !runs.empty() && runs.back().color == cell.foreground &&
                   runs.back().background.value_or(-1) == cell.background;
       if (!same) {
         std::optional<int> background;
         if (cell.background >= 0) background = cell.background;
-        runs.push_back({"", cell.foreground, background, false});
+        runs.push_back({cell.foreground, "", background});
       }
       runs.back().text += cell.ch;
     }
-    if (runs.size() > first) runs.back().ends_line = row.ends_line;
+    banner.push_back(std::move(painted));
   }
-  return runs;
+  return banner;
 }

@@ -79,5 +79,5 @@ const char* art_fault_text(ArtFault fault);
 enum class ArtPart { text, foreground, background };
 ArtPart art_fault_part(ArtFault fault);
 
-// The banner as runs of one colour each, front to back.
-std::vector<BannerRun> banner_runs(const std::vector<ArtRow>& rows);
+// The banner's rows as runs of one colour each, front to back.
+std::vector<BannerRow> banner_of(const std::vector<ArtRow>& rows);

@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "board/questionnaire.hpp"
+#include "console/painted_text.hpp"
 
-// One piece of the banner art: CP437 text in one foreground, on a background
-// of its own or on the one in force.
-struct BannerRun {
-  std::string text;
-  int foreground;
-  std::optional<int> background;
+// One row of the banner art, CP437 in runs of colour, and whether a line
+// end follows it (a row can end by the next not fitting, as row 7 does).
+struct BannerRow {
+  PaintedText runs;
   bool ends_line;
 };
 
@@ -27,6 +26,6 @@ struct Board {
   std::string sign_off_bar;
   std::string sign_off_name_line;
   std::vector<std::string> art_text;  // the banner rows, 1 to 12
-  std::vector<BannerRun> banner;
+  std::vector<BannerRow> banner;
   Questionnaire questions;
 };

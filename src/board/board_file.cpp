@@ -121,6 +121,6 @@ BoardFileReading parse_board_file(std::string_view text,
     }
   }
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
-  board.banner = banner_runs(rows);
+  board.banner = banner_of(rows);
   return {std::move(board), {}};
 }

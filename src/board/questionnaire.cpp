@@ -55,8 +55,8 @@ std::vector<std::string> Questionnaire::file_labels() const {
   return labels;
 }
 
-ShownLabel shown_label(const Question& question, std::string_view short_name) {
-  ShownLabel shown;
+PaintedText painted_label(const Question& question, std::string_view short_name) {
+  PaintedText painted;
   std::size_t next_digit = 0;
   bool masked = !question.foreground.empty();
   for_each_piece(question.label, [&](std::string_view piece, bool holds_short_name) {
@@ -65,11 +65,11 @@ ShownLabel shown_label(const Question& question, std::string_view short_name) {
       int color = word_rule_color(i);  // a blank, a piece of its own, takes 15
       if (masked && !holds_short_name && next_digit < question.foreground.size())
         color = hex_digit(question.foreground[next_digit++]);
-      shown.colors.push_back(color);
+      if (painted.empty() || painted.back().color != color) painted.push_back({color, ""});
+      painted.back().text += text[i];
     }
-    shown.text += text;
   });
-  return shown;
+  return painted;
 }
 
 std::size_t masked_characters(std::string_view label) {

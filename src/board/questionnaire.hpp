@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/painted_text.hpp"
+
 // One question group a board asks: its label, painted letter by letter,
 // and the answers read after it, each with the label of its line in the
 // application file. Texts are CP437, as shown.
@@ -43,16 +45,13 @@ inline constexpr std::size_t longest_file_label = 40;
 inline constexpr std::string_view short_name_mark = "{short_name}";
 }  // namespace question_rules
 
-// A label as a board shows it: the short name in, and the colour of every
-// character. A word that holds the short name (with what touches it, as
-// the "?" of "{short_name}?") is painted by the word rule; so is every word
-// of a label without a mask: its characters take 15, 11, 3, 9 and 1 in turn
-// and 8 from the sixth on, and a blank takes 15.
-struct ShownLabel {
-  std::string text;
-  std::vector<int> colors;
-};
-ShownLabel shown_label(const Question& question, std::string_view short_name);
+// A question's label as a board shows it: the short name in, each
+// character in its colour, in runs of one colour each. A word that holds
+// the short name (with what touches it, as the "?" of "{short_name}?") is
+// painted by the word rule; so is every word of a label without a mask:
+// its characters take 15, 11, 3, 9 and 1 in turn and 8 from the sixth on,
+// and a blank takes 15.
+PaintedText painted_label(const Question& question, std::string_view short_name);
 
 // How many characters of a label the mask colours: those outside the
 // words that hold the short name.

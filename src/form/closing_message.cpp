@@ -2,7 +2,7 @@
 
 #include <string>
 
-std::vector<PaintedLabel> closing_message(std::string_view file_name, const Board& board) {
+std::vector<PaintedText> closing_message(std::string_view file_name, const Board& board) {
   return {
       {{15, "Ok, I have now made a file called "},
        {10, std::string(file_name)},

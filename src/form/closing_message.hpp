@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "board/board.hpp"
-#include "form/painted_text.hpp"
+#include "console/painted_text.hpp"
 
 // The closing message, line by line: the application file's name, the
 // board to upload it to and its number, and when to call back.
-std::vector<PaintedLabel> closing_message(std::string_view file_name, const Board& board);
+std::vector<PaintedText> closing_message(std::string_view file_name, const Board& board);

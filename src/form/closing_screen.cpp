@@ -9,7 +9,7 @@ namespace {
 
 void show_message(FormSteps& steps, std::string_view file_stem, const Board& board) {
   steps.clear_viewport();
-  for (const PaintedLabel& line : closing_message(display_file_name(file_stem), board)) {
+  for (const PaintedText& line : closing_message(display_file_name(file_stem), board)) {
     steps.print_painted(line, true);
   }
 }

@@ -14,11 +14,10 @@ RunReport run_form(FormIo& io, TextConsole& console) {
   ApplicationFile file(io.medium);
   FormSteps steps(console, io.loop, file, io.before_check);
   RunOutcome outcome = outcome_of([&] {
-    std::vector<QuestionGroup> questions = question_table(io.board);
     steps.clear_viewport();
     draw_title_banner(steps, io.board);
     steps.set_viewport(form_layout::band_top, form_layout::band_bottom);
-    run_questionnaire(steps, answers, questions);
+    run_questionnaire(steps, answers, io.board);
     show_closing_screen(steps, answers.file_stem, io.board);
     steps.check_break(Step::end_run);
   });

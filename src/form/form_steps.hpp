@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/text_console.hpp"
-#include "form/painted_text.hpp"
+#include "console/painted_text.hpp"
 #include "form/step_runner.hpp"
 
 // The painted form's steps: the application file's and the waits, and the
@@ -34,8 +34,8 @@ class FormSteps : public StepRunner {
   void locate(int row, int column) {
     run(Step::locate, [&] { console_.locate(row, column); });
   }
-  // Each run in its colour; with `ends_line` the last one ends the line.
-  void print_painted(const PaintedLabel& text, bool ends_line);
+  // Each run in its colours; with `ends_line` the last one ends the line.
+  void print_painted(const PaintedText& text, bool ends_line);
   std::string read_line(std::string_view prompt);
 
  private:

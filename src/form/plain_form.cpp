@@ -12,11 +12,11 @@ namespace {
 
 void ask_the_questions(StepRunner& steps, PlainScreen& screen, RunLoop& loop, AnswerSet& answers,
                        const Board& board) {
-  for (const QuestionGroup& group : question_table(board)) {
-    std::string label = plain_words(group.label);
+  for (const Question& question : board.questions.groups) {
+    std::string label = plain_words(painted_label(question, board.short_name));
     // A label the answer follows on its line is a prompt, with a blank after it.
-    screen.write((group.blank_line ? "\r\n" : "") + label + (group.label_ends_line ? "\r\n" : " "));
-    take_answers(steps, answers, group, [&](std::string_view prompt) {
+    screen.write((question.blank_before ? "\r\n" : "") + label + (question.ends_line ? "\r\n" : " "));
+    take_answers(steps, answers, question, [&](std::string_view prompt) {
       return steps.run(Step::read_line, [&] { return read_plain_line(screen, loop, prompt); });
     });
   }
@@ -25,7 +25,7 @@ void ask_the_questions(StepRunner& steps, PlainScreen& screen, RunLoop& loop, An
 void sign_off(StepRunner& steps, PlainScreen& screen, RunLoop& loop, const AnswerSet& answers,
               const Board& board) {
   screen.write("\r\n");
-  for (const PaintedLabel& line : closing_message(display_file_name(answers.file_stem), board))
+  for (const PaintedText& line : closing_message(display_file_name(answers.file_stem), board))
     screen.write(plain_words(line) + "\r\n");
   screen.write("\r\n" + board.sign_off_name_line + "\r\n");
   screen.write(std::string(plain_last_words) + "\r\n");

@@ -40,8 +40,8 @@ TEST(BoardFile, ASoundFileGivesItsBoardInCp437) {
   EXPECT_EQ(reading.board->sign_off_name_line, "   Tester    ");
   EXPECT_EQ(reading.board->art_text[0], "▀B");
   ASSERT_FALSE(reading.board->banner.empty());
-  EXPECT_EQ(reading.board->banner[0].text, "\xdf");
-  EXPECT_EQ(reading.board->banner[0].foreground, 15);
+  EXPECT_EQ(reading.board->banner[0].runs.at(0).text, "\xdf");
+  EXPECT_EQ(reading.board->banner[0].runs.at(0).color, 15);
 }
 
 TEST(BoardFile, EachFaultNamesItsLineAndColumn) {
@@ -132,11 +132,9 @@ TEST(BoardFile, ABlankCellTakesTheColourOfAColouredNeighbour) {
       ADD_FAILURE() << reading.problem;
       return runs;
     }
-    // Row 1's runs: up to the one that ends its line.
-    for (const BannerRun& run : reading.board->banner) {
-      runs.emplace_back(run.text, run.foreground, run.background.value_or(-1));
-      if (run.ends_line) break;
-    }
+    // Row 1's runs.
+    for (const ColorRun& run : reading.board->banner.front().runs)
+      runs.emplace_back(run.text, run.color, run.background.value_or(-1));
     return runs;
   };
   using Runs = std::vector<std::tuple<std::string, int, int>>;

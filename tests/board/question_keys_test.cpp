@@ -7,6 +7,7 @@
 
 #include "board/built_in_board.hpp"
 #include "support/board_file_text.hpp"
+#include "support/board_look.hpp"
 
 namespace {
 
@@ -55,17 +56,17 @@ TEST(QuestionKeys, ALabelIsPaintedByItsMaskAndTheShortNamesWordByTheRule) {
   auto reading = read_board_text(with_questions(three_groups, "Quillmoor"));
   ASSERT_TRUE(reading.board) << reading.problem;
   const auto& groups = reading.board->questions.groups;
-  ShownLabel heard = shown_label(groups[1], reading.board->short_name);
+  ColoredText heard = colors_of_label(groups[1], reading.board->short_name);
   EXPECT_EQ(heard.text, "Where Did You Hear About Quillmoor?");
   const std::vector<int> by_rule = {15, 11, 3, 9, 1, 15, 15, 11, 3, 15, 15, 11, 3, 15, 15, 11, 3, 9, 15,
                                     15, 11, 3, 9, 1, 15, 15, 11, 3, 9, 1, 8, 8, 8, 8, 8};
   EXPECT_EQ(heard.colors, by_rule);
-  ShownLabel rigs = shown_label(groups[2], "ZQ");
+  ColoredText rigs = colors_of_label(groups[2], "ZQ");
   EXPECT_EQ(rigs.text, "Your Rigs");
   EXPECT_EQ(rigs.colors, (std::vector<int>{1, 2, 3, 4, 15, 6, 7, 8, 9}));
 
   Question masked{"Join {short_name}! Now", "FB39F9FB3", true, true, {""}, {"X: "}};
-  ShownLabel join = shown_label(masked, "VX");
+  ColoredText join = colors_of_label(masked, "VX");
   EXPECT_EQ(join.text, "Join VX! Now");
   EXPECT_EQ(join.colors, (std::vector<int>{15, 11, 3, 9, 15, 15, 11, 3, 9, 15, 11, 3}));
   EXPECT_EQ(masked_characters(masked.label), 9u);
@@ -79,7 +80,7 @@ TEST(QuestionKeys, AFileWithoutQuestionKeysAsksTheBuiltInOnes) {
   ASSERT_TRUE(reading.board) << reading.problem;
   EXPECT_EQ(reading.board->questions.answer_count(), 18u);
   EXPECT_EQ(reading.board->questions.groups.size(), 10u);
-  EXPECT_EQ(shown_label(reading.board->questions.groups[8], "Zork").text, "What Would You Contribute To Zork?");
+  EXPECT_EQ(colors_of_label(reading.board->questions.groups[8], "Zork").text, "What Would You Contribute To Zork?");
   // The built-in board's file without its question keys asks exactly what
   // it asks with them.
   std::string without;
@@ -204,7 +205,7 @@ TEST(QuestionKeys, TheMostOfEverythingIsSound) {
   ASSERT_TRUE(reading.board) << reading.problem;
   EXPECT_EQ(reading.board->questions.groups.size(), 40u);
   EXPECT_EQ(reading.board->questions.answer_count(), 100u);
-  EXPECT_EQ(shown_label(reading.board->questions.groups[0], "ABCDEFGHIJKL").text.size(), 79u);
+  EXPECT_EQ(colors_of_label(reading.board->questions.groups[0], "ABCDEFGHIJKL").text.size(), 79u);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "form/plain_form.hpp"
-#include "form/question_table.hpp"
 #include "support/drop_file_text.hpp"
 #include "support/board_look.hpp"
 #include "support/private_log.hpp"
@@ -34,8 +33,8 @@ std::vector<std::string> keys_with_corrections() {
 // Each label follows the one before it, every one of the ten in order.
 void expect_questions_in_order(const std::string& output) {
   std::size_t at = 0;
-  for (const QuestionGroup& group : question_table(built_in_board())) {
-    std::string label = plain_words(group.label);
+  for (const Question& group : built_in_board().questions.groups) {
+    std::string label = plain_words(painted_label(group, built_in_board().short_name));
     std::size_t found = output.find(label, at);
     ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << label;
     at = found + label.size();

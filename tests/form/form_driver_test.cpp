@@ -11,7 +11,6 @@
 #include "board/built_in_board.hpp"
 #include "file/file_errors.hpp"
 #include "run/run_error.hpp"
-#include "form/question_table.hpp"
 #include "form/title_banner.hpp"
 #include "support/screen_text.hpp"
 #include "support/scripted_run.hpp"
@@ -174,22 +173,25 @@ TEST(FormDriver, LabelsOfTheFirstSixGroupsStandOnEveryOtherRow) {
 // tables: every console, keyboard and file call and the sign-off colour.
 std::vector<Step> steps_of_a_whole_run() {
   std::vector<Step> steps{Step::clear_viewport};
-  for (const BannerRun& run : built_in_board().banner) {
-    steps.push_back(Step::set_color);
-    steps.push_back(run.ends_line ? Step::print_line : Step::print_text);
+  for (const BannerRow& row : built_in_board().banner) {
+    for (std::size_t i = 0; i < row.runs.size(); ++i) {
+      steps.push_back(Step::set_color);
+      steps.push_back(row.ends_line && i + 1 == row.runs.size() ? Step::print_line : Step::print_text);
+    }
   }
   steps.push_back(Step::set_viewport);
-  const std::vector<QuestionGroup> table = question_table(built_in_board());
-  for (const QuestionGroup& group : table) {
-    if (group.blank_line) steps.push_back(Step::print_line);
-    for (std::size_t i = 0; i < group.label.size(); ++i) {
+  const Board& board = built_in_board();
+  for (const Question& group : board.questions.groups) {
+    if (group.blank_before) steps.push_back(Step::print_line);
+    PaintedText label = painted_label(group, board.short_name);
+    for (std::size_t i = 0; i < label.size(); ++i) {
       steps.push_back(Step::set_color);
-      steps.push_back(group.label_ends_line && i + 1 == group.label.size() ? Step::print_line : Step::print_text);
+      steps.push_back(group.ends_line && i + 1 == label.size() ? Step::print_line : Step::print_text);
     }
     steps.push_back(Step::set_color);
     for (std::size_t i = 0; i < group.prompts.size(); ++i) {
       steps.push_back(Step::read_line);
-      if (&group == &table.front() && i == 0) steps.push_back(Step::open_application_file);
+      if (&group == &board.questions.groups.front() && i == 0) steps.push_back(Step::open_application_file);
       steps.push_back(Step::write_answer_line);
     }
   }

@@ -5,7 +5,6 @@
 #include "board/built_in_board.hpp"
 #include "file/posix_file_medium.hpp"
 #include "form/closing_message.hpp"
-#include "form/question_table.hpp"
 #include "support/fake_terminal.hpp"
 #include "support/scripted_run.hpp"
 #include "support/temp_folder.hpp"
@@ -59,12 +58,12 @@ TEST(PlainForm, AWholeRunAsksEveryQuestionInOrderWithNoEscapeSequence) {
   EXPECT_EQ(out.find('\x1b'), std::string::npos);
   std::vector<std::string> in_order{plain_title(run.board) + "\r\n"};
   std::size_t answer = 0;
-  for (const QuestionGroup& group : question_table(run.board)) {
-    std::string label = plain_words(group.label);
+  for (const Question& group : run.board.questions.groups) {
+    std::string label = plain_words(painted_label(group, run.board.short_name));
     in_order.push_back(label);
     for (const auto& prompt : group.prompts) in_order.push_back(prompt + answers[answer++] + "\r\n");
   }
-  for (const PaintedLabel& line : closing_message("ABC.APP", run.board))
+  for (const PaintedText& line : closing_message("ABC.APP", run.board))
     in_order.push_back(plain_words(line) + "\r\n");
   in_order.push_back("Z\xc3\xbcl V\xc3\xaarn");  // the sign-off's name line, in UTF-8
   expect_in_order(out, in_order);

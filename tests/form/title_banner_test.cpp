@@ -132,23 +132,23 @@ TEST_F(TitleBannerTest, RowsEndWhereTheLayoutSaysAndTheCursorWaitsAtRow13) {
 }
 
 TEST(BannerTable, RunsAreWithinTheFrame) {
-  const auto& table = built_in_board().banner;
+  const auto& rows = built_in_board().banner;
+  ASSERT_EQ(rows.size(), 12u);
   int line_ends = 0;
-  std::size_t row7_first = 0;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    EXPECT_GE(table[i].text.size(), 1u);
-    EXPECT_LE(table[i].text.size(), 77u);
-    EXPECT_LE(table[i].foreground, 15);
-    if (table[i].ends_line && ++line_ends == 6) row7_first = i + 1;
+  for (const BannerRow& row : rows) {
+    for (const ColorRun& run : row.runs) {
+      EXPECT_GE(run.text.size(), 1u);
+      EXPECT_LE(run.text.size(), 77u);
+      EXPECT_LE(run.color, 15);
+    }
+    line_ends += row.ends_line;
   }
   EXPECT_EQ(line_ends, 11);  // row 7 is ended by the next run not fitting
-  std::size_t width = 0, i = row7_first;
-  while (i < table.size() && width < 77) width += table[i++].text.size();
-  EXPECT_EQ(width, 77u);
-  EXPECT_FALSE(table[i - 1].ends_line);
-  ASSERT_LT(i, table.size());
-  EXPECT_EQ(table[i].text.size(), 14u);  // eight blanks, the arc, three blanks
-  EXPECT_TRUE(table[i].background.has_value());
+  EXPECT_FALSE(rows[6].ends_line);
+  EXPECT_EQ(plain_words(rows[6].runs).size(), 77u);
+  ASSERT_FALSE(rows[7].runs.empty());
+  EXPECT_EQ(rows[7].runs.front().text.size(), 14u);  // eight blanks, the arc, three blanks
+  EXPECT_TRUE(rows[7].runs.front().background.has_value());
 }
 
 }  // namespace

@@ -22,10 +22,11 @@ void check_questions(const Board& board) {
     for (const auto& prompt : group.prompts) {
       if (prompt.size() > 20) std::abort();
     }
-    ShownLabel shown = shown_label(group, board.short_name);
-    if (shown.text.empty() || shown.text.size() > 79 || shown.colors.size() != shown.text.size()) std::abort();
-    for (int color : shown.colors) {
-      if (color < 0 || color > 15) std::abort();
+    PaintedText shown = painted_label(group, board.short_name);
+    std::string text = plain_words(shown);
+    if (text.empty() || text.size() > 79) std::abort();
+    for (const ColorRun& run : shown) {
+      if (run.color < 0 || run.color > 15 || run.text.empty()) std::abort();
     }
     if (!group.foreground.empty() && group.foreground.size() != masked_characters(group.label)) std::abort();
   }

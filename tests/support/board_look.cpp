@@ -23,3 +23,16 @@ std::string banner_mark(const Board& board) {
   row.remove_prefix(std::min(row.find_first_not_of(' '), row.size()));
   return std::string(row.substr(0, row.find(' ')));
 }
+
+ColoredText colors_of(const PaintedText& painted) {
+  ColoredText colored;
+  for (const ColorRun& run : painted) {
+    colored.text += run.text;
+    colored.colors.insert(colored.colors.end(), run.text.size(), run.color);
+  }
+  return colored;
+}
+
+ColoredText colors_of_label(const Question& question, std::string_view short_name) {
+  return colors_of(painted_label(question, short_name));
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "console/painted_text.hpp"
 #include <string>
 #include <string_view>
 
@@ -14,3 +15,12 @@ std::string label_9(const Board& board = built_in_board());
 std::string sign_off_name(const Board& board = built_in_board());
 // The first stretch of glyphs of banner row 1, as a sign that the banner shows.
 std::string banner_mark(const Board& board = built_in_board());
+
+// A painted text as its characters and the colour of each.
+struct ColoredText {
+  std::string text;
+  std::vector<int> colors;
+};
+ColoredText colors_of(const PaintedText& painted);
+// A question's label as the board paints it, as characters and colours.
+ColoredText colors_of_label(const Question& question, std::string_view short_name);

@@ -1,4 +1,4 @@
-#include "form/question_table.hpp"
+#include "board/questionnaire.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,9 @@ std::vector<int> colors_by_rule(const std::string& label, int number) {
   return colors;
 }
 
-TEST(QuestionTable, EveryLabelCharacterIsPaintedByTheRuleAndItsDeviations) {
-  const auto& table = question_table(built_in_board());
+TEST(PaintedLabel, EveryLabelCharacterIsPaintedByTheRuleAndItsDeviations) {
+  const Board& board = built_in_board();
+  const auto& table = board.questions.groups;
   ASSERT_EQ(table.size(), 10u);
   const char* expected_labels[] = {
       "Enter Your Handle:", "Group Affiliations:", "Do You Own A Console Copier?", "Years Experience:",
@@ -46,13 +47,14 @@ TEST(QuestionTable, EveryLabelCharacterIsPaintedByTheRuleAndItsDeviations) {
   for (std::size_t g = 0; g < table.size(); ++g) {
     std::string text;
     std::vector<int> colors;
-    for (const auto& run : table[g].label) {
+    PaintedText label = painted_label(table[g], board.short_name);
+    for (const auto& run : label) {
       text += run.text;
       colors.insert(colors.end(), run.text.size(), run.color);
     }
     EXPECT_EQ(text, expected_labels[g] ? std::string(expected_labels[g]) : label_9());
     EXPECT_EQ(colors, colors_by_rule(text, static_cast<int>(g) + 1)) << "label " << g + 1;
-    EXPECT_EQ(table[g].label.front().color, 15);
+    EXPECT_EQ(label.front().color, 15);
   }
   // Label 9's spaces, as the deviation names them.
   std::string label9 = "What Would You Contribute To VX?";  // the board VX, as the rule names it
