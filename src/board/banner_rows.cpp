@@ -8,15 +8,14 @@ struct ArtCell {
   int background;  // -1: the background in force
 };
 
-int hex_digit(char c) { return c >= 'A' ? c - 'A' + 10 : c - '0'; }
-
 std::vector<ArtCell> cells_of(const ArtRow& row) {
   std::string text = cp437::from_utf8(row.text);
   std::vector<ArtCell> cells;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char fg = i < row.foreground.size() ? row.foreground[i] : ' ';
     char bg = i < row.background.size() ? row.background[i] : '-';
-    cells.push_back({text[i], fg == ' ' ? -1 : hex_digit(fg), bg == '-' ? -1 : hex_digit(bg)});
+    cells.push_back({text[i], board_grammar::colour_digit(fg).value_or(-1),
+                     board_grammar::background_digit(bg).value_or(-1)});
   }
   // A blank joins the run before it on the same background, else the one after it.
   for (std::size_t i = 0; i < cells.size(); ++i) {

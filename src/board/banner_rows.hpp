@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "board/board.hpp"
+#include "board/board_grammar.hpp"
 #include "board/board_text_rules.hpp"
 #include "console/cp437.hpp"
 
@@ -62,12 +63,12 @@ constexpr ArtCheck check_row(const ArtRow& row) {
     auto glyph = cp437::next_utf8(row.text, at);
     at += glyph.length;
     char fg = row.foreground[static_cast<std::size_t>(column - 1)];
-    bool digit = (fg >= '0' && fg <= '9') || (fg >= 'A' && fg <= 'F');
+    bool digit = board_grammar::colour_digit(fg).has_value();
     if (fg == ' ' && glyph.ch != U' ') return {ArtFault::foreground_blank_under_a_glyph, column};
     if (fg != ' ' && !digit) return {ArtFault::foreground_not_0_to_9_or_A_to_F, column};
     if (bg_length == 0) continue;
     char bg = row.background[static_cast<std::size_t>(column - 1)];
-    if (bg != '-' && (bg < '0' || bg > '7'))
+    if (bg != '-' && !board_grammar::background_digit(bg))
       return {ArtFault::background_not_0_to_7_or_dash, column};
   }
   return {};

@@ -1,10 +1,12 @@
 #include "board/board_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "board/banner_rows.hpp"
 #include "board/board_file_reader.hpp"
+#include "board/board_grammar.hpp"
 #include "board/question_keys.hpp"
 #include "console/cp437.hpp"
 
@@ -28,23 +30,38 @@ constexpr TextKey text_keys[] = {
 
 constexpr const char* row_parts[] = {"text", "foreground", "background", "ends_line"};
 
-bool known_key(std::string_view key) {
-  for (const auto& text : text_keys) {
-    if (key == text.key) return true;
-  }
+bool banner_key(std::string_view key) {
   for (int row = 1; row <= banner_rows; ++row) {
     for (const char* part : row_parts) {
       if (key == "banner." + std::to_string(row) + "." + part) return true;
     }
   }
-  return is_question_key(key);
+  return false;
+}
+
+// Every key of the file, read once: a text's, a banner row's, a
+// question's (parsed, for the questionnaire), or a fault.
+std::vector<KeyedValue> question_keys_of(BoardFileReader& reader) {
+  std::vector<KeyedValue> questions;
+  for (const auto& [key, value] : reader.values()) {
+    bool text = std::any_of(std::begin(text_keys), std::end(text_keys),
+                            [&](const TextKey& each) { return key == each.key; });
+    if (text || banner_key(key)) continue;
+    if (auto question = QuestionKey::parse(key)) {
+      questions.emplace_back(&value, *question);
+    } else {
+      reader.fault(value.line, value.key_column, "unknown key '" + key + "'");
+    }
+  }
+  return questions;
 }
 
 }  // namespace
 
 BoardFileReading parse_board_file(std::string_view text,
                                   const Questionnaire* questions_by_default) {
-  BoardFileReader reader(text, known_key);
+  BoardFileReader reader(text);
+  std::vector<KeyedValue> question_values = question_keys_of(reader);
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
   Board board;
   std::array<const Value*, std::size(text_keys)> values{};
@@ -88,11 +105,12 @@ BoardFileReading parse_board_file(std::string_view text,
     if (!text_value || !foreground) break;
     bool ends_line = true;
     if (ends) {
-      if (ends->text != "yes" && ends->text != "no") {
+      auto said = board_grammar::yes_or_no(ends->text);
+      if (!said) {
         reader.fault(ends->line, ends->column, prefix + "ends_line is yes or no");
         break;
       }
-      ends_line = ends->text == "yes";
+      ends_line = *said;
     }
     static const std::string none;
     ArtRow art{text_value->text, foreground->text, background ? background->text : none, ends_line};
@@ -111,7 +129,7 @@ BoardFileReading parse_board_file(std::string_view text,
     board.art_text.push_back(text_value->text);
   }
   if (reader.sound()) {
-    auto questions = read_questionnaire(reader, board.short_name);
+    auto questions = read_questionnaire(reader, question_values, board.short_name);
     if (questions) {
       board.questions = std::move(*questions);
     } else if (questions_by_default) {

@@ -38,8 +38,7 @@ std::string fault_words(TextFault fault, TextLength length) {
   return {};
 }
 
-BoardFileReader::BoardFileReader(std::string_view text, bool (*known)(std::string_view key))
-    : known_(known) {
+BoardFileReader::BoardFileReader(std::string_view text) {
   if (text.substr(0, byte_order_mark.size()) == byte_order_mark)
     text.remove_prefix(byte_order_mark.size());
   int number = 0;
@@ -55,8 +54,11 @@ BoardFileReader::BoardFileReader(std::string_view text, bool (*known)(std::strin
 }
 
 void BoardFileReader::fault(int line, int column, const std::string& what) {
-  if (problem_.empty())
-    problem_ = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+  bool earlier = line < fault_line_ || (line == fault_line_ && column < fault_column_);
+  if (!problem_.empty() && !earlier) return;
+  problem_ = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+  fault_line_ = line;
+  fault_column_ = column;
 }
 
 const BoardFileReader::Value* BoardFileReader::value(const std::string& key, bool needed) {
@@ -88,7 +90,6 @@ void BoardFileReader::entry(std::string_view line, int number) {
     ++column;
   }
   std::string name(key);
-  if (!known_(name)) return fault(number, key_column, "unknown key '" + name + "'");
   auto [at, added] =
       values_.try_emplace(name, Value{std::string(value), number, column, key_column});
   if (!added) {

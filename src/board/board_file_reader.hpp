@@ -9,9 +9,9 @@
 // they say: one `key = value` a line; blank lines and lines starting with #
 // (however far indented) are comments; a value with blanks at either end
 // is written in double quotes; a byte-order mark at the start is no part of
-// the text; CR LF ends a line as LF does. A key that `known` refuses, a key
-// given twice and a line that is no key = value are faults. The first fault
-// found is the one said, "LINE:COLUMN: what", columns counted in characters.
+// the text; CR LF ends a line as LF does. A key given twice and a line that
+// is no key = value are faults. Of every fault found, the one earliest in
+// the file is said, "LINE:COLUMN: what", columns counted in characters.
 class BoardFileReader {
  public:
   // A value as it stands in the file: where it is, for the messages.
@@ -22,11 +22,11 @@ class BoardFileReader {
     int key_column = 0;  // of its key's first character
   };
 
-  BoardFileReader(std::string_view text, bool (*known)(std::string_view key));
+  explicit BoardFileReader(std::string_view text);
 
   const std::string& problem() const { return problem_; }
   bool sound() const { return problem_.empty(); }
-  // Records a fault, unless an earlier one was.
+  // Records a fault, unless one earlier in the file was.
   void fault(int line, int column, const std::string& what);
   // The value of a key; a fault when a needed one is missing.
   const Value* value(const std::string& key, bool needed);
@@ -38,9 +38,9 @@ class BoardFileReader {
  private:
   void entry(std::string_view line, int number);
 
-  bool (*known_)(std::string_view key);
   std::map<std::string, Value> values_;
   std::string problem_;
+  int fault_line_ = 0, fault_column_ = 0;
   int lines_ = 0;
 };
 

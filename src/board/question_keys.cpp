@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "board/board_grammar.hpp"
 #include "board/board_text_rules.hpp"
 #include "console/cp437.hpp"
 #include "run/answer_text.hpp"
@@ -12,70 +13,16 @@ namespace {
 using Value = BoardFileReader::Value;
 namespace rules = question_rules;
 
-enum class Part { label, foreground, ends_line, blank_before, prompt, answer };
-
-struct QuestionKey {
-  std::size_t group = 0;
-  Part part = Part::label;
-  std::size_t answer = 0;  // of prompt and answer
-};
-
-// "12" of "12.label": a number from 1 without a leading zero, and the rest.
-std::optional<std::size_t> take_number(std::string_view& text) {
-  std::size_t digits = 0;
-  while (digits < text.size() && digits < 4 && text[digits] >= '0' && text[digits] <= '9') ++digits;
-  if (digits == 0 || digits == 4 || text[0] == '0') return std::nullopt;
-  std::size_t number = std::stoul(std::string(text.substr(0, digits)));
-  text.remove_prefix(digits);
-  return number;
-}
-
-std::optional<QuestionKey> question_key(std::string_view key) {
-  constexpr std::string_view start = "question.";
-  if (key.substr(0, start.size()) != start) return std::nullopt;
-  key.remove_prefix(start.size());
-  QuestionKey parsed;
-  auto group = take_number(key);
-  if (!group || key.empty() || key.front() != '.') return std::nullopt;
-  parsed.group = *group;
-  key.remove_prefix(1);
-  constexpr std::pair<std::string_view, Part> whole[] = {{"label", Part::label},
-                                                         {"foreground", Part::foreground},
-                                                         {"ends_line", Part::ends_line},
-                                                         {"blank_before", Part::blank_before}};
-  for (const auto& [name, part] : whole) {
-    if (key == name) {
-      parsed.part = part;
-      return parsed;
-    }
-  }
-  constexpr std::pair<std::string_view, Part> numbered[] = {{"prompt.", Part::prompt},
-                                                            {"answer.", Part::answer}};
-  for (const auto& [name, part] : numbered) {
-    if (key.substr(0, name.size()) != name) continue;
-    key.remove_prefix(name.size());
-    auto answer = take_number(key);
-    if (!answer || !key.empty()) return std::nullopt;
-    parsed.part = part;
-    parsed.answer = *answer;
-    return parsed;
-  }
-  return std::nullopt;
-}
-
-std::string group_key(std::size_t group) { return "question." + std::to_string(group); }
+using Part = QuestionKey::Part;
 
 // One group's values as the file gives them.
 struct GroupValues {
   std::map<Part, const Value*> parts;
   std::map<std::size_t, const Value*> prompts, answers;
   const Value* first = nullptr;  // its earliest line
-  std::string key(Part part) const {
-    constexpr const char* names[] = {"label", "foreground", "ends_line", "blank_before"};
-    return group_key(number) + "." + names[static_cast<int>(part)];
-  }
-  std::string answer_key(const char* kind, std::size_t answer) const {
-    return group_key(number) + "." + kind + "." + std::to_string(answer);
+  std::string key(Part part) const { return question_key_name(number, part); }
+  std::string answer_key(Part part, std::size_t answer) const {
+    return question_key_name(number, part, answer);
   }
   std::size_t number = 0;
 };
@@ -86,8 +33,9 @@ bool earlier(const Value* a, const Value* b) {
 
 class QuestionReading {
  public:
-  QuestionReading(BoardFileReader& reader, std::string_view short_name)
-      : reader_(reader), short_name_(short_name) {}
+  QuestionReading(BoardFileReader& reader, const std::vector<KeyedValue>& keys,
+                  std::string_view short_name)
+      : reader_(reader), keys_(keys), short_name_(short_name) {}
 
   std::optional<Questionnaire> read() {
     if (!gather()) return std::nullopt;
@@ -108,11 +56,7 @@ class QuestionReading {
 
   // The keys by group; the numbering's faults. False: no question key.
   bool gather() {
-    std::vector<std::pair<const Value*, QuestionKey>> in_file_order;
-    for (const auto& [key, value] : reader_.values()) {
-      auto parsed = question_key(key);
-      if (parsed) in_file_order.emplace_back(&value, *parsed);
-    }
+    std::vector<KeyedValue> in_file_order = keys_;
     if (in_file_order.empty()) return false;
     std::sort(in_file_order.begin(), in_file_order.end(),
               [](const auto& a, const auto& b) { return earlier(a.first, b.first); });
@@ -139,7 +83,7 @@ class QuestionReading {
     for (const auto& [number, group] : groups_) {
       if (number != expected) {
         fault_at(group.first, true,
-                 group_key(expected) +
+                 question_key_name(expected) +
                      " is missing: the question groups count from 1 without "
                      "a gap (this is question " +
                      std::to_string(number) + ")");
@@ -175,21 +119,21 @@ class QuestionReading {
     for (const auto& [number, prompt] : group.prompts) {
       if (!group.answers.count(number)) {
         return fault_at(prompt, true,
-                        group.answer_key("prompt", number) + " has no " +
-                            group.answer_key("answer", number) +
+                        group.answer_key(Part::prompt, number) + " has no " +
+                            group.answer_key(Part::answer, number) +
                             ", the answer's label in the file");
       }
     }
     if (group.answers.empty()) {
       return fault_at(group.parts.at(Part::label), true,
-                      group_key(group.number) + " has no answer: " + group.answer_key("answer", 1) +
+                      question_key_name(group.number) + " has no answer: " + group.answer_key(Part::answer, 1) +
                           " names the first one's line in the file");
     }
     std::size_t expected = 1;
     for (const auto& [number, answer] : group.answers) {
       if (number != expected) {
         return fault_at(answer, true,
-                        group.answer_key("answer", expected) +
+                        group.answer_key(Part::answer, expected) +
                             " is missing: a group's answers count from 1 without a gap");
       }
       if (group.number == 1 && number == 2) {
@@ -204,17 +148,17 @@ class QuestionReading {
       }
       ++expected;
       question.file_labels.push_back(
-          text(answer, group.answer_key("answer", number), {1, rules::longest_file_label}));
+          text(answer, group.answer_key(Part::answer, number), {1, rules::longest_file_label}));
       if (!reader_.sound()) return;
-      check_line_bytes(answer, group.answer_key("answer", number), question.file_labels.back());
+      check_line_bytes(answer, group.answer_key(Part::answer, number), question.file_labels.back());
       auto prompt = group.prompts.find(number);
       question.prompts.push_back(prompt == group.prompts.end()
                                      ? std::string()
-                                     : text(prompt->second, group.answer_key("prompt", number),
+                                     : text(prompt->second, group.answer_key(Part::prompt, number),
                                             {0, rules::widest_prompt}));
       if (!reader_.sound()) return;
       file_labels_.push_back(
-          {answer, group.answer_key("answer", number), question.file_labels.back()});
+          {answer, group.answer_key(Part::answer, number), question.file_labels.back()});
     }
   }
 
@@ -239,7 +183,7 @@ class QuestionReading {
     std::string label = cp437::from_utf8(value->text);
     if (label.empty()) fault_at(value, false, key + " is empty: a label shows 1 to 79 columns");
     std::size_t width = 0;
-    const std::string_view mark = rules::short_name_mark;
+    const std::string_view mark = board_grammar::short_name_mark;
     for (std::size_t at = 0; at < label.size();) {
       bool is_mark = label.substr(at, mark.size()) == mark;
       width += is_mark ? short_name_.size() : 1;
@@ -257,16 +201,13 @@ class QuestionReading {
 
   std::string mask(const Value* value, const std::string& key, std::string_view label) {
     const std::string& digits = value->text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-      char c = digits[i];
-      if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
-        fault_at(value, false, key + ": a colour is not 0-9 or A-F", static_cast<int>(i) + 1);
-        return {};
-      }
+    if (std::size_t wrong = board_grammar::first_not_a_colour(digits); wrong != std::string::npos) {
+      fault_at(value, false, key + ": a colour is not 0-9 or A-F", static_cast<int>(wrong) + 1);
+      return {};
     }
     std::size_t wanted = masked_characters(label);
     if (digits.size() != wanted) {
-      bool has_mark = label.find(rules::short_name_mark) != std::string_view::npos;
+      bool has_mark = label.find(board_grammar::short_name_mark) != std::string_view::npos;
       fault_at(value, false,
                key + " has " + std::to_string(digits.size()) + " colours for a label of " +
                    characters(wanted) +
@@ -282,11 +223,9 @@ class QuestionReading {
     auto found = group.parts.find(part);
     if (found == group.parts.end()) return otherwise;
     const Value* value = found->second;
-    if (value->text != "yes" && value->text != "no") {
-      fault_at(value, false, group.key(part) + " is yes or no");
-      return otherwise;
-    }
-    return value->text == "yes";
+    auto said = board_grammar::yes_or_no(value->text);
+    if (!said) fault_at(value, false, group.key(part) + " is yes or no");
+    return said.value_or(otherwise);
   }
 
   // CR, LF and 1Ah would break a line of the file: shown in CP437 they are
@@ -335,6 +274,7 @@ class QuestionReading {
   }
 
   BoardFileReader& reader_;
+  const std::vector<KeyedValue>& keys_;
   std::string_view short_name_;
   std::map<std::size_t, GroupValues> groups_;
   // Every answer's file label so far: where it is written, its key, CP437.
@@ -348,9 +288,8 @@ class QuestionReading {
 
 }  // namespace
 
-bool is_question_key(std::string_view key) { return question_key(key).has_value(); }
-
 std::optional<Questionnaire> read_questionnaire(BoardFileReader& reader,
+                                                const std::vector<KeyedValue>& keys,
                                                 std::string_view short_name) {
-  return QuestionReading(reader, short_name).read();
+  return QuestionReading(reader, keys, short_name).read();
 }

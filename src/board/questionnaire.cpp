@@ -1,5 +1,7 @@
 #include "board/questionnaire.hpp"
 
+#include "board/board_grammar.hpp"
+
 namespace {
 
 // The colour of a word's character by the word rule.
@@ -7,8 +9,6 @@ int word_rule_color(std::size_t place_in_word) {
   constexpr int colors[] = {15, 11, 3, 9, 1};
   return place_in_word < 5 ? colors[place_in_word] : 8;
 }
-
-int hex_digit(char c) { return c >= 'A' ? c - 'A' + 10 : c - '0'; }
 
 // Calls `each(word, holds_short_name)` for every word and `each(" ", false)`
 // for every blank, in order.
@@ -21,14 +21,14 @@ void for_each_piece(std::string_view label, Each&& each) {
       continue;
     }
     std::string_view word = label.substr(0, label.find(' '));
-    each(word, word.find(question_rules::short_name_mark) != std::string_view::npos);
+    each(word, word.find(board_grammar::short_name_mark) != std::string_view::npos);
     label.remove_prefix(word.size());
   }
 }
 
 std::string with_short_name(std::string_view word, std::string_view short_name) {
   std::string out;
-  const std::string_view mark = question_rules::short_name_mark;
+  const std::string_view mark = board_grammar::short_name_mark;
   for (std::size_t at = 0; at < word.size();) {
     if (word.substr(at, mark.size()) == mark) {
       out += short_name;
@@ -64,7 +64,7 @@ PaintedText painted_label(const Question& question, std::string_view short_name)
     for (std::size_t i = 0; i < text.size(); ++i) {
       int color = word_rule_color(i);  // a blank, a piece of its own, takes 15
       if (masked && !holds_short_name && next_digit < question.foreground.size())
-        color = hex_digit(question.foreground[next_digit++]);
+        color = board_grammar::colour_digit(question.foreground[next_digit++]).value_or(7);
       if (painted.empty() || painted.back().color != color) painted.push_back({color, ""});
       painted.back().text += text[i];
     }

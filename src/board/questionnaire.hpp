@@ -42,7 +42,6 @@ inline constexpr std::size_t most_answers = 100;
 inline constexpr std::size_t widest_label = 79;  // columns, the short name in
 inline constexpr std::size_t widest_prompt = 20;
 inline constexpr std::size_t longest_file_label = 40;
-inline constexpr std::string_view short_name_mark = "{short_name}";
 }  // namespace question_rules
 
 // A question's label as a board shows it: the short name in, each

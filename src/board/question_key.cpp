@@ -1,0 +1,73 @@
+#include "board/question_key.hpp"
+
+#include <utility>
+
+namespace {
+
+using Part = QuestionKey::Part;
+
+constexpr std::pair<std::string_view, Part> whole_parts[] = {{"label", Part::label},
+                                                             {"foreground", Part::foreground},
+                                                             {"ends_line", Part::ends_line},
+                                                             {"blank_before", Part::blank_before}};
+constexpr std::pair<std::string_view, Part> numbered_parts[] = {{"prompt", Part::prompt},
+                                                                {"answer", Part::answer}};
+
+// "12" of "12.label": a number from 1 without a leading zero, and the rest.
+std::optional<std::size_t> take_number(std::string_view& text) {
+  std::size_t digits = 0;
+  while (digits < text.size() && digits < 4 && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || digits == 4 || text[0] == '0') return std::nullopt;
+  std::size_t number = std::stoul(std::string(text.substr(0, digits)));
+  text.remove_prefix(digits);
+  return number;
+}
+
+std::string_view part_name(Part part) {
+  for (const auto& [name, each] : whole_parts) {
+    if (each == part) return name;
+  }
+  for (const auto& [name, each] : numbered_parts) {
+    if (each == part) return name;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<QuestionKey> QuestionKey::parse(std::string_view key) {
+  constexpr std::string_view start = "question.";
+  if (key.substr(0, start.size()) != start) return std::nullopt;
+  key.remove_prefix(start.size());
+  QuestionKey parsed;
+  auto group = take_number(key);
+  if (!group || key.empty() || key.front() != '.') return std::nullopt;
+  parsed.group = *group;
+  key.remove_prefix(1);
+  for (const auto& [name, part] : whole_parts) {
+    if (key == name) {
+      parsed.part = part;
+      return parsed;
+    }
+  }
+  for (const auto& [name, part] : numbered_parts) {
+    if (key.substr(0, name.size()) != name || key.substr(name.size(), 1) != ".") continue;
+    key.remove_prefix(name.size() + 1);
+    auto answer = take_number(key);
+    if (!answer || !key.empty()) return std::nullopt;
+    parsed.part = part;
+    parsed.answer = *answer;
+    return parsed;
+  }
+  return std::nullopt;
+}
+
+std::string question_key_name(std::size_t group) { return "question." + std::to_string(group); }
+
+std::string question_key_name(std::size_t group, Part part) {
+  return question_key_name(group) + "." + std::string(part_name(part));
+}
+
+std::string question_key_name(std::size_t group, Part part, std::size_t answer) {
+  return question_key_name(group, part) + "." + std::to_string(answer);
+}
