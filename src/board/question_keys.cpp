@@ -6,6 +6,7 @@
 #include "board/board_grammar.hpp"
 #include "board/board_text_rules.hpp"
 #include "console/cp437.hpp"
+#include "file/application_format.hpp"
 #include "run/answer_text.hpp"
 
 namespace {
@@ -256,7 +257,7 @@ class QuestionReading {
           why = " begins with ";
         } else if (a.starts_with(b)) {
           why = " is the start of ";
-        } else if (answer_text::label_key(a) == answer_text::label_key(b)) {
+        } else if (application_format::label_key(a) == application_format::label_key(b)) {
           why = " names the same answer as ";
         }
         if (!why) continue;
@@ -268,7 +269,7 @@ class QuestionReading {
         }
         return fault_at(later.value, true, what);
       }
-      if (answer_text::label_key(b).empty())
+      if (application_format::label_key(b).empty())
         return fault_at(later.value, false, later.key + " names nothing but its colon and blanks");
     }
   }

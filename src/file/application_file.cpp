@@ -1,11 +1,13 @@
 #include "file/application_file.hpp"
 
+#include "file/application_format.hpp"
 #include "file/file_name_check.hpp"
 #include "run/run_error.hpp"
 
 void ApplicationFile::open(AnswerSet& answers) {
   answers.file_stem = file_stem_of(answers.handle());
-  std::string checked = check_file_name(answers.file_stem + ".APP");
+  std::string checked =
+      check_file_name(answers.file_stem + std::string(application_format::extension));
   medium_.open(disk_file_name(checked));
   buffered_ = 0;
   cut_pending_ = true;
@@ -15,7 +17,7 @@ void ApplicationFile::open(AnswerSet& answers) {
 void ApplicationFile::write_answer_line(std::string_view label, std::string_view answer) {
   append(label);
   append(answer);
-  append("\r\n");
+  append(application_format::line_end);
   line_ends_.push_back(handed_);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cp437.hpp"
+#include "file/application_format.hpp"
 #include "run/run_error.hpp"
 
 namespace {
@@ -50,5 +51,5 @@ std::string disk_file_name(std::string_view checked_name) {
 std::string display_file_name(std::string_view file_stem) {
   std::string name;
   for (char c : file_stem) name += to_capital(c);
-  return name + ".APP";
+  return name + std::string(application_format::extension);
 }

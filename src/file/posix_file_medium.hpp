@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "file/application_format.hpp"
 #include "file/file_medium.hpp"
 
 // The application file in a folder of the file system (the current one, or
@@ -49,7 +50,7 @@ class PosixFileMedium : public FileMedium {
   int open_beside_planted(const std::string& disk_name);
   // The lowest backup number whose name is free, or 0 when all are taken.
   int free_backup_number() const;
-  std::string backup_name(int number) const { return name_ + ".~" + std::to_string(number) + "~"; }
+  std::string backup_name(int number) const { return application_format::backup_name(name_, number); }
 
   int folder_fd_;
   bool keep_backups_;

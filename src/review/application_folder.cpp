@@ -10,40 +10,13 @@
 #include <cstring>
 #include <map>
 
+#include "file/application_format.hpp"
 #include "file/whole_file.hpp"
 
 namespace {
 
 // An application is a few KiB at most; anything far larger is not one.
 constexpr std::size_t largest_application = std::size_t{64} * 1024;
-
-// What a name says: NAME.APP is an application, NAME.APP.~N~ its backup
-// number N, anything else no application at all.
-struct NameKind {
-  bool application = false;
-  int backup = 0;  // 0: the current file
-  std::string base;
-};
-
-NameKind kind_of(const std::string& name) {
-  NameKind kind;
-  auto at = name.rfind(".APP");
-  if (at == std::string::npos || at == 0) return kind;
-  std::string rest = name.substr(at + 4);
-  kind.base = name.substr(0, at + 4);
-  if (rest.empty()) {
-    kind.application = true;
-    return kind;
-  }
-  if (rest.size() < 4 || rest.compare(0, 2, ".~") != 0 || rest.back() != '~') return kind;
-  std::string digits = rest.substr(2, rest.size() - 3);
-  if (digits.empty() || digits.size() > 6 ||
-      digits.find_first_not_of("0123456789") != std::string::npos)
-    return kind;
-  kind.application = true;
-  kind.backup = std::stoi(digits);
-  return kind;
-}
 
 // In a folder a link is not followed (it is no application of this folder);
 // a path the sysop gives is.
@@ -90,7 +63,7 @@ ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups, Fi
   std::map<std::string, int> backups_of;
   while (dirent* each = readdir(dir)) {
     std::string name = each->d_name;
-    NameKind kind = kind_of(name);
+    application_format::NameKind kind = application_format::name_kind(name);
     if (!kind.application) continue;
     if (kind.backup) ++backups_of[kind.base];
     if (kind.backup && !backups) continue;
@@ -142,7 +115,7 @@ ApplicationFileReading read_application_file(const std::string& path, const File
   auto reading = read_at(AT_FDCWD, path, path, true, labels);
   if (reading.entry) {
     auto slash = path.rfind('/');
-    NameKind kind = kind_of(slash == std::string::npos ? path : path.substr(slash + 1));
+    application_format::NameKind kind = application_format::name_kind(slash == std::string::npos ? path : path.substr(slash + 1));
     if (kind.backup) reading.entry->backup_number = kind.backup;
     reading.entry->name = path;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "file/application_format.hpp"
 #include "run/answer_text.hpp"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // questionnaire, up to the first ": ".
 std::optional<std::string_view> own_label(std::string_view line) {
   std::size_t colon = line.find(": ");
-  if (colon == std::string_view::npos || answer_text::label_key(line.substr(0, colon + 2)).empty())
+  if (colon == std::string_view::npos || application_format::label_key(line.substr(0, colon + 2)).empty())
     return std::nullopt;
   return line.substr(0, colon + 2);
 }
@@ -35,7 +36,7 @@ class RecordReading {
     if (record_.answers.empty()) return false;
     // Not the next label: the answer before, which held a CR LF.
     RecordedAnswer& before = record_.answers.back();
-    before.text += "\r\n" + std::string(line);
+    before.text += std::string(application_format::line_end) + std::string(line);
     before.suspect = true;
     return true;
   }
@@ -58,14 +59,14 @@ class RecordReading {
   bool ours(std::string_view line, std::optional<std::string_view> label) const {
     return std::any_of(labels_.begin(), labels_.end(), [&](const std::string& each) {
       return line.starts_with(each) ||
-             (label && answer_text::label_key(each) == answer_text::label_key(*label));
+             (label && application_format::label_key(each) == application_format::label_key(*label));
     });
   }
   // A label already read, or one that names the same answer as it.
   bool known(std::string_view label) const {
     return std::any_of(record_.answers.begin(), record_.answers.end(),
                        [&](const RecordedAnswer& a) {
-                         return answer_text::label_key(a.label) == answer_text::label_key(label);
+                         return application_format::label_key(a.label) == application_format::label_key(label);
                        });
   }
 
@@ -103,10 +104,10 @@ ApplicationReading read_application(std::string_view text, const FileLabels& lab
   // The form's lines, as it ends them: CR LF.
   bool ended = true;
   for (int number = 1; !text.empty(); ++number) {
-    std::size_t end = text.find("\r\n");
+    std::size_t end = text.find(application_format::line_end);
     std::string_view line = text.substr(0, end);
     ended = end != std::string_view::npos;
-    text.remove_prefix(ended ? end + 2 : text.size());
+    text.remove_prefix(ended ? end + application_format::line_end.size() : text.size());
     if (!reading.line(line))
       return {std::nullopt, "line " + std::to_string(number) + " has no label of the form"};
   }

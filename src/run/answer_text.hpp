@@ -17,13 +17,4 @@ constexpr bool breaks_the_line(std::uint8_t byte) {
   return byte == '\r' || byte == '\n' || byte == 0x1a;
 }
 
-// An answer's file label as the sysop's reports name it: without the
-// blanks and the colon that end it ("Phone Number: " is "Phone Number").
-constexpr std::string_view label_key(std::string_view label) {
-  while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
-  if (!label.empty() && label.back() == ':') label.remove_suffix(1);
-  while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
-  return label;
-}
-
 }  // namespace answer_text

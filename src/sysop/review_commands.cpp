@@ -9,6 +9,7 @@
 
 #include "review/application_folder.hpp"
 #include "review/application_report.hpp"
+#include "review/list_writer.hpp"
 
 namespace {
 
@@ -36,25 +37,17 @@ int list_command(const std::string& folder, bool backups, bool json, const FileL
   std::size_t file_width = 0;
   for (const auto& file : applications.files())
     file_width = std::max(file_width, name_width(file.name, utf8));
-  std::size_t listed = 0;
-  bool any_incomplete = false;
+  ListWriter writer(json, file_width, labels, utf8);
   for (const auto& file : applications.files()) {
     auto reading = applications.read(file);
     if (!reading.entry) {
       note(reading.problem);
       continue;
     }
-    if (json) {
-      say((listed == 0 ? "[\n" : ",\n") + list_json_item(*reading.entry));
-    } else {
-      if (listed == 0) say(table_header(file_width, labels, utf8));
-      say(table_row(*reading.entry, file_width, labels, utf8));
-      any_incomplete |= !reading.entry->record.complete;
-    }
-    ++listed;
+    say(writer.entry(*reading.entry));
   }
-  if (json) say(listed == 0 ? "[]\n" : "\n]\n");
-  if (any_incomplete) say(incomplete_note);
+  say(writer.end());
+  std::size_t listed = writer.written();
   if (listed == 0) {
     note(folder + ": no application here");
     return 1;

@@ -8,6 +8,7 @@
 
 #include "board/built_in_board.hpp"
 #include "review/application_report.hpp"
+#include "review/list_writer.hpp"
 
 namespace {
 

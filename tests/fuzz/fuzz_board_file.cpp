@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/built_in_board.hpp"
+#include "file/application_format.hpp"
 #include "run/answer_text.hpp"
 
 namespace {
@@ -32,7 +33,7 @@ void check_questions(const Board& board) {
   }
   std::vector<std::string> labels = questions.file_labels();
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    if (labels[i].empty() || labels[i].size() > 40 || answer_text::label_key(labels[i]).empty()) std::abort();
+    if (labels[i].empty() || labels[i].size() > 40 || application_format::label_key(labels[i]).empty()) std::abort();
     for (char c : labels[i]) {
       if (answer_text::breaks_the_line(static_cast<std::uint8_t>(c))) std::abort();
     }

@@ -1,4 +1,5 @@
 #include "review/application_report.hpp"
+#include "review/list_writer.hpp"
 
 #include <gtest/gtest.h>
 

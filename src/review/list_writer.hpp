@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "review/application_folder.hpp"
+
+// --list's output, written a file at a time however many the folder has:
+// a table that fits 80 columns (one line a file, newest first: file,
+// handle, the first two answers after it headed by their labels in
+// `labels`, the questionnaire's; the answers present of those it asks,
+// with * when the file is incomplete; when it was written, in local time;
+// its numbered backups), its header before the first row and, where a row
+// was incomplete, a note under the last; or a JSON array of the objects
+// --show --json gives.
+class ListWriter {
+ public:
+  // `file_width`: the columns the longest name takes (name_width).
+  ListWriter(bool json, std::size_t file_width, FileLabels labels, bool utf8);
+  // What goes out for the next file.
+  std::string entry(const ApplicationEntry& entry);
+  // What goes out after the last.
+  std::string end() const;
+  std::size_t written() const { return written_; }
+
+ private:
+  bool json_;
+  std::size_t file_width_;
+  FileLabels labels_;
+  bool utf8_;
+  std::size_t written_ = 0;
+  bool any_incomplete_ = false;
+};
+
+// The columns a file's name takes in the table.
+std::size_t name_width(std::string_view name, bool utf8);
+
+inline constexpr const char* incomplete_note =
+    "* incomplete: cut short, being written, or written under other questions\n";
+
+// The whole of --list's output for `entries`, as ListWriter writes it.
+std::string list_table(const std::vector<ApplicationEntry>& entries, const FileLabels& labels,
+                       bool utf8);
+std::string list_json(const std::vector<ApplicationEntry>& entries);
