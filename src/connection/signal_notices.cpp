@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/escape_sequences.hpp"
+
 namespace notices {
 namespace {
 
@@ -31,6 +33,8 @@ struct TerminalState {
   int run_flags = 0;
 };
 TerminalState terminal;
+// What a stop or a fatal signal writes back is copied whole into its room.
+static_assert(esc::restore_modes_most <= sizeof(TerminalState::reset));
 
 constexpr int break_signals[] = {SIGINT, SIGQUIT};
 constexpr int hangup_signals[] = {SIGHUP,    SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 // Every control sequence the program sends, in one place. All of them are
 // ECMA-48 / VT100 sequences that xterm, VTE, tmux, screen, the Linux console,
@@ -60,7 +62,12 @@ inline constexpr const char* report_cursor_position = "\x1b[6n";
 
 // What the terminal gets back at exit: attributes, scroll region, autowrap and
 // (where it took one) cursor shape reset, the cursor visible where the run
-// left it.
+// left it. At most restore_modes_most bytes.
+inline constexpr std::size_t restore_modes_most =
+    std::string_view(save_cursor).size() + std::string_view(reset_scroll_region).size() +
+    std::string_view(restore_cursor).size() + std::string_view(reset_attributes).size() +
+    std::string_view(autowrap_on).size() + std::string_view(default_cursor).size() +
+    std::string_view(show_cursor).size();
 inline std::string restore_modes(bool cursor_shapes) {
   return std::string(save_cursor) + reset_scroll_region + restore_cursor + reset_attributes +
          autowrap_on + (cursor_shapes ? default_cursor : "") + show_cursor;

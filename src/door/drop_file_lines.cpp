@@ -2,9 +2,13 @@
 
 #include <charconv>
 
+#include "run/answer_text.hpp"
+
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1a'; }
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == answer_text::end_of_file_mark;
+}
 
 std::string_view trimmed(std::string_view line) {
   while (!line.empty() && blank(line.front())) line.remove_prefix(1);

@@ -32,7 +32,7 @@ void sign_off(StepRunner& steps, PlainScreen& screen, RunLoop& loop, const Answe
   screen.prompt();
   // Any key ends it; the end of the input ends it as a hang-up, as it
   // ends the painted sign-off.
-  steps.run(Step::poll_key, [&] { loop.wait_key(); });
+  steps.run(Step::wait_key, [&] { loop.wait_key(); });
 }
 
 }  // namespace

@@ -9,10 +9,11 @@
 #include "loop/run_loop.hpp"
 #include "run/run_error.hpp"
 
-// The steps the form is made of: one console call, one keyboard call, one
-// call into the application file, or the computation of one sign-off
-// colour; end_run is the last check, after the closing screen. Each is
-// named in a failure's report as it is here.
+// The steps the form is made of: one console call, one keyboard call (the
+// plain sign-off's is a wait for any key), one call into the application
+// file, or the computation of one sign-off colour; end_run is the last
+// check, after the closing screen. Each is named in a failure's report as
+// it is here.
 // clang-format off
 #define BBSAPPLY_FORM_STEPS(step) \
   step(clear_viewport)            \
@@ -24,6 +25,7 @@
   step(read_line)                 \
   step(pause_seconds)             \
   step(poll_key)                  \
+  step(wait_key)                  \
   step(open_application_file)     \
   step(write_answer_line)         \
   step(sign_off_color)            \

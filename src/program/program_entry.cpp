@@ -19,6 +19,7 @@
 #include "program/command_line.hpp"
 #include "program/run_policy.hpp"
 #include "program/start_refusal.hpp"
+#include "run/sysop_note.hpp"
 #include "sysop/web_page.hpp"
 #include "sysop/review_commands.hpp"
 
@@ -67,7 +68,7 @@ int sysop_command(const CommandLine& line, const Board& board, const std::string
       std::string problem =
           write_web_page(line.web_files.value_or(installed_web_files()), line.web_page, board);
       if (problem.empty()) return 0;
-      std::fprintf(stderr, "bbsapply: %s\n", problem.c_str());
+      note_to_sysop(problem);
       return 2;
     }
     case CommandLine::Action::check_board:
@@ -97,8 +98,8 @@ int run_program(const std::vector<std::string>& arguments) {
       return 0;
     case CommandLine::Action::usage_error:
       // One line naming what is wrong, and where the options are told.
-      std::fprintf(stderr, "bbsapply: %s\nbbsapply --help shows the options.\n",
-                   line.problem.c_str());
+      note_to_sysop(line.problem);
+      std::fputs("bbsapply --help shows the options.\n", stderr);
       return 2;
     case CommandLine::Action::list:
     case CommandLine::Action::show:
@@ -119,7 +120,7 @@ int run_program(const std::vector<std::string>& arguments) {
   };
   if (line.action != CommandLine::Action::form) {
     if (board_reading && !board_reading->board) {
-      std::fprintf(stderr, "bbsapply: %s\n", board_reading->problem.c_str());
+      note_to_sysop(board_reading->problem);
       return 2;
     }
     return sysop_command(line, board_in_use(), board_file.value_or(""));

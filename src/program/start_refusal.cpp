@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "run/sysop_note.hpp"
+
 namespace {
 
 bool same_file(int a, int b) {
@@ -36,6 +38,6 @@ int refuse_start(const RunPolicy& policy, const std::string& problem) {
   // socket as all three), the fault stays in the log.
   const Connection& caller = policy.connection;
   bool error_reaches_caller = remote && (same_file(2, caller.out_fd) || same_file(2, caller.in_fd));
-  if (!error_reaches_caller) std::fprintf(stderr, "bbsapply: %s\n", problem.c_str());
+  if (!error_reaches_caller) note_to_sysop(problem);
   return 2;
 }

@@ -11,10 +11,13 @@
 namespace answer_text {
 
 inline constexpr std::size_t longest = 255;
+// DOS's end-of-file mark, which its tools stop a text file at (a drop file too).
+inline constexpr char end_of_file_mark = '\x1a';
 inline constexpr std::string_view line_breaking_bytes = "\r\n\x1a";
+static_assert(line_breaking_bytes.back() == end_of_file_mark);
 
 constexpr bool breaks_the_line(std::uint8_t byte) {
-  return byte == '\r' || byte == '\n' || byte == 0x1a;
+  return line_breaking_bytes.find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
 }  // namespace answer_text

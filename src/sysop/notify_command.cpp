@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "run/sysop_note.hpp"
 #include <optional>
 
 #include "notify/application_mail.hpp"
@@ -17,7 +19,7 @@
 
 namespace {
 
-void note(const std::string& text) { std::fprintf(stderr, "bbsapply: %s\n", text.c_str()); }
+void note(const std::string& text) { note_to_sysop(text); }
 
 // An application as it stands, when its run has ended: a plain file
 // that no run holds locked and that has something in it.

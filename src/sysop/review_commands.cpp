@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "run/sysop_note.hpp"
+
 #include "review/application_folder.hpp"
 #include "review/application_report.hpp"
 #include "review/list_writer.hpp"
@@ -21,7 +23,7 @@ bool utf8_locale() {
 
 void say(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-void note(const std::string& text) { std::fprintf(stderr, "bbsapply: %s\n", text.c_str()); }
+void note(const std::string& text) { note_to_sysop(text); }
 
 }  // namespace
 

@@ -134,7 +134,7 @@ void TelnetSession::receive(std::string_view bytes, Clock::time_point at,
 bool TelnetSession::negotiating() const {
   if (data_first_) return false;
   if (negotiator_.waiting()) return true;
-  if (negotiator_.enabled(Side::theirs, telnet::naws) && window_ == WindowSize{}) return true;
+  if (negotiator_.enabled(Side::theirs, telnet::naws) && !window_reported_) return true;
   return (type_asked_ && !type_given_) || charset_.awaiting();
 }
 
@@ -208,6 +208,7 @@ void TelnetSession::subnegotiation(std::string_view payload, bool whole,
     auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(payload[i]); };
     // A side of 0 is one the client does not know (RFC 1073).
     window_ = WindowSize{at(0) << 8 | at(1), at(2) << 8 | at(3)};
+    window_reported_ = true;
     events.push_back(InputEvent::window_of(window_));
   } else if (option == telnet::ttype && !payload.empty() &&
              static_cast<std::uint8_t>(payload[0]) == telnet::ttype_is) {

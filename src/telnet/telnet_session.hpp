@@ -61,6 +61,7 @@ class TelnetSession : public LineProtocol {
   TelnetNegotiator negotiator_;
   LineEndings line_endings_;
   WindowSize window_;
+  bool window_reported_ = false;  // a report came (of 0 x 0, it may be: a side unknown)
   bool type_asked_ = false;
   bool type_due_ = false;    // a request for the next name is out, its answer not come
   bool type_given_ = false;  // the client's list of names has ended

@@ -106,6 +106,22 @@ TEST(PlainForm, AWholeRunAsksEveryQuestionInOrderWithNoEscapeSequence) {
   }
 }
 
+// The plain sign-off waits for any key, and says so where it is checked.
+TEST(PlainForm, TheSignOffsWaitIsAStepOfItsOwn) {
+  PlainRun run;
+  std::vector<Step> steps;
+  for (const auto& text : short_answers()) run.terminal.type(text + "\r");
+  run.terminal.type("k");
+  ASSERT_FALSE(run.loop.start(false, false).has_value());
+  FormIo io{run.board, run.terminal, run.screen, run.loop, run.medium,
+            [&](Step next, int) { steps.push_back(next); }};
+  EXPECT_EQ(run_plain_form(io, run.screen).ending, RunEnding::normal);
+  ASSERT_GE(steps.size(), 2u);
+  EXPECT_EQ(steps[steps.size() - 2], Step::wait_key);
+  EXPECT_EQ(steps.back(), Step::end_run);
+  EXPECT_EQ(step_name(Step::wait_key), "wait_key");
+}
+
 // The same keys make the same file in the plain form as in the painted one.
 TEST(PlainForm, TheFileIsThePaintedFormsForTheSameKeys) {
   std::vector<std::string> keys = short_answers();

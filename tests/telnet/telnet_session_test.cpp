@@ -129,6 +129,18 @@ TEST(TelnetSession, TheTerminalTypeIsDueOnlyWhileItIsStillToCome) {
   EXPECT_FALSE(session.negotiating()) << "withdrawn: it will never come";
 }
 
+// A report of 0 x 0 is a report (both sides unknown): the window is not
+// waited for any longer.
+TEST(TelnetSession, AWindowReportOfNoSizeEndsTheWaitForIt) {
+  TelnetSession session;
+  session.opening();
+  feed(session, cmd(do_, echo) + cmd(do_, sga) + cmd(will, sga) + cmd(do_, binary) + cmd(will, binary) +
+                    cmd(will, naws) + cmd(wont, ttype));
+  EXPECT_TRUE(session.negotiating()) << "the window is still to come";
+  EXPECT_EQ(feed(session, sub({naws, 0, 0, 0, 0})).events, "window:0x0");
+  EXPECT_FALSE(session.negotiating());
+}
+
 TEST(TelnetSession, AClientThatRefusesEverythingHasAnsweredWithoutAWindow) {
   TelnetSession session;
   session.opening();
