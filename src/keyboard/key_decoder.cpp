@@ -3,85 +3,9 @@
 #include <optional>
 
 #include "console/cp437.hpp"
+#include "keyboard/key_sequences.hpp"
 
 namespace {
-
-// One sequence a terminal sends for a key. `introducer` is '[' for CSI and
-// 'O' for SS3; `number` is the first parameter of the "CSI n ~" form and 0
-// for the letter forms, whose parameters are only modifiers.
-struct Sequence {
-  char introducer;
-  int number;
-  char final_byte;
-  Key key;
-};
-
-// clang-format off
-constexpr Sequence sequences[] = {
-    {'[', 0, 'A', keys::up},          // everyone, normal cursor mode
-    {'[', 0, 'B', keys::down},        //
-    {'[', 0, 'C', keys::right},       //
-    {'[', 0, 'D', keys::left},        //
-    {'O', 0, 'A', keys::up},          // application cursor mode: xterm, VTE, PuTTY, rxvt, tmux
-    {'O', 0, 'B', keys::down},        //
-    {'O', 0, 'C', keys::right},       //
-    {'O', 0, 'D', keys::left},        //
-    {'[', 0, 'H', keys::home},        // xterm, VTE, Windows Terminal, SyncTERM
-    {'O', 0, 'H', keys::home},        // xterm, VTE in application mode
-    {'[', 1, '~', keys::home},        // tmux, screen, Linux console, PuTTY
-    {'[', 7, '~', keys::home},        // rxvt
-    {'[', 0, 'F', keys::end},         // xterm, VTE, Windows Terminal
-    {'O', 0, 'F', keys::end},         // xterm, VTE in application mode
-    {'[', 4, '~', keys::end},         // tmux, screen, Linux console, PuTTY
-    {'[', 8, '~', keys::end},         // rxvt
-    {'[', 0, 'K', keys::end},         // SyncTERM
-    {'[', 2, '~', keys::insert},      // everyone but SyncTERM
-    {'[', 0, '@', keys::insert},      // SyncTERM
-    {'[', 3, '~', keys::del},         // everyone but SyncTERM (which sends 7F)
-    {'[', 5, '~', keys::page_up},     // everyone but SyncTERM
-    {'[', 6, '~', keys::page_down},   //
-    {'[', 0, 'V', keys::page_up},     // SyncTERM
-    {'[', 0, 'U', keys::page_down},   // SyncTERM
-    {'O', 0, 'P', keys::f1},          // xterm, VTE, tmux, Windows Terminal
-    {'O', 0, 'Q', keys::function_key(2)},
-    {'O', 0, 'R', keys::function_key(3)},
-    {'O', 0, 'S', keys::function_key(4)},
-    {'[', 0, 'P', keys::f1},          // xterm F1-F4 with a modifier: CSI 1;m P
-    {'[', 0, 'Q', keys::function_key(2)},
-    {'[', 0, 'R', keys::function_key(3)},
-    {'[', 0, 'S', keys::function_key(4)},
-    {'[', 11, '~', keys::f1},         // rxvt, PuTTY, SyncTERM
-    {'[', 12, '~', keys::function_key(2)},
-    {'[', 13, '~', keys::function_key(3)},
-    {'[', 14, '~', keys::function_key(4)},
-    {'[', 15, '~', keys::function_key(5)},  // everyone
-    {'[', 17, '~', keys::function_key(6)},
-    {'[', 18, '~', keys::function_key(7)},
-    {'[', 19, '~', keys::function_key(8)},
-    {'[', 20, '~', keys::function_key(9)},
-    {'[', 21, '~', keys::function_key(10)},
-    {'[', 23, '~', keys::f11},
-    {'[', 24, '~', keys::f12},
-    {'O', 0, 'd', keys::ctrl_left},   // rxvt
-    {'O', 0, 'c', keys::ctrl_right},  // rxvt
-    {'O', 0, 'M', keys::enter},       // keypad Enter in application keypad mode
-    {'O', 0, 'j', keys::character('*')},  // the keypad in application keypad mode,
-    {'O', 0, 'k', keys::character('+')},  // left on by an earlier program
-    {'O', 0, 'm', keys::character('-')},
-    {'O', 0, 'n', keys::character('.')},
-    {'O', 0, 'o', keys::character('/')},
-    {'O', 0, 'p', keys::character('0')},
-    {'O', 0, 'q', keys::character('1')},
-    {'O', 0, 'r', keys::character('2')},
-    {'O', 0, 's', keys::character('3')},
-    {'O', 0, 't', keys::character('4')},
-    {'O', 0, 'u', keys::character('5')},
-    {'O', 0, 'v', keys::character('6')},
-    {'O', 0, 'w', keys::character('7')},
-    {'O', 0, 'x', keys::character('8')},
-    {'O', 0, 'y', keys::character('9')},
-    {'[', 0, 'Z', keys::shift_tab},   // everyone
-};
 
 // Finals of the reports a terminal sends about itself rather than for a
 // key: mouse (M, m), focus (I, O), device attributes (c), status (n) and
@@ -94,76 +18,6 @@ constexpr int paste_end = 201;
 // A terminal string longer than this is given up, so that one that never
 // ends cannot swallow the keys after it.
 constexpr std::size_t max_string_bytes = 1024;
-// clang-format on
-
-// Keys whose Ctrl form the PC keyboard reports with its own code.
-struct CtrlForm {
-  Key plain;
-  Key with_ctrl;
-};
-constexpr CtrlForm ctrl_forms[] = {
-    {keys::left, keys::ctrl_left},
-    {keys::right, keys::ctrl_right},
-    {keys::end, keys::ctrl_end},
-    {keys::enter, keys::ctrl_enter},
-};
-
-// The parameter m = 1 + (Shift 1, Alt 2, Ctrl 4); Ctrl is what matters here.
-Key with_modifier(Key key, int modifier) {
-  if (modifier < 1 || ((modifier - 1) & 4) == 0) return key;
-  for (const auto& form : ctrl_forms) {
-    if (form.plain == key) return form.with_ctrl;
-  }
-  return key;
-}
-
-std::optional<Key> find_sequence(char introducer, int number, char final_byte) {
-  for (const auto& sequence : sequences) {
-    if (sequence.introducer == introducer && sequence.number == number &&
-        sequence.final_byte == final_byte) {
-      return sequence.key;
-    }
-  }
-  return std::nullopt;
-}
-
-// A key reported by its character code: xterm's modifyOtherKeys (CSI 27;m;code~)
-// and the kitty keyboard protocol (CSI code;m u).
-std::optional<Key> character_code_key(int code, int modifier) {
-  switch (code) {
-    case 13:
-      return with_modifier(keys::enter, modifier);
-    case 9:
-      return keys::tab;
-    case 27:
-      return keys::escape;
-    case 127:
-    case 8:
-      return keys::backspace;
-    default:
-      if (code >= 0x20 && code < 0x7F) return keys::character(static_cast<std::uint8_t>(code));
-      return std::nullopt;
-  }
-}
-
-// The numeric parameters of a sequence, or nothing if it has private or
-// intermediate bytes, which no key sequence we know uses.
-std::optional<std::vector<int>> parse_parameters(const std::string& params) {
-  std::vector<int> numbers{0};
-  bool any = false;
-  for (char c : params) {
-    if (c == ';') {
-      numbers.push_back(0);
-    } else if (c >= '0' && c <= '9') {
-      if (numbers.back() < 100000) numbers.back() = numbers.back() * 10 + (c - '0');
-      any = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!any && numbers.size() == 1) numbers.clear();
-  return numbers;
-}
 
 constexpr std::size_t max_parameter_bytes = 32;
 
@@ -372,7 +226,7 @@ void KeyDecoder::finish_csi(std::uint8_t final_byte, std::vector<KeyEvent>& out)
     mouse_left_ = 3;
     return;
   }
-  auto numbers = parse_parameters(params_);
+  auto numbers = key_sequences::parameters(params_);
   if (final_byte == 'R' && reports_awaited_) {
     // A cursor report of any shape; only one of two numbers can answer.
     if (numbers && numbers->size() == 2) {
@@ -394,25 +248,27 @@ void KeyDecoder::finish_csi(std::uint8_t final_byte, std::vector<KeyEvent>& out)
   if (final_char == '~' || final_char == '^') {
     modifier = final_char == '^' ? 5 : at(1, 1);  // rxvt marks Ctrl with '^'
     if (final_char == '~' && at(0, 0) == 27) {
-      key = character_code_key(at(2, 0), modifier);
+      key = key_sequences::character_code_key(at(2, 0), modifier);
     } else {
-      key = find_sequence('[', at(0, 0), '~');
+      key = key_sequences::find('[', at(0, 0), '~');
     }
   } else if (final_char == 'u') {
-    key = character_code_key(at(0, 0), at(1, 1));
+    key = key_sequences::character_code_key(at(0, 0), at(1, 1));
     modifier = 1;
   } else {
     // Letter forms: CSI 1;m X, and the older CSI m X.
     modifier = n.size() >= 2 ? at(1, 1) : at(0, 1);
-    key = find_sequence('[', 0, final_char);
+    key = key_sequences::find('[', 0, final_char);
   }
-  out.push_back({KeyEvent::Kind::key, key ? with_modifier(*key, modifier) : keys::unnamed});
+  out.push_back(
+      {KeyEvent::Kind::key, key ? key_sequences::with_modifier(*key, modifier) : keys::unnamed});
 }
 
 void KeyDecoder::finish_ss3(std::uint8_t final_byte, std::vector<KeyEvent>& out) {
-  auto numbers = parse_parameters(params_);
+  auto numbers = key_sequences::parameters(params_);
   if (!numbers) return;
   int modifier = numbers->empty() ? 1 : numbers->back();
-  auto key = find_sequence('O', 0, static_cast<char>(final_byte));
-  out.push_back({KeyEvent::Kind::key, key ? with_modifier(*key, modifier) : keys::unnamed});
+  auto key = key_sequences::find('O', 0, static_cast<char>(final_byte));
+  out.push_back(
+      {KeyEvent::Kind::key, key ? key_sequences::with_modifier(*key, modifier) : keys::unnamed});
 }
