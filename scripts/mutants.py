@@ -35,6 +35,7 @@ ROOT = Path(__file__).resolve().parent.parent
 WORK = ROOT / "build-mutants"
 EQUIVALENT = ROOT / "tests" / "mutants-equivalent.txt"
 RESULTS = WORK / "results.json"
+PROGRESS = WORK / "progress.jsonl"  # each result as it comes, for --resume
 
 
 def run_bounded(command, timeout, **options):
@@ -143,26 +144,25 @@ class Worker:
         done = run_bounded(["cmake", "--build", str(self.build), "-j", str(self.jobs)], timeout)
         return None if done is None else done.returncode == 0
 
-    def unit_tests(self, timeout):
-        """What failed, or None."""
-        done = run_bounded([str(self.build / "tests" / "unit_tests"), "--gtest_fail_fast", "--gtest_brief=1"],
-                           timeout, cwd=self.build)
+    def tests(self, label, timeout):
+        """What failed of the tests labelled so (or, with "~unit", of all
+        the others), or None; they run side by side, the first failure
+        stopping the rest."""
+        select = ["-LE", "unit"] if label == "~unit" else ["-L", label]
+        done = run_bounded(["ctest", "--test-dir", str(self.build), *select, "-j", str(self.tests_jobs),
+                            "--stop-on-failure"], timeout)
         if done is None:
-            return "unit tests: out of time"
-        if done.returncode == 0:
-            return None
-        failed = re.findall(r"^\[  FAILED  \] (\S+)", done.stdout, re.M)
-        return failed[0] if failed else f"unit tests: status {done.returncode}"
-
-    def suite(self, timeout):
-        done = run_bounded(["ctest", "--test-dir", str(self.build), "-LE", "unit", "-j", str(self.tests_jobs),
-                            "--stop-on-failure", "--output-on-failure"], timeout)
-        if done is None:
-            return "the suite: out of time"
+            return f"{label} tests: out of time"
         if done.returncode == 0:
             return None
         failed = re.findall(r"^\s+\d+ - (\S+) \(", done.stdout, re.M)
         return failed[0] if failed else f"ctest: status {done.returncode}"
+
+    def unit_tests(self, timeout):
+        return self.tests("unit", timeout)
+
+    def suite(self, timeout):
+        return self.tests("~unit", timeout)
 
     def attempt(self, mutant):
         """'caught' (and by what), 'survived' or 'not compiled'."""
@@ -215,24 +215,36 @@ def main():
     parser.add_argument("--list", action="store_true", help="list the mutants, run nothing")
     parser.add_argument("--sample", type=int, help="try this many, chosen at random")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--resume", action="store_true", help="go on with the last pass: what it tried is not tried again")
     parser.add_argument("--workers", type=int, default=max(1, min(8, (os.cpu_count() or 2) // 2)))
     args = parser.parse_args()
 
     mutants = choose(args)
+    done_before = []
+    if args.resume and PROGRESS.exists():
+        for line in PROGRESS.read_text().splitlines():
+            if line.strip():
+                done_before.append(json.loads(line))
+        tried = {Mutant(**r["mutant"]).key() for r in done_before}
+        mutants = [m for m in mutants if m.key() not in tried]
     if args.list:
         for m in mutants:
             print(f"{m.kind:10} {m.describe()}")
         print(f"{len(mutants)} mutants")
         return 0
-    if not mutants:
+    if not mutants and not done_before:
         print("no mutant: nothing changed")
         return 0
+    WORK.mkdir(exist_ok=True)
+    if not args.resume:
+        PROGRESS.write_text("")
     cores = os.cpu_count() or 2
     # The tests mostly wait (on a terminal, a socket, a clock): each worker
     # runs as many at once as there are cores, its builds on its share.
     workers = [Worker(n, max(1, cores // args.workers), cores)
-               for n in range(min(args.workers, len(mutants)))]
-    print(f"{len(mutants)} mutants, {len(workers)} workers; building and checking the unmutated tree", flush=True)
+               for n in range(max(1, min(args.workers, len(mutants))))]
+    print(f"{len(mutants)} mutants to try ({len(done_before)} tried before), {len(workers)} workers; "
+          "building and checking the unmutated tree", flush=True)
     # The trees are copied first, all at once: what is edited meanwhile is not tried.
     for worker in workers:
         worker.copy_tree()
@@ -254,7 +266,7 @@ def main():
     # Mutants of one file go to one worker in a row, so each build recompiles little.
     queue = sorted(mutants, key=lambda m: (m.path, m.line))
     lock = threading.Lock()
-    results = []
+    results = list(done_before)
 
     def work(worker):
         while True:
@@ -268,7 +280,10 @@ def main():
                 print(f"\n{mutant.describe()}: {error}", flush=True)
                 continue
             with lock:
-                results.append({"mutant": mutant.__dict__, "status": status, "by": by})
+                result = {"mutant": mutant.__dict__, "status": status, "by": by}
+                results.append(result)
+                with PROGRESS.open("a") as progress:
+                    progress.write(json.dumps(result) + "\n")
                 mark = {"caught": ".", "survived": "S", "not compiled": "-"}[status]
                 print(mark, end="" if len(results) % 80 else "\n", flush=True)
 

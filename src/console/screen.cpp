@@ -8,6 +8,8 @@ void Screen::flush() {
   if (held_) {
     if (message_due_) pending_ += window_message(window_);
     message_due_ = false;
+    if (bell_) pending_ += esc::bell;  // a key the held form did not take
+    bell_ = false;
   } else if (!starting_) {
     if (redraw_due_) renderer_.invalidate();
     redraw_due_ = false;

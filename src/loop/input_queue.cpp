@@ -34,7 +34,17 @@ void InputQueue::push_timing_mark() { items_.push_back({Key{}, true}); }
 
 void InputQueue::queue(Key key) {
   typed_ = true;
+  if (!has_room()) {
+    overflowed_ = true;
+    return;
+  }
   items_.push_back({key, false});
+}
+
+bool InputQueue::take_overflow() {
+  if (!overflowed_ || overflow_told_) return false;
+  overflow_told_ = true;
+  return true;
 }
 
 void InputQueue::press_break() {
@@ -65,6 +75,7 @@ bool InputQueue::has_key() const {
 Key InputQueue::take_key() {
   Key key = items_.front().key;
   items_.pop_front();
+  overflowed_ = overflow_told_ = false;  // room again: a later stretch is told again
   if (keys_before_break_ && *keys_before_break_ > 0) --*keys_before_break_;
   return key;
 }
@@ -73,6 +84,7 @@ int InputQueue::discard() {
   int marks = static_cast<int>(std::count_if(items_.begin(), items_.end(),
                                              [](const Item& item) { return item.timing_mark; }));
   items_.clear();
+  overflowed_ = overflow_told_ = false;
   if (keys_before_break_) keys_before_break_ = 0;
   return marks;
 }

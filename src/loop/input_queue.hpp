@@ -13,7 +13,10 @@
 // timing marks among them, each to be answered once every key before it
 // has been taken; and where a break was pressed, which counts once the
 // keys before it are taken. A cursor report the decoder finds is no key:
-// it is handed back. Nothing here reads a clock: the time is passed in.
+// it is handed back. The queue holds at most its bound of keys (a small
+// one while the form waits for a larger window, when nothing takes them):
+// a key past it is dropped, and counted. Nothing here reads a clock: the
+// time is passed in.
 class InputQueue {
  public:
   using Clock = std::chrono::steady_clock;
@@ -27,6 +30,11 @@ class InputQueue {
   // `reports`. True when a key, a break or the start of a sequence came.
   bool type(std::string_view bytes, Clock::time_point now, std::vector<CursorReport>& reports);
   void push(Key key);  // a key a telnet command stands for
+  // How many keys the queue holds at most from now on.
+  void set_bound(std::size_t most) { bound_ = most; }
+  // Keys were dropped past the bound since the queue was last taken from:
+  // true once for each such stretch.
+  bool take_overflow();
   void push_timing_mark();
   // A break, counting once the keys queued now are taken; a second one
   // before then changes nothing.
@@ -69,6 +77,7 @@ class InputQueue {
     bool timing_mark = false;
   };
   void queue(Key key);
+  bool has_room() const { return items_.size() < bound_; }
 
   KeyDecoder decoder_;
   std::deque<Item> items_;
@@ -76,4 +85,7 @@ class InputQueue {
   std::optional<std::size_t> keys_before_break_;
   Clock::time_point last_byte_{};
   bool typed_ = false;
+  std::size_t bound_ = 64 * 1024;
+  bool overflowed_ = false;  // keys were dropped since the queue was last taken from
+  bool overflow_told_ = false;
 };

@@ -31,6 +31,7 @@ RunLoop::RunLoop(TerminalDevice& device, Display& display, const RunLimits& limi
 bool RunLoop::pump(milliseconds timeout) {
   probe_.expire(device_.now());
   input_.set_reports_awaited(probe_.asking());
+  input_.set_bound(display_->held() ? keys_kept_while_held : keys_kept);
   bool key = false;
   for (int reads = 0; reads < reads_at_once; ++reads) {
     events_.clear();
@@ -38,6 +39,8 @@ bool RunLoop::pump(milliseconds timeout) {
     if (events_.empty()) break;
     for (auto& event : events_) key |= absorb(event);
   }
+  // Keys past the queue's bound are dropped, with one bell for the stretch.
+  if (input_.take_overflow()) display_->bell();
   // A caller whose client reports no window, shown that it is too small,
   // has the window measured again at a key: one who enlarged it goes on.
   if (key && display_->held() && !probe_.window_reported_whole() && !probe_.window_asked())

@@ -199,4 +199,34 @@ TEST(Exposure, AHardLinkRacedOverTheNameNeverReceivesAnApplication) {
   EXPECT_EQ(outside.read("secret"), "not an application\n");
 }
 
+// Keys typed at a window too small for the form are kept up to a few KiB
+// and the rest dropped: however many come, the program stays small, and
+// the end of the call ends the run within a second, whatever is queued.
+TEST(Exposure, KeysTypedAtAWindowTooSmallCannotGrowTheProgramAndAHangUpEndsTheRun) {
+  SKIP_WITHOUT(private_namespace_missing());
+  TempFolder folder;
+  PrivateLog log(folder.path());
+  TelnetBoard::Options options;
+  options.start = TelnetBoard::Start::socket_unit;
+  options.before_exec = log.in_child();
+  options.client.reported_window = std::make_pair(40, 10);
+  TelnetBoard board(folder.path(), options);
+  ASSERT_TRUE(board.wait_for_raw("This form needs a window"));
+  long before = peak_kib(board.pid());
+  ASSERT_GT(before, 0);
+  const std::string typed(1 << 20, 'k');
+  for (int mib = 0; mib < 32; ++mib) board.send(typed);
+  board.pause(ms(300));
+  long peak = peak_kib(board.pid());
+  // Held whole, 32 MiB of keys took it past 250 MiB.
+  EXPECT_LT(peak - before, 16 * 1024) << "KiB more than at the start (" << before << " KiB then)";
+  auto hung = Clock::now();
+  board.hang_up();
+  EXPECT_EQ(board.wait_exit(ms(3000)), 0);
+  EXPECT_LT(Clock::now() - hung, ms(1000)) << "the hang-up ends a run held for its window";
+  auto line = log.next();
+  ASSERT_TRUE(line);
+  EXPECT_NE(line->find("hang-up"), std::string::npos) << *line;
+}
+
 }  // namespace

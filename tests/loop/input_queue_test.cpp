@@ -133,4 +133,27 @@ TEST(InputQueue, AReportIsHeldHoweverLongItsBytesTakeAndNeverTyped) {
   EXPECT_EQ(items(closed), "Esc");
 }
 
+// The queue holds keys up to its bound; one past it is dropped, and said
+// once for each stretch of dropped keys (again once a key was taken).
+TEST(InputQueue, KeysPastTheBoundAreDroppedAndSaidOnce) {
+  InputQueue queue;
+  std::vector<InputQueue::CursorReport> reports;
+  queue.set_bound(3);
+  queue.type("abcde", Clock::time_point{}, reports);
+  EXPECT_TRUE(queue.take_overflow());
+  EXPECT_FALSE(queue.take_overflow()) << "said once";
+  queue.push(keys::tab);
+  EXPECT_FALSE(queue.take_overflow()) << "the same stretch";
+  EXPECT_EQ(queue.take_key(), keys::character('a'));
+  queue.type("xy", Clock::time_point{}, reports);
+  EXPECT_TRUE(queue.take_overflow()) << "a new stretch, once there was room";
+  std::string kept;
+  while (queue.has_key()) kept += static_cast<char>(queue.take_key().ascii);
+  EXPECT_EQ(kept, "bcx");
+  queue.set_bound(64);
+  queue.type("z", Clock::time_point{}, reports);
+  EXPECT_FALSE(queue.take_overflow());
+  EXPECT_EQ(queue.take_key(), keys::character('z'));
+}
+
 }  // namespace

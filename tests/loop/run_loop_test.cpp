@@ -205,6 +205,42 @@ TEST(RunLoop, TheFinalPromptEndsAtAKeyABreakOrTheEndOfTheInput) {
   }
 }
 
+// While the window is too small for the form, the keys typed meanwhile are
+// kept up to a few KiB, the rest dropped with one bell; once the window is
+// large enough the kept ones count. The end of the input ends the wait at
+// once, whatever is queued.
+TEST(RunLoop, KeysTypedAtAWindowTooSmallAreKeptUpToABound) {
+  {
+    FakeTerminal terminal;
+    terminal.set_window({40, 10});
+    ToldDisplay display;
+    RunLoop loop(terminal, display);
+    ASSERT_FALSE(loop.start(false, false).has_value());
+    ASSERT_TRUE(display.held());
+    for (int i = 0; i < 10; ++i) terminal.type_after(ms(10), std::string(1000, 'a'));
+    terminal.resize_after(ms(100), {80, 25});
+    EXPECT_FALSE(loop.wait_while_held().has_value());
+    EXPECT_EQ(display.bells, 1) << "one bell for the keys dropped";
+    int kept = 0;
+    while (loop.poll_key() == "a") ++kept;
+    EXPECT_EQ(kept, 4096);
+  }
+  {
+    FakeTerminal terminal;
+    terminal.set_window({40, 10});
+    ToldDisplay display;
+    RunLoop loop(terminal, display);
+    ASSERT_FALSE(loop.start(false, false).has_value());
+    terminal.type_after(ms(10), "abc");
+    terminal.type_after(ms(10), "");
+    terminal.end_input();
+    auto ended = loop.wait_while_held();
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(*ended, RunEnding::hang_up) << "the keys queued wait for nobody";
+    EXPECT_LT(terminal.elapsed(), ms(100));
+  }
+}
+
 // What the caller's terminal says of itself after the start takes effect
 // at once, before any key: a client's MTTS declaration of UTF-8, a late
 // answer to the character set's question.

@@ -19,7 +19,7 @@ struct ToldDisplay : Display {
     asked.clear();
   }
   void redraw() override { ++redraws; }
-  void bell() override {}
+  void bell() override { ++bells; }
   void ask(std::string_view questions) override { asked += questions; }
   void set_window(WindowSize size) override {
     windows.push_back(size);
@@ -34,5 +34,6 @@ struct ToldDisplay : Display {
   std::vector<bool> charsets;  // cp437 or not
   int redraws = 0;
   int flushes = 0;
+  int bells = 0;
   bool is_held = false;
 };
