@@ -1,14 +1,17 @@
 #include "file/application_file.hpp"
 
 #include "file/application_format.hpp"
+#include "console/cp437.hpp"
 #include "file/file_name_check.hpp"
 #include "run/run_error.hpp"
 
 void ApplicationFile::open(AnswerSet& answers) {
   answers.file_stem = file_stem_of(answers.handle());
+  stem_ = answers.file_stem;
   std::string checked =
       check_file_name(answers.file_stem + std::string(application_format::extension));
-  medium_.open(disk_file_name(checked));
+  disk_name_ = disk_file_name(checked);
+  medium_.open(disk_name_);
   buffered_ = 0;
   cut_pending_ = true;
   open_ = true;
@@ -19,6 +22,13 @@ void ApplicationFile::write_answer_line(std::string_view label, std::string_view
   append(answer);
   append(application_format::line_end);
   line_ends_.push_back(handed_);
+}
+
+std::string ApplicationFile::shown_name() const {
+  if (stem_.empty()) return {};
+  std::string on_medium = medium_.name();
+  if (on_medium.empty() || on_medium == disk_name_) return display_file_name(stem_);
+  return cp437::from_utf8(on_medium);
 }
 
 std::size_t ApplicationFile::lines_on_medium() const {

@@ -26,6 +26,10 @@ class ApplicationFile {
   bool is_open() const { return open_; }
   // Where the application went, when not under its own name (for the log).
   std::string note() const { return medium_.note(); }
+  // The file's name as the caller is shown it (CP437): the stem in capitals
+  // and ".APP", or the name the medium gave it where that is another (one
+  // of its own beside a planted file); empty before the handle names it.
+  std::string shown_name() const;
   // How many whole lines have reached the medium so far.
   std::size_t lines_on_medium() const;
 
@@ -34,6 +38,8 @@ class ApplicationFile {
   void write_out();
 
   FileMedium& medium_;
+  std::string stem_;
+  std::string disk_name_;  // the name it was opened by
   std::array<char, buffer_size> buffer_{};
   std::size_t buffered_ = 0;
   std::size_t handed_ = 0;              // bytes handed to the file

@@ -19,6 +19,13 @@ inline std::string backup_name(std::string_view name, int number) {
   return std::string(name) + ".~" + std::to_string(number) + "~";
 }
 
+// A name of its own for an application whose name holds another user's
+// file: "VICTIM.APP" and 2 give "VICTIM~2.APP", an application's name.
+inline std::string beside_name(std::string_view name, int number) {
+  std::string_view stem = name.substr(0, name.size() - extension.size());
+  return std::string(stem) + "~" + std::to_string(number) + std::string(extension);
+}
+
 // What a name in a folder says: an application (NAME.APP), or its numbered
 // backup (NAME.APP.~N~, N of one to six digits), or neither.
 struct NameKind {

@@ -23,4 +23,7 @@ class FileMedium {
   // What the sysop's log should say of where the application went, when
   // it is not the name it was opened by (a planted file left alone).
   virtual std::string note() const { return {}; }
+  // The name the application has on the medium (once it was opened); empty
+  // where it has none of its own.
+  virtual std::string name() const { return {}; }
 };

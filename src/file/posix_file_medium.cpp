@@ -1,7 +1,6 @@
 #include "file/posix_file_medium.hpp"
 
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,63 +16,29 @@ namespace {
 }
 
 // Never follows a symbolic link, and never blocks on a FIFO or a device.
-constexpr int open_flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int look_flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// A file this program may have written: a regular file of one link (no
+// other name of it lies anywhere), owned by the program's user.
+bool ours(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == geteuid();
+}
+
+// The path by which a descriptor's own file is opened again or linked.
+std::string path_of(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // What stands under a name, looked at without opening it: opening a device
-// can have effects of its own, and a FIFO can block.
-void refuse_what_is_no_plain_file(int folder_fd, const std::string& name) {
+// can have effects of its own, and a FIFO can block. Nothing there (or
+// another user's unreadable file) leaves it to the open.
+enum class Kind { none, plain, link, other };
+Kind kind_at(int folder_fd, const std::string& name) {
   struct stat status {};
   if (fstatat(folder_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return;
+    if (errno == ENOENT) return Kind::none;
     fail(errno, FileOperation::open);
   }
-  if (S_ISLNK(status.st_mode)) fail(ELOOP, FileOperation::open);
-  if (!S_ISREG(status.st_mode)) fail(EACCES, FileOperation::open);
-}
-
-// Copies [from, to) of one descriptor to another, a piece at a time.
-bool copy_range(int from_fd, int to_fd, off_t from, off_t to, int& error_number) {
-  char piece[64 * 1024];
-  while (from < to) {
-    auto wanted =
-        static_cast<std::size_t>(std::min<off_t>(to - from, static_cast<off_t>(sizeof piece)));
-    ssize_t got = pread(from_fd, piece, wanted, from);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      error_number = got == 0 ? EIO : errno;
-      return false;
-    }
-    for (ssize_t put = 0; put < got;) {
-      ssize_t n = pwrite(to_fd, piece + put, static_cast<std::size_t>(got - put), from + put);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error_number = n == 0 ? ENOSPC : errno;
-        return false;
-      }
-      put += n;
-    }
-    from += got;
-  }
-  return true;
-}
-
-// The whole file, its holes kept holes: only the stretches that hold data
-// are read, so a huge sparse file costs what it holds.
-bool copy_file(int from_fd, int to_fd, off_t size, int& error_number) {
-  for (off_t at = 0; at < size;) {
-    off_t data = lseek(from_fd, at, SEEK_DATA);
-    if (data < 0 && errno == ENXIO) break;  // nothing but a hole to the end
-    if (data < 0) data = at;                // a file system without holes: all data
-    off_t hole = lseek(from_fd, data, SEEK_HOLE);
-    if (hole < 0) hole = size;
-    if (!copy_range(from_fd, to_fd, data, std::min(hole, size), error_number)) return false;
-    at = hole;
-  }
-  if (ftruncate(to_fd, size) != 0) {
-    error_number = errno;
-    return false;
-  }
-  return true;
+  if (S_ISLNK(status.st_mode)) return Kind::link;
+  return S_ISREG(status.st_mode) ? Kind::plain : Kind::other;
 }
 
 }  // namespace
@@ -85,138 +50,189 @@ PosixFileMedium::PosixFileMedium(int folder_fd, bool keep_backups)
   private_mode_ = created_mode & ~mask;
 }
 
-namespace {
+void PosixFileMedium::add_note(const std::string& text) { note_ += (note_.empty() ? "" : "; ") + text; }
 
-// A file this program may have written: a regular file of one link (no
-// other name of it lies anywhere), owned by the program's user.
-bool ours(const struct stat& status) {
-  return S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == geteuid();
-}
-
-}  // namespace
-
-void PosixFileMedium::open(const std::string& disk_name) {
-  refuse_what_is_no_plain_file(folder_fd_, disk_name);
-  name_ = disk_name;
-  // Reading too, where the old content may have to be kept.
-  int flags = keep_backups_ ? (open_flags & ~O_WRONLY) | O_RDWR : open_flags;
-  int fd = ::openat(folder_fd_, disk_name.c_str(), flags);
-  bool made_here = false;
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::openat(folder_fd_, disk_name.c_str(), flags | O_CREAT | O_EXCL, created_mode);
-    made_here = fd >= 0;
-    // EEXIST: another copy created it at the same moment; its lock decides.
-    if (fd < 0 && errno == EEXIST) fd = ::openat(folder_fd_, disk_name.c_str(), flags);
-  }
-  if (fd < 0) fail(errno, FileOperation::open);
-  struct stat status {};
-  if (fstat(fd, &status) != 0) {
-    int error_number = errno;
-    ::close(fd);
-    fail(error_number, FileOperation::open);
-  }
-  if (!made_here && !ours(status)) {
-    // Planted: left exactly as it is, the application beside it.
-    ::close(fd);
-    fd = open_beside_planted(disk_name);
-    if (fstat(fd, &status) != 0) status = {};
-  } else if (!made_here && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    // A file of ours made read-only is kept so (root could otherwise write it).
-    ::close(fd);
-    fail(EACCES, FileOperation::open);
-  }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int error_number = errno;
-    ::close(fd);
-    fail(error_number, FileOperation::open);
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  fd_ = fd;
-  // Said now, right after the handle, rather than after the caller's last answer.
-  if (keep_backups_ && status.st_size > 0 && free_backup_number() == 0) {
-    close_quietly();
-    throw RunError("Too many files");
-  }
-}
-
-int PosixFileMedium::open_beside_planted(const std::string& disk_name) {
-  for (int number = 1; number <= most_backups; ++number) {
-    std::string name = backup_name(number);
-    int fd = ::openat(folder_fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      created_mode);
-    if (fd >= 0) {
-      name_ = name;
-      note_ = disk_name;
-      note_ += " is not this program's file (another user's, or linked elsewhere): left alone, ";
-      note_ += "the application is ";
-      note_ += name;
-      return fd;
+void PosixFileMedium::choose_name(const std::string& disk_name) {
+  for (int beside = 0; beside <= most_backups; ++beside) {
+    std::string name = beside == 0 ? disk_name : application_format::beside_name(disk_name, beside);
+    Kind kind = kind_at(folder_fd_, name);
+    // What is no plain file under the name itself is refused; beside it, passed by.
+    if (kind == Kind::link || kind == Kind::other) {
+      if (beside == 0) fail(kind == Kind::link ? ELOOP : EACCES, FileOperation::open);
+      continue;
     }
-    if (errno != EEXIST) break;
+    name_ = name;
+    if (kind == Kind::none) return;
+    int fd = ::openat(folder_fd_, name.c_str(), look_flags);
+    if (fd < 0 && errno == ENOENT) return;  // gone meanwhile: a new file takes the name
+    struct stat status {};
+    bool planted = true;
+    if (fd >= 0) {
+      if (fstat(fd, &status) != 0) {
+        int error_number = errno;
+        ::close(fd);
+        fail(error_number, FileOperation::open);
+      }
+      planted = !ours(status);
+    } else if (errno == ELOOP && beside == 0) {
+      fail(ELOOP, FileOperation::open);  // a link swapped in under the name: never followed
+    } else if (errno != EACCES && errno != ELOOP) {
+      fail(errno, FileOperation::open);
+    } else if (errno == EACCES && fstatat(folder_fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+               status.st_uid == geteuid()) {
+      fail(EACCES, FileOperation::open);  // a file of ours nobody may read: not to be replaced
+    }
+    if (!planted) {
+      earlier_fd_ = fd;
+      earlier_ = status;
+      return;
+    }
+    // At a local terminal a file the run may not write is the Parts' "Path/File access error".
+    if (!keep_backups_ && beside == 0) {
+      int writable = fd >= 0 ? ::open(path_of(fd).c_str(), O_WRONLY | O_CLOEXEC) : -1;
+      if (writable < 0) {
+        if (fd >= 0) ::close(fd);
+        fail(EACCES, FileOperation::open);
+      }
+      ::close(writable);
+    }
+    if (fd >= 0) ::close(fd);
+    if (first_name_.empty()) first_name_ = name;
   }
   fail(EACCES, FileOperation::open);
 }
 
-void PosixFileMedium::cut() {
-  if (keep_backups_) keep_backup();
-  // From the first write on, the file's mode is the private one: an
-  // earlier file's own mode went with it into its backup.
-  fchmod(fd_, private_mode_);
-  if (ftruncate(fd_, 0) != 0) fail(errno, FileOperation::write);
-}
-
-int PosixFileMedium::free_backup_number() const {
-  for (int number = 1; number <= most_backups; ++number) {
-    struct stat status {};
-    if (fstatat(folder_fd_, backup_name(number).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
-        errno == ENOENT) {
-      return number;
+void PosixFileMedium::open(const std::string& disk_name) {
+  note_.clear();
+  first_name_.clear();
+  choose_name(disk_name);
+  if (earlier_fd_ >= 0) {
+    // A file of ours made read-only is kept so (root could otherwise write it).
+    bool writable = (earlier_.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    int error_number = !writable ? EACCES : flock(earlier_fd_, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
+    if (error_number != 0) {
+      close_quietly();
+      fail(error_number, FileOperation::open);
     }
   }
-  return 0;
+  if (!first_name_.empty()) {
+    add_note(first_name_ +
+             " is not this program's file (another user's, or linked elsewhere): left alone, the "
+             "application is " +
+             name_);
+  }
+  if (keep_backups_ && earlier_fd_ >= 0) {
+    make_new_file();
+  } else if (earlier_fd_ >= 0) {
+    // In place: the very file checked, opened again for writing.
+    fd_ = ::open(path_of(earlier_fd_).c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+      int error_number = errno;
+      close_quietly();
+      fail(error_number, FileOperation::open);
+    }
+  } else {
+    // Nothing under the name: the file made here is the run's own, whatever is swapped later.
+    fd_ = ::openat(folder_fd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   created_mode);
+    // EEXIST: another copy made it at the same moment; it writes it.
+    if (fd_ < 0) fail(errno == EEXIST ? EWOULDBLOCK : errno, FileOperation::open);
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      int error_number = errno;
+      close_quietly();
+      fail(error_number, FileOperation::open);
+    }
+  }
+  fchmod(fd_, private_mode_);
 }
 
-void PosixFileMedium::keep_backup() {
-  struct stat status {};
-  if (fstat(fd_, &status) != 0) fail(errno, FileOperation::write);
-  if (status.st_size == 0) return;  // nothing to lose
-  int backup = -1;
-  std::string name;
-  for (int number = 1; backup < 0; ++number) {
-    if (number > most_backups) throw RunError("Too many files");
-    name = backup_name(number);
-    backup = ::openat(folder_fd_, name.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (backup < 0 && errno != EEXIST) fail(errno, FileOperation::write);
+void PosixFileMedium::make_new_file() {
+  fd_ = ::openat(folder_fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, created_mode);
+  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A file system that makes no file without a name: a hidden one, which
+    // no listing takes for an application.
+    hidden_name_ = "." + name_ + ".~new~" + std::to_string(getpid());
+    fd_ = ::openat(folder_fd_, hidden_name_.c_str(),
+                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created_mode);
+    if (fd_ < 0) hidden_name_.clear();
   }
-  // A backup cut short is no backup: it goes, and the old application stays
-  // whole under its name.
-  auto give_up = [&](int error_number) {
-    ::close(backup);
-    ::unlinkat(folder_fd_, name.c_str(), 0);
-    fail(error_number, FileOperation::write);
-  };
-  int error_number = 0;
-  // Finding the stretches of data moves the file's own write position: it is put back.
-  off_t position = lseek(fd_, 0, SEEK_CUR);
-  bool copied = copy_file(fd_, backup, status.st_size, error_number);
-  if (lseek(fd_, position, SEEK_SET) < 0 && copied) {
-    copied = false;
-    error_number = errno;
+  if (fd_ < 0) {
+    int error_number = errno;
+    close_quietly();
+    fail(error_number, FileOperation::open);
   }
-  if (!copied) give_up(error_number);
-  // The earlier application as it was: the time it was written, and its
-  // mode (no more open than a file made now).
-  const timespec times[2] = {status.st_atim, status.st_mtim};
-  if (fchmod(backup, status.st_mode & created_mode) != 0 || futimens(backup, times) != 0)
-    give_up(errno);
-  // The old application is safe on the medium before the name's file is cut.
-  if (fsync(backup) != 0) give_up(errno);
-  if (::close(backup) != 0) {
-    error_number = errno;
-    ::unlinkat(folder_fd_, name.c_str(), 0);
-    fail(error_number, FileOperation::write);
+  named_ = false;
+}
+
+void PosixFileMedium::cut() {
+  // From the first write on, the file's mode is the private one.
+  fchmod(fd_, private_mode_);
+  if (!keep_backups_) {
+    if (ftruncate(fd_, 0) != 0) fail(errno, FileOperation::write);
+    return;
   }
+  if (earlier_fd_ >= 0) keep_earlier();
+  name_new_file();
+}
+
+int PosixFileMedium::backup_number_to_take() {
+  int oldest = 0;
+  timespec oldest_time{};
+  for (int number = 1; number <= most_backups; ++number) {
+    struct stat status {};
+    if (fstatat(folder_fd_, backup_name(number).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return number;
+      continue;
+    }
+    bool older = oldest == 0 || status.st_mtim.tv_sec < oldest_time.tv_sec ||
+                 (status.st_mtim.tv_sec == oldest_time.tv_sec && status.st_mtim.tv_nsec < oldest_time.tv_nsec);
+    if (ours(status) && older) {
+      oldest = number;
+      oldest_time = status.st_mtim;
+    }
+  }
+  if (oldest == 0) fail(EMFILE, FileOperation::write);  // every number another user's
+  if (unlinkat(folder_fd_, backup_name(oldest).c_str(), 0) != 0) fail(errno, FileOperation::write);
+  add_note(backup_name(oldest) + " removed, the oldest of " + std::to_string(most_backups) + " backups");
+  return oldest;
+}
+
+void PosixFileMedium::keep_earlier() {
+  for (int tries = 0; tries <= most_backups; ++tries) {
+    std::string backup = backup_name(backup_number_to_take());
+    if (renameat2(folder_fd_, name_.c_str(), folder_fd_, backup.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno == EEXIST) continue;  // taken meanwhile: the next
+      if (errno == ENOENT) break;     // gone meanwhile: nothing to keep
+      fail(errno, FileOperation::write);
+    }
+    struct stat moved {};
+    if (fstatat(folder_fd_, backup.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0 ||
+        moved.st_ino != earlier_.st_ino || moved.st_dev != earlier_.st_dev) {
+      add_note(name_ + " was swapped before it moved aside: " + backup + " is not the earlier application");
+    }
+    // The earlier application as it was (its times), no more open than a file made now.
+    fchmod(earlier_fd_, earlier_.st_mode & created_mode);
+    break;
+  }
+  ::close(earlier_fd_);
+  earlier_fd_ = -1;
+}
+
+void PosixFileMedium::name_new_file() {
+  if (named_) return;
+  std::string wanted = name_;
+  for (int beside = 1;; ++beside) {
+    int done = hidden_name_.empty()
+                   ? linkat(AT_FDCWD, path_of(fd_).c_str(), folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW)
+                   : renameat2(folder_fd_, hidden_name_.c_str(), folder_fd_, name_.c_str(), RENAME_NOREPLACE);
+    if (done == 0) break;
+    // The name was taken meanwhile: the application takes one of its own beside it.
+    if (errno != EEXIST || beside > most_backups) fail(errno, FileOperation::write);
+    name_ = application_format::beside_name(first_name_.empty() ? wanted : first_name_, beside);
+  }
+  if (name_ != wanted) add_note(wanted + " was taken meanwhile: the application is " + name_);
+  hidden_name_.clear();
+  named_ = true;
 }
 
 std::size_t PosixFileMedium::write(std::string_view bytes) {
@@ -244,10 +260,17 @@ void PosixFileMedium::sync() {
 void PosixFileMedium::close() {
   int fd = fd_;
   fd_ = -1;
+  if (earlier_fd_ >= 0) ::close(earlier_fd_);
+  earlier_fd_ = -1;
   if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, FileOperation::close);
 }
 
 void PosixFileMedium::close_quietly() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (earlier_fd_ >= 0) ::close(earlier_fd_);
+  earlier_fd_ = -1;
+  // A hidden file that never took its name goes with the run.
+  if (!hidden_name_.empty()) unlinkat(folder_fd_, hidden_name_.c_str(), 0);
+  hidden_name_.clear();
 }

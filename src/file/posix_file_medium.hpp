@@ -1,5 +1,6 @@
 #pragma once
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -11,22 +12,29 @@
 // a folder given by its descriptor in tests). While open it holds an
 // exclusive lock, so that a second copy writing the same name is refused.
 // A file it creates is readable by its owner and the owner's group only
-// (0640, less what the umask takes). With `keep_backups` (door mode and
-// every connection) an existing file is never destroyed: where it would be
-// cut, its content is first kept as NAME.~N~ (the lowest free N from 1 to
-// `most_backups`, never replacing a file), with the earlier file's mode and
-// times, then the new application takes the name. With every number taken
-// the run ends with "Too many files" right after the handle, the earlier
-// applications untouched.
+// (0640, less what the umask takes), and its mode is that at the open and
+// at every write.
 //
-// An earlier file is written only when it passes checks on its open
-// descriptor, before anything is cut: a regular file of one link, owned
-// by the program's user, with a write permission. One that fails them was
+// An earlier file under the name is the program's own only when it is a
+// regular file of one link (no other name of it lies anywhere) owned by the
+// program's user, as its open descriptor shows. One that is not was
 // planted (by another user, or linked to a file elsewhere): it is left as
-// it is, and the application goes to a new file this run makes, under the
-// name a numbered backup would take ("Path/File access error" when none is
-// free); note() says so for the log. The file's mode is the private one
-// (0640 less the umask) at the open and at every write.
+// it is, and the application takes a name of its own beside it
+// (NAME~1.APP, NAME~2.APP, ...: an application's name, which --list,
+// --show and --notify read as one); note() says so for the log.
+//
+// At a person's local terminal the earlier file of the program's own is
+// written in place, as on a PC of one's own: cut at the first write-out.
+// With `keep_backups` (door mode and every connection) an earlier file is
+// never written at all: the application is a new file of this run's, made
+// unnamed, which takes the name at the first write-out, the earlier file
+// moving aside under the lowest free NAME.~N~ (its mode no more open than
+// a file made now, its times its own). Where nothing stands under the
+// name, the run makes the file there at once (empty and locked, a run
+// under way). However a name is swapped meanwhile, what the run writes is
+// a file it made. With every number
+// up to `most_backups` taken, the oldest backup is removed for the new one
+// (note() says so): no handle is ever locked out.
 class PosixFileMedium : public FileMedium {
  public:
   static constexpr int most_backups = 99;
@@ -42,20 +50,33 @@ class PosixFileMedium : public FileMedium {
   void close() override;
   void close_quietly() override;
   std::string note() const override { return note_; }
+  std::string name() const override { return name_; }
 
  private:
-  void keep_backup();
-  // The file a planted one leaves the application: new, under the lowest
-  // free backup name.
-  int open_beside_planted(const std::string& disk_name);
-  // The lowest backup number whose name is free, or 0 when all are taken.
-  int free_backup_number() const;
+  // The first of `disk_name` and the names beside it that holds no planted
+  // file; the earlier file of the program's own there is held open (and
+  // locked) in earlier_fd_.
+  void choose_name(const std::string& disk_name);
+  // A new file of this run's, with no name yet (or a hidden one where the
+  // file system cannot make a file without one).
+  void make_new_file();
+  // At the first write-out: the earlier file moves aside, the new one takes the name.
+  void keep_earlier();
+  void name_new_file();
+  // The lowest free backup number, the oldest backup removed when none is.
+  int backup_number_to_take();
   std::string backup_name(int number) const { return application_format::backup_name(name_, number); }
+  void add_note(const std::string& text);
 
   int folder_fd_;
   bool keep_backups_;
-  std::string name_;
-  int fd_ = -1;
-  mode_t private_mode_;  // created_mode less the umask
+  std::string name_;             // the application's name
+  std::string first_name_;       // the name it would have taken
+  int fd_ = -1;                  // what the run writes
+  int earlier_fd_ = -1;          // the earlier file of the program's own under the name, locked
+  struct stat earlier_ {};
+  bool named_ = true;            // the new file has its name
+  std::string hidden_name_;      // the new file's hidden name, where it needed one
+  mode_t private_mode_;          // created_mode less the umask
   std::string note_;
 };

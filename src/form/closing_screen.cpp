@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "file/file_name_check.hpp"
 #include "form/closing_message.hpp"
 
 namespace {
 
-void show_message(FormSteps& steps, std::string_view file_stem, const Board& board) {
+void show_message(FormSteps& steps, std::string_view file_name, const Board& board) {
   steps.clear_viewport();
-  for (const PaintedText& line : closing_message(display_file_name(file_stem), board)) {
+  for (const PaintedText& line : closing_message(file_name, board)) {
     steps.print_painted(line, true);
   }
 }
@@ -33,13 +32,13 @@ void sign_off_loop(FormSteps& steps, const Board& board, RandomSource& random) {
 
 }  // namespace
 
-void show_closing_screen(FormSteps& steps, std::string_view file_stem, const Board& board,
+void show_closing_screen(FormSteps& steps, std::string_view file_name, const Board& board,
                          RandomSource& random) {
-  show_message(steps, file_stem, board);
+  show_message(steps, file_name, board);
   sign_off_loop(steps, board, random);
 }
 
-void show_closing_screen(FormSteps& steps, std::string_view file_stem, const Board& board) {
+void show_closing_screen(FormSteps& steps, std::string_view file_name, const Board& board) {
   RandomSource random;
-  show_closing_screen(steps, file_stem, board, random);
+  show_closing_screen(steps, file_name, board, random);
 }

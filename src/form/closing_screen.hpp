@@ -5,9 +5,10 @@
 #include "form/form_steps.hpp"
 #include "form/random_source.hpp"
 
-// Clears the band, names the application file and says where to upload it,
-// then redraws the sign-off about once a second with its bars in a new
-// colour until a key is read; that key is taken and dropped.
-void show_closing_screen(FormSteps& steps, std::string_view file_stem, const Board& board,
+// Clears the band, names the application file (`file_name`, as the caller
+// is shown it) and says where to upload it, then redraws the sign-off
+// about once a second with its bars in a new colour until a key is read;
+// that key is taken and dropped.
+void show_closing_screen(FormSteps& steps, std::string_view file_name, const Board& board,
                          RandomSource& random);
-void show_closing_screen(FormSteps& steps, std::string_view file_stem, const Board& board);
+void show_closing_screen(FormSteps& steps, std::string_view file_name, const Board& board);

@@ -1,6 +1,5 @@
 #include "form/end_of_run.hpp"
 
-#include "file/file_name_check.hpp"
 #include "form/limit_notice.hpp"
 
 namespace {
@@ -51,9 +50,8 @@ void final_prompt(RunLoop& loop, PlainText& text) {
 
 }  // namespace
 
-RunReport end_the_run(const FormIo& io, PlainText& text, RunOutcome outcome, ApplicationFile& file,
-                      std::string_view file_stem) {
-  std::string file_name = file_stem.empty() ? "" : display_file_name(file_stem);
+RunReport end_the_run(const FormIo& io, PlainText& text, RunOutcome outcome, ApplicationFile& file) {
+  std::string file_name = file.shown_name();
   report_ending(io.loop, text, outcome, file_name);
   close_application_file(text, file, outcome);
   RunReport report{outcome.ending, outcome.error ? failure_text(*outcome.error) : file.note(),

@@ -13,6 +13,5 @@
 // (a failure there reported too; the first failure is the one the run ends
 // with), the final prompt after a break or a failure when someone at a
 // console can answer it, a line end when the connection is handed back,
-// and the screen sent. `file_stem` is empty while no file was made.
-RunReport end_the_run(const FormIo& io, PlainText& text, RunOutcome outcome, ApplicationFile& file,
-                      std::string_view file_stem);
+// and the screen sent. The file is named as the caller is shown it.
+RunReport end_the_run(const FormIo& io, PlainText& text, RunOutcome outcome, ApplicationFile& file);

@@ -18,7 +18,7 @@ RunReport run_form(FormIo& io, TextConsole& console) {
     draw_title_banner(steps, io.board);
     steps.set_viewport(form_layout::band_top, form_layout::band_bottom);
     run_questionnaire(steps, answers, io.board);
-    show_closing_screen(steps, answers.file_stem, io.board);
+    show_closing_screen(steps, file.shown_name(), io.board);
     steps.check_break(Step::end_run);
   });
   // Nothing from here on clears the screen, changes a colour or moves the band.
@@ -27,5 +27,5 @@ RunReport run_form(FormIo& io, TextConsole& console) {
   if (io.loop.caller().window.rows == form_layout::least_window.rows)
     console.set_plain_last_row(form_layout::band_bottom);
   ConsolePlainText text(console);
-  return end_the_run(io, text, outcome, file, answers.file_stem);
+  return end_the_run(io, text, outcome, file);
 }

@@ -22,10 +22,10 @@ void ask_the_questions(StepRunner& steps, PlainScreen& screen, RunLoop& loop, An
   }
 }
 
-void sign_off(StepRunner& steps, PlainScreen& screen, RunLoop& loop, const AnswerSet& answers,
+void sign_off(StepRunner& steps, PlainScreen& screen, RunLoop& loop, const ApplicationFile& file,
               const Board& board) {
   screen.write("\r\n");
-  for (const PaintedText& line : closing_message(display_file_name(answers.file_stem), board))
+  for (const PaintedText& line : closing_message(file.shown_name(), board))
     screen.write(plain_words(line) + "\r\n");
   screen.write("\r\n" + board.sign_off_name_line + "\r\n");
   screen.write(std::string(plain_last_words) + "\r\n");
@@ -46,8 +46,8 @@ RunReport run_plain_form(FormIo& io, PlainScreen& screen) {
   RunOutcome outcome = outcome_of([&] {
     screen.write(plain_title(io.board) + "\r\n\r\n");
     ask_the_questions(steps, screen, io.loop, answers, io.board);
-    sign_off(steps, screen, io.loop, answers, io.board);
+    sign_off(steps, screen, io.loop, file, io.board);
     steps.check_break(Step::end_run);
   });
-  return end_the_run(io, screen, outcome, file, answers.file_stem);
+  return end_the_run(io, screen, outcome, file);
 }

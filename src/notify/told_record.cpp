@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -13,7 +14,9 @@ namespace {
 
 // Far more than a folder's applications take: a line each.
 constexpr std::size_t largest_record = std::size_t{16} * 1024 * 1024;
-constexpr const char* first_line = "bbsapply told 1";
+// The first line: version 2 escapes its names; version 1's are as they are.
+constexpr const char* first_line = "bbsapply told 2";
+constexpr const char* first_line_of_names_as_they_are = "bbsapply told 1";
 
 bool write_all(int fd, const std::string& text) {
   std::size_t done = 0;
@@ -26,11 +29,51 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 }  // namespace
+
+std::string ToldRecord::escaped(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto byte = static_cast<unsigned char>(name[i]);
+    bool at_an_end = i == 0 || i + 1 == name.size();
+    if (byte < 0x20 || byte == 0x7F || byte == '%' || (byte == ' ' && at_an_end)) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", byte);
+      out += hex;
+    } else {
+      out += name[i];
+    }
+  }
+  return out;
+}
+
+std::string ToldRecord::unescaped(std::string_view kept) {
+  std::string out;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i] == '%' && i + 2 < kept.size() && hex_value(kept[i + 1]) >= 0 && hex_value(kept[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(kept[i + 1]) * 16 + hex_value(kept[i + 2]));
+      i += 2;
+    } else {
+      out += kept[i];
+    }
+  }
+  return out;
+}
 
 ToldRecord::ToldRecord(int folder_fd) : folder_fd_(folder_fd) {
   WholeFile file = read_whole_file(folder_fd, file_name, largest_record, false);
   if (file.fault == WholeFile::Fault::cannot_open && file.error_number == ENOENT) return;
+  if (file.fault == WholeFile::Fault::too_large) {
+    problem_ = std::string(file_name) + ": larger than 16 MiB: not a record of this program";
+    return;
+  }
   if (file.fault != WholeFile::Fault::none) {
     problem_ = std::string(file_name) + ": " +
                (file.error_number ? std::strerror(file.error_number) : "not a plain file of ours");
@@ -38,7 +81,8 @@ ToldRecord::ToldRecord(int folder_fd) : folder_fd_(folder_fd) {
   }
   std::istringstream lines(file.text);
   std::string line;
-  if (!std::getline(lines, line) || line != first_line) {
+  bool names_escaped = std::getline(lines, line) && line == first_line;
+  if (!names_escaped && line != first_line_of_names_as_they_are) {
     problem_ = std::string(file_name) + ": not a record of this program";
     return;
   }
@@ -47,11 +91,15 @@ ToldRecord::ToldRecord(int folder_fd) : folder_fd_(folder_fd) {
     std::istringstream fields(line);
     Application each;
     unsigned long long inode = 0;
-    if (!(fields >> inode >> each.size >> each.changed_seconds >> each.changed_nanoseconds))
-      continue;
+    if (!(fields >> inode >> each.size >> each.changed_seconds >> each.changed_nanoseconds)) {
+      problem_ = std::string(file_name) + ": a line is not what this program writes: " + line.substr(0, 40);
+      told_.clear();
+      return;
+    }
     each.inode = static_cast<ino_t>(inode);
     fields.get();
     std::getline(fields, each.name);
+    if (names_escaped) each.name = unescaped(each.name);
     if (!each.name.empty()) told_.insert(each);
   }
 }
@@ -64,12 +112,17 @@ bool ToldRecord::add(const Application& application, const std::set<Application>
   return save();
 }
 
+bool ToldRecord::take_back(const Application& application) {
+  told_.erase(application);
+  return save();
+}
+
 bool ToldRecord::save() {
   std::string text = std::string(first_line) + "\n";
   for (const Application& each : told_) {
     text += std::to_string(static_cast<unsigned long long>(each.inode)) + " " +
             std::to_string(each.size) + " " + std::to_string(each.changed_seconds) + " " +
-            std::to_string(each.changed_nanoseconds) + " " + each.name + "\n";
+            std::to_string(each.changed_nanoseconds) + " " + escaped(each.name) + "\n";
   }
   std::string temporary = std::string(file_name) + ".new";
   unlinkat(folder_fd_, temporary.c_str(), 0);

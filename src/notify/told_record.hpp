@@ -12,8 +12,10 @@
 // stands (inode, size, time of its last change to the nanosecond): a later
 // caller's application under the same name is a new file (the earlier one
 // became a numbered backup), or, at a local terminal, the same file written
-// again; either is another application. The record is read once, changed
-// as each is told, and written back (whole, by rename) only when it changed.
+// again; either is another application. Names are kept escaped (a byte
+// below 20h, 7Fh, a blank at either end and '%' as %XX), so that any name
+// the folder holds, a line end in it too, matches again. The record is
+// read once, changed as each is told, and written back whole, by rename.
 class ToldRecord {
  public:
   struct Application {
@@ -39,6 +41,13 @@ class ToldRecord {
   // now holds: what is no longer there is forgotten. Written at once; false
   // (and `problem` set) when it cannot be.
   bool add(const Application& application, const std::set<Application>& present);
+  // Takes back an application noted before its message went, which then
+  // did not go; false (and `problem` set) when the record cannot be written.
+  bool take_back(const Application& application);
+
+  // A name as the record keeps it, and back.
+  static std::string escaped(std::string_view name);
+  static std::string unescaped(std::string_view kept);
 
  private:
   bool save();

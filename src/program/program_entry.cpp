@@ -13,6 +13,7 @@
 
 #include "board/built_in_board.hpp"
 #include "connection/signal_notices.hpp"
+#include "door/door_log.hpp"
 #include "sysop/notify_command.hpp"
 #include "program/board_file_reading.hpp"
 #include "program/caller_run.hpp"
@@ -53,6 +54,17 @@ RunPolicy policy_without_drop_file(const CommandLine& line, const StartedOn& sta
   return policy;
 }
 
+// --notify as the command line has it, saying what it did in the system log.
+NotifySettings notify_settings(const CommandLine& line) {
+  NotifySettings settings;
+  settings.address = line.mail_to;
+  settings.sendmail = line.sendmail;
+  settings.log = [](int severity, const std::string& text) {
+    send_to_system_log(DoorLogLine{severity, "notify: " + text});
+  };
+  return settings;
+}
+
 // The sysop's commands, on the board in use (`board_file`, when one was
 // read): applications are read by its questions.
 int sysop_command(const CommandLine& line, const Board& board, const std::string& board_file) {
@@ -62,8 +74,7 @@ int sysop_command(const CommandLine& line, const Board& board, const std::string
     case CommandLine::Action::show:
       return show_command(line.review_path, line.json, board.questions.file_labels());
     case CommandLine::Action::notify:
-      return notify_command(line.review_path, line.mail_to, line.sendmail,
-                            board.questions.file_labels());
+      return notify_command(line.review_path, board.questions.file_labels(), notify_settings(line));
     case CommandLine::Action::web_page: {
       std::string problem =
           write_web_page(line.web_files.value_or(installed_web_files()), line.web_page, board);

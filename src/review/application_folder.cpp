@@ -18,6 +18,18 @@ namespace {
 // An application is a few KiB at most; anything far larger is not one.
 constexpr std::size_t largest_application = std::size_t{64} * 1024;
 
+// Whose files in a folder are the program's: the folder's owner's (the user
+// the form runs as owns the folder it writes in), or, in a folder anyone
+// may write in (sticky, open to all), the user who reads it.
+uid_t owner_of_applications(const struct stat& folder) {
+  bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return shared ? geteuid() : folder.st_uid;
+}
+
+bool program_file(const struct stat& file, uid_t owner) {
+  return S_ISREG(file.st_mode) && file.st_nlink == 1 && file.st_uid == owner;
+}
+
 // In a folder a link is not followed (it is no application of this folder);
 // a path the sysop gives is.
 ApplicationFileReading read_at(int folder, const std::string& name, const std::string& shown,
@@ -60,6 +72,8 @@ ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups, Fi
     if (listing >= 0) close(listing);
     return;
   }
+  struct stat folder_status {};
+  if (fstat(fd_, &folder_status) == 0) owner_ = owner_of_applications(folder_status);
   std::map<std::string, int> backups_of;
   while (dirent* each = readdir(dir)) {
     std::string name = each->d_name;
@@ -70,8 +84,14 @@ ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups, Fi
     // Its time and size from the folder, without opening it.
     struct stat status {};
     fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW);
-    File file{name, static_cast<std::uintmax_t>(status.st_size),
-              static_cast<std::int64_t>(status.st_mtime), std::nullopt, 0};
+    File file{name,
+              static_cast<std::uintmax_t>(status.st_size),
+              static_cast<std::int64_t>(status.st_mtime),
+              std::nullopt,
+              0,
+              program_file(status, owner_),
+              status.st_ino,
+              status.st_mtim.tv_nsec};
     if (kind.backup) file.backup_number = kind.backup;
     files_.push_back(std::move(file));
   }
@@ -93,6 +113,7 @@ ApplicationFolder::Reading ApplicationFolder::read(const File& file) const {
   if (!reading.entry) return {std::nullopt, reading.problem};
   reading.entry->backup_number = file.backup_number;
   reading.entry->backups = file.backups;
+  reading.entry->ours = file.ours;
   return {std::move(reading.entry), {}};
 }
 
@@ -118,6 +139,10 @@ ApplicationFileReading read_application_file(const std::string& path, const File
     application_format::NameKind kind = application_format::name_kind(slash == std::string::npos ? path : path.substr(slash + 1));
     if (kind.backup) reading.entry->backup_number = kind.backup;
     reading.entry->name = path;
+    struct stat folder {}, file {};
+    std::string folder_path = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (stat(folder_path.c_str(), &folder) == 0 && lstat(path.c_str(), &file) == 0)
+      reading.entry->ours = program_file(file, owner_of_applications(folder));
   }
   return reading;
 }

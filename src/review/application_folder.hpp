@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +17,10 @@ struct ApplicationEntry {
   std::int64_t modified = 0;         // seconds since the epoch
   std::optional<int> backup_number;  // NAME.APP.~N~
   int backups = 0;                   // of a current file: the numbered backups beside it
+  // The program's own file (of one link, owned by the user the form runs
+  // as: the folder's owner, or in a folder anyone may write in, the user
+  // reading it); else another user planted it, or linked it elsewhere.
+  bool ours = true;
   ApplicationRecord record;
 };
 
@@ -30,6 +36,9 @@ class ApplicationFolder {
     std::int64_t modified = 0;
     std::optional<int> backup_number;
     int backups = 0;
+    bool ours = true;
+    ino_t inode = 0;
+    long modified_nanoseconds = 0;
   };
 
   // Each file is read by the questionnaire's `labels`.
@@ -50,6 +59,7 @@ class ApplicationFolder {
 
  private:
   int fd_ = -1;
+  uid_t owner_ = 0;  // whose files the program's are
   FileLabels labels_;
   std::string problem_;
   std::vector<File> files_;

@@ -32,6 +32,7 @@ std::string application_json(const ApplicationEntry& entry, const char* indent) 
          "\"backup\": " + (entry.backup_number ? std::to_string(*entry.backup_number) : "null") +
          ",\n";
   out += in + "\"backups\": " + std::to_string(entry.backups) + ",\n";
+  out += in + "\"ours\": " + (entry.ours ? "true" : "false") + ",\n";
   out += in + "\"complete\": " + (entry.record.complete ? "true" : "false") + ",\n";
   out += in + "\"answers_present\": " + std::to_string(entry.record.answers_present()) + ",\n";
   out += in + "\"answers_asked\": " + std::to_string(entry.record.asked) + ",\n";
@@ -79,6 +80,7 @@ std::string show_text(const ApplicationEntry& entry, bool utf8) {
            (others == 1 ? " answer has a label" : " answers have labels") +
            " this board does not ask)\n";
   }
+  if (!entry.ours) out += "(not this program's file: another user's, or linked elsewhere)\n";
   if (entry.backup_number) {
     std::string name = readable_name(entry.name, utf8);
     std::string current = application_format::name_kind(name.substr(name.rfind('/') + 1)).base;

@@ -37,7 +37,8 @@ std::string table_row(const ApplicationEntry& entry, std::size_t file_width,
   if (!entry.record.complete) present += '*';
   std::string backups = entry.backup_number ? "~" + std::to_string(*entry.backup_number) + "~"
                                             : std::to_string(entry.backups);
-  std::string out = cell(readable_name(entry.name, utf8), file_width, utf8);
+  std::string name = readable_name(entry.name, utf8) + (entry.ours ? "" : "!");
+  std::string out = cell(name, file_width, utf8);
   for (std::size_t i = 0; i < std::size(answer_columns); ++i) {
     // The handle is the first line's, under any questionnaire.
     std::string text = i == 0              ? readable(entry.record.handle(), utf8)
@@ -67,6 +68,7 @@ std::string ListWriter::entry(const ApplicationEntry& entry) {
     if (written_ == 0) out = table_header(file_width_, labels_, utf8_);
     out += table_row(entry, file_width_, labels_, utf8_);
     any_incomplete_ |= !entry.record.complete;
+    any_not_ours_ |= !entry.ours;
   }
   ++written_;
   return out;
@@ -74,11 +76,11 @@ std::string ListWriter::entry(const ApplicationEntry& entry) {
 
 std::string ListWriter::end() const {
   if (json_) return written_ == 0 ? "[]\n" : "\n]\n";
-  return any_incomplete_ ? incomplete_note : "";
+  return std::string(any_incomplete_ ? incomplete_note : "") + (any_not_ours_ ? not_ours_note : "");
 }
 
-std::size_t name_width(std::string_view name, bool utf8) {
-  return columns_of(readable_name(name, utf8));
+std::size_t name_width(std::string_view name, bool utf8, bool ours) {
+  return columns_of(readable_name(name, utf8)) + (ours ? 0 : 1);  // the mark of a file not the program's
 }
 
 namespace {
@@ -86,7 +88,8 @@ namespace {
 std::string written_whole(bool json, const std::vector<ApplicationEntry>& entries,
                           const FileLabels& labels, bool utf8) {
   std::size_t file_width = 0;
-  for (const auto& entry : entries) file_width = std::max(file_width, name_width(entry.name, utf8));
+  for (const auto& entry : entries)
+    file_width = std::max(file_width, name_width(entry.name, utf8, entry.ours));
   ListWriter writer(json, file_width, labels, utf8);
   std::string out;
   for (const auto& entry : entries) out += writer.entry(entry);

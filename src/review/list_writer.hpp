@@ -30,13 +30,17 @@ class ListWriter {
   bool utf8_;
   std::size_t written_ = 0;
   bool any_incomplete_ = false;
+  bool any_not_ours_ = false;
 };
 
-// The columns a file's name takes in the table.
-std::size_t name_width(std::string_view name, bool utf8);
+// The columns a file's name takes in the table (with its mark, when it is
+// not the program's own).
+std::size_t name_width(std::string_view name, bool utf8, bool ours);
 
 inline constexpr const char* incomplete_note =
     "* incomplete: cut short, being written, or written under other questions\n";
+inline constexpr const char* not_ours_note =
+    "! not this program's file: another user's, or linked elsewhere\n";
 
 // The whole of --list's output for `entries`, as ListWriter writes it.
 std::string list_table(const std::vector<ApplicationEntry>& entries, const FileLabels& labels,

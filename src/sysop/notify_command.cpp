@@ -7,33 +7,36 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-
-#include "run/sysop_note.hpp"
-#include <optional>
+#include <thread>
 
 #include "notify/application_mail.hpp"
 #include "notify/sendmail.hpp"
 #include "notify/told_record.hpp"
+#include "run/sysop_note.hpp"
 
 namespace {
 
-void note(const std::string& text) { note_to_sysop(text); }
+constexpr int log_error = 3, log_warning = 4, log_info = 6;
 
-// An application as it stands, when its run has ended: a plain file
-// that no run holds locked and that has something in it.
-std::optional<ToldRecord::Application> ended_application(int folder_fd, const std::string& name) {
-  int fd = openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+ToldRecord::Application application_of(const ApplicationFolder::File& file) {
+  return {file.name, file.inode, static_cast<std::int64_t>(file.size), file.modified,
+          file.modified_nanoseconds};
+}
+
+// The run that writes an application has ended: no run holds it locked, and
+// it is still the file the folder's listing showed.
+enum class Ended { yes, under_way, gone };
+Ended run_ended(int folder_fd, const ToldRecord::Application& application) {
+  int fd = openat(folder_fd, application.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Ended::gone;
   struct stat status {};
-  bool ended = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-               flock(fd, LOCK_SH | LOCK_NB) == 0;
+  Ended ended = Ended::gone;
+  if (fstat(fd, &status) == 0 && status.st_ino == application.inode) {
+    ended = flock(fd, LOCK_SH | LOCK_NB) == 0 ? Ended::yes : Ended::under_way;
+  }
   close(fd);
-  if (!ended) return std::nullopt;
-  return ToldRecord::Application{name, status.st_ino, static_cast<std::int64_t>(status.st_size),
-                                 static_cast<std::int64_t>(status.st_mtim.tv_sec),
-                                 status.st_mtim.tv_nsec};
+  return ended;
 }
 
 struct FolderHandle {
@@ -43,51 +46,82 @@ struct FolderHandle {
   }
 };
 
+// The folder's lock, waited for a bounded time: one --notify tells a folder at a time.
+bool lock_folder(int fd, std::chrono::milliseconds wait) {
+  auto until = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 }  // namespace
 
-int notify_command(const std::string& folder, const std::string& address,
-                   const std::string& sendmail, const FileLabels& labels) {
+int notify_command(const std::string& folder, const FileLabels& labels, const NotifySettings& settings) {
+  auto say = [&](int severity, const std::string& text) {
+    note_to_sysop(text);
+    settings.log(severity, text);
+  };
   ApplicationFolder applications(folder, false, labels);
   if (!applications.problem().empty()) {
-    note(applications.problem());
+    say(log_error, applications.problem());
     return 2;
   }
   FolderHandle folder_fd{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  // One run at a time tells a folder: a second waits for the first.
-  if (folder_fd.fd < 0 || flock(folder_fd.fd, LOCK_EX) != 0) {
-    note(folder + ": " + std::strerror(errno));
+  if (folder_fd.fd < 0) {
+    say(log_error, folder + ": " + std::strerror(errno));
+    return 2;
+  }
+  if (!lock_folder(folder_fd.fd, settings.folder_wait)) {
+    say(log_warning, folder + ": " +
+                         (errno == EWOULDBLOCK ? std::string("another --notify holds it; nothing told this time")
+                                               : std::string(std::strerror(errno))));
     return 2;
   }
   ToldRecord record(folder_fd.fd);
   if (!record.problem().empty()) {
-    note(folder + "/" + record.problem());
+    say(log_error, folder + "/" + record.problem() + "; nothing told");
     return 2;
   }
-  std::vector<ApplicationFolder::File> files = applications.files();
-  std::reverse(files.begin(), files.end());  // oldest first
+  // Only the program's own files, oldest first; what they are comes from
+  // the folder's listing, and one told already is never opened.
+  std::vector<ApplicationFolder::File> files;
   std::set<ToldRecord::Application> present;
-  std::vector<std::pair<ApplicationFolder::File, ToldRecord::Application>> waiting;
-  for (const auto& file : files) {
-    auto application = ended_application(folder_fd.fd, file.name);
-    if (!application) continue;
-    present.insert(*application);
-    if (!record.told(*application)) waiting.emplace_back(file, *application);
+  for (const auto& file : applications.files()) {
+    if (!file.ours || file.size == 0) continue;
+    files.push_back(file);
+    present.insert(application_of(file));
   }
+  std::reverse(files.begin(), files.end());
   int status = 0;
-  for (const auto& [file, application] : waiting) {
+  for (const auto& file : files) {
+    ToldRecord::Application application = application_of(file);
+    if (record.told(application)) continue;
+    Ended ended = run_ended(folder_fd.fd, application);
+    if (ended == Ended::under_way) {
+      note_to_sysop(file.name + ": its run is under way; a later run tells it");
+    }
+    if (ended != Ended::yes) continue;
     auto reading = applications.read(file);
     if (!reading.entry) continue;  // not an application: never told, as --list skips it
+    // Recorded first: a message that goes is never sent again.
+    if (!record.add(application, present)) {
+      say(log_error, folder + "/" + record.problem() + ": what is told cannot be kept, so nothing more is told");
+      return 2;
+    }
     std::string path = folder + "/" + file.name;
     SendmailResult sent =
-        send_by_sendmail(sendmail, application_mail(address, *reading.entry, path));
-    if (!sent.sent) {
-      note(file.name + ": not told, " + sent.why + "; the next run tells it");
-      status = 1;
+        send_by_sendmail(settings.sendmail, application_mail(settings.address, *reading.entry, path));
+    if (sent.sent) {
+      settings.log(log_info, file.name + " told to " + settings.address);
       continue;
     }
-    if (!record.add(application, present)) {
-      note(folder + "/" + record.problem() +
-           ": what was told is not kept, so it may be told again");
+    say(log_warning, file.name + ": not told, " + sent.why + "; the next run tells it");
+    status = std::max(status, 1);
+    if (!record.take_back(application)) {
+      say(log_error, folder + "/" + record.problem() + ": " + file.name +
+                         " is noted as told and was not; nothing more is told");
       return 2;
     }
   }

@@ -38,7 +38,7 @@ int list_command(const std::string& folder, bool backups, bool json, const FileL
   bool utf8 = utf8_locale();
   std::size_t file_width = 0;
   for (const auto& file : applications.files())
-    file_width = std::max(file_width, name_width(file.name, utf8));
+    file_width = std::max(file_width, name_width(file.name, utf8, file.ours));
   ListWriter writer(json, file_width, labels, utf8);
   for (const auto& file : applications.files()) {
     auto reading = applications.read(file);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/command_run.hpp"
 #include "support/drop_file_text.hpp"
 #include "support/loopback_port.hpp"
 #include "support/pty_session.hpp"
@@ -132,15 +133,17 @@ TEST(Exposure, TheTimeLimitEndsARunWhoseCallerReadsNothing) {
 }
 
 // In a folder others may write (1777), a file another user planted under
-// the next caller's name: left exactly as it is, the application beside it,
-// and the log says so.
-TEST(Exposure, AFilePlantedByAnotherUserIsNeverWritten) {
+// the next caller's name: left exactly as it is, the application under a
+// name of its own beside it, and the log says so; --list shows that one as
+// the caller's application and marks the planted file as no file of the
+// program's, and --notify mails the application, never the planted file.
+TEST(Exposure, AFilePlantedByAnotherUserIsNeverWrittenNorTakenForTheApplication) {
   SKIP_WITHOUT(private_namespace_missing());
   SKIP_WITHOUT(geteuid() != 0 ? "root, to make a file of another user" : "");
-  TempFolder folder;
+  TempFolder folder, mail;
   PrivateLog log(folder.path());
   chmod(folder.path().c_str(), 01777);
-  folder.write("PLANT.APP", "the planter's");
+  folder.write("PLANT.APP", "Handle: plant\r\nGroups: the planter's\r\n");
   ASSERT_EQ(chown(folder.file("PLANT.APP").c_str(), 65534, 65534), 0);
   chmod(folder.file("PLANT.APP").c_str(), 0666);
   TelnetBoard::Options options;
@@ -151,22 +154,37 @@ TEST(Exposure, AFilePlantedByAnotherUserIsNeverWritten) {
   ASSERT_TRUE(board.wait_for_text(18, "Do You Own A Console Copier?"));
   board.hang_up();
   ASSERT_EQ(board.wait_exit(), 0);
-  EXPECT_EQ(folder.read("PLANT.APP"), "the planter's");
+  EXPECT_EQ(folder.read("PLANT.APP"), "Handle: plant\r\nGroups: the planter's\r\n");
   struct stat planted {};
   ASSERT_EQ(stat(folder.file("PLANT.APP").c_str(), &planted), 0);
   EXPECT_EQ(planted.st_uid, 65534u);
   EXPECT_EQ(planted.st_mode & 0777, 0666u);
-  EXPECT_EQ(folder.read("PLANT.APP.~1~"), expected_file({"plant", "groups"}));
+  EXPECT_EQ(folder.read("PLANT~1.APP"), expected_file({"plant", "groups"}));
   struct stat made {};
-  ASSERT_EQ(stat(folder.file("PLANT.APP.~1~").c_str(), &made), 0);
+  ASSERT_EQ(stat(folder.file("PLANT~1.APP").c_str(), &made), 0);
   EXPECT_EQ(made.st_uid, geteuid());
   EXPECT_EQ(made.st_mode & 0007, 0u) << "private";
   auto line = log.next();
   ASSERT_TRUE(line);
-  EXPECT_NE(line->find("PLANT.APP: hang-up (PLANT.APP is not this program's file (another user's, or linked "
-                       "elsewhere): left alone, the application is PLANT.APP.~1~), 2 answers in the file"),
+  EXPECT_NE(line->find("PLANT~1.APP: hang-up (PLANT.APP is not this program's file (another user's, or linked "
+                       "elsewhere): left alone, the application is PLANT~1.APP), 2 answers in the file"),
             std::string::npos)
       << *line;
+  auto list = run_command(folder.path(), {"--list", "--json"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("\"file\": \"PLANT~1.APP\""), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("\"ours\": false"), std::string::npos) << list.out;
+  auto table = run_command(folder.path(), {"--list"});
+  EXPECT_NE(table.out.find("PLANT.APP!"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("! not this program's file"), std::string::npos) << table.out;
+  mail.write("sendmail", "#!/bin/sh\ncat >>" + mail.file("mailed") + "\n");
+  chmod(mail.file("sendmail").c_str(), 0755);
+  auto told = run_command(folder.path(), {"--notify", ".", "--mail-to", "sysop@example.org", "--sendmail",
+                                          mail.file("sendmail")});
+  EXPECT_EQ(told.status, 0) << told.err;
+  std::string mailed = mail.read("mailed");
+  EXPECT_NE(mailed.find("PLANT~1.APP"), std::string::npos) << mailed;
+  EXPECT_EQ(mailed.find("the planter's"), std::string::npos) << "the planted file is never mailed";
 }
 
 // A hard link to a file outside the folder renamed over the name again and

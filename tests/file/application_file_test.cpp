@@ -228,7 +228,8 @@ TEST_F(PosixFileTest, WhatCannotBeOpenedGivesTheTableMessageAndNeverBlocks) {
 // A hard link to a file elsewhere (writing it would change that file), and
 // a file of another user in a folder others may write: planted. Each is
 // left exactly as it is; the application goes to a new file of this run's
-// beside it, and the log is told so.
+// under a name of its own beside it (an application's name), and the log
+// is told so.
 TEST_F(PosixFileTest, APlantedFileIsLeftAloneAndTheApplicationGoesBesideIt) {
   folder.write("elsewhere", "not an application");
   ASSERT_EQ(link(folder.file("elsewhere").c_str(), folder.file("HARD.APP").c_str()), 0);
@@ -237,13 +238,13 @@ TEST_F(PosixFileTest, APlantedFileIsLeftAloneAndTheApplicationGoesBesideIt) {
     PosixFileMedium planted_medium(folder.fd(), false);
     EXPECT_EQ(apply_with_handle(planted_medium, "hard"),
               "HARD.APP is not this program's file (another user's, or linked elsewhere): left alone, the "
-              "application is HARD.APP.~2~");
+              "application is HARD~1.APP");
   }
   EXPECT_EQ(folder.read("elsewhere"), "not an application");
   EXPECT_EQ(folder.read("HARD.APP.~1~"), "an earlier backup");
-  EXPECT_EQ(folder.read("HARD.APP.~2~"), "Handle: hard\r\n");
+  EXPECT_EQ(folder.read("HARD~1.APP"), "Handle: hard\r\n");
   struct stat made {};
-  ASSERT_EQ(stat(folder.file("HARD.APP.~2~").c_str(), &made), 0);
+  ASSERT_EQ(stat(folder.file("HARD~1.APP").c_str(), &made), 0);
   EXPECT_EQ(made.st_nlink, 1u);
   EXPECT_EQ(made.st_mode & 0077, 0040 & (made.st_mode & 0077)) << "private: 0640 at most";
 
@@ -252,7 +253,7 @@ TEST_F(PosixFileTest, APlantedFileIsLeftAloneAndTheApplicationGoesBesideIt) {
   folder.write("PLANT.APP", "the planter's");
   ASSERT_EQ(chown(folder.file("PLANT.APP").c_str(), 65534, 65534), 0);
   chmod(folder.file("PLANT.APP").c_str(), 0666);
-  {
+  for (int caller = 1; caller <= 2; ++caller) {
     PosixFileMedium door_medium(folder.fd(), true);
     apply_with_handle(door_medium, "plant");
   }
@@ -261,7 +262,11 @@ TEST_F(PosixFileTest, APlantedFileIsLeftAloneAndTheApplicationGoesBesideIt) {
   EXPECT_EQ(folder.read("PLANT.APP"), "the planter's");
   EXPECT_EQ(planted.st_uid, 65534u);
   EXPECT_EQ(planted.st_mode & 0777, 0666u);
-  EXPECT_EQ(folder.read("PLANT.APP.~1~"), "Handle: plant\r\n");
+  // The second caller of the handle: the first's application, beside the
+  // planted file, kept as that name's backup.
+  EXPECT_EQ(folder.read("PLANT~1.APP"), "Handle: plant\r\n");
+  EXPECT_EQ(folder.read("PLANT~1.APP.~1~"), "Handle: plant\r\n");
+  EXPECT_FALSE(folder.exists("PLANT~2.APP"));
 }
 
 TEST_F(PosixFileTest, AReadOnlyFileIsNeverReplacedEvenByRoot) {
@@ -442,28 +447,25 @@ TEST_F(PosixFileTest, ApplicationsAreReadableByTheirOwnerAndGroupOnlyAndABackupK
   EXPECT_EQ(replaced.st_mode & 0007, 0u) << "a 0604 file made private when the answers replace it";
 }
 
-// Past the last backup number the earlier applications stay as they are
-// and the new caller hears "Too many files" as soon as the handle is in.
-TEST_F(PosixFileTest, WithEveryBackupNumberTakenTheRunEndsBeforeAnythingIsCut) {
+// With every backup number taken, the oldest backup (by when its
+// application was written) is removed for the new one, and the log is told
+// so: no handle is ever locked out, however many callers took it.
+TEST_F(PosixFileTest, WithEveryBackupNumberTakenTheOldestBackupMakesRoom) {
   TempFolder door_folder;
   door_folder.write("FULL.APP", "the latest");
   for (int n = 1; n <= PosixFileMedium::most_backups; ++n) {
-    door_folder.write("FULL.APP.~" + std::to_string(n) + "~", "backup " + std::to_string(n));
+    std::string name = "FULL.APP.~" + std::to_string(n) + "~";
+    door_folder.write(name, "backup " + std::to_string(n));
+    // Number 40 is the oldest; the others were written after it, in turn.
+    timespec written[2] = {{1700000000 + (n == 40 ? 0 : n + 100), 0}, {1700000000 + (n == 40 ? 0 : n + 100), 0}};
+    utimensat(door_folder.fd(), name.c_str(), written, 0);
   }
   PosixFileMedium door_medium(door_folder.fd(), true);
-  ApplicationFile door_file(door_medium);
-  AnswerSet answers = with_handle("full");
-  EXPECT_EQ(message_of([&] { door_file.open(answers); }), "Too many files");
-  EXPECT_FALSE(door_file.is_open());
-  EXPECT_EQ(door_folder.read("FULL.APP"), "the latest");
-  EXPECT_FALSE(door_folder.exists("FULL.APP.~100~"));
-  // One number free again: it is taken.
-  unlink(door_folder.file("FULL.APP.~40~").c_str());
-  ApplicationFile next(door_medium);
-  next.open(answers);
-  next.write_answer_line("Handle: ", "full");
-  next.close();
+  EXPECT_EQ(apply_with_handle(door_medium, "full"), "FULL.APP.~40~ removed, the oldest of 99 backups");
+  EXPECT_EQ(door_folder.read("FULL.APP"), "Handle: full\r\n");
   EXPECT_EQ(door_folder.read("FULL.APP.~40~"), "the latest");
+  EXPECT_EQ(door_folder.read("FULL.APP.~41~"), "backup 41");
+  EXPECT_FALSE(door_folder.exists("FULL.APP.~100~"));
 }
 
 // A huge earlier file (planted, sparse) is kept without going through
@@ -523,12 +525,14 @@ TEST_F(PosixFileTest, WhatIsNoPlainFileIsRefusedWithoutBeingOpened) {
   close(reader);
 }
 
-TEST_F(PosixFileTest, ABackupThatCannotBeWrittenInFullStopsTheRunBeforeTheOldApplicationIsCut) {
+// The earlier application is kept by moving it aside, never by copying
+// it: under a file-size limit far below its size it is kept whole, and the
+// new one is written.
+TEST_F(PosixFileTest, TheEarlierApplicationIsKeptWholeUnderAFileSizeLimit) {
   const std::string old_application(700, 'o');
   folder.write("FULL.APP", old_application);
   PosixFileMedium door_medium(folder.fd(), true);
   ApplicationFile door_file(door_medium);
-  // The file-size limit lets the backup take 300 of the 700 bytes.
   std::string result = as_child([&] {
     signal(SIGXFSZ, SIG_IGN);
     rlimit size{300, 300};
@@ -540,9 +544,9 @@ TEST_F(PosixFileTest, ABackupThatCannotBeWrittenInFullStopsTheRunBeforeTheOldApp
       door_file.close();
     });
   }, false);
-  EXPECT_EQ(result, "Disk full");
-  EXPECT_EQ(folder.read("FULL.APP"), old_application);
-  EXPECT_FALSE(folder.exists("FULL.APP.~1~")) << "a cut-short backup is no backup";
+  EXPECT_EQ(result, "no error");
+  EXPECT_EQ(folder.read("FULL.APP.~1~"), old_application);
+  EXPECT_EQ(folder.read("FULL.APP"), "Handle: full\r\n");
 }
 
 }  // namespace
@@ -568,20 +572,18 @@ TEST_F(PosixFileTest, ALinkSwappedInJustBeforeTheOpenIsRefused) {
 }
 
 // Each end of the backup numbers: with 98 backups there, the 99th is made;
-// with 99, none is, and the run ends before anything is cut.
-TEST_F(PosixFileTest, TheNinetyNinthBackupIsTheLast) {
+// with 99, the oldest makes room.
+TEST_F(PosixFileTest, TheNinetyNinthBackupIsTheLastNumber) {
   TempFolder door_folder;
   door_folder.write("EDGE.APP", "the latest");
   for (int n = 1; n <= 98; ++n) door_folder.write("EDGE.APP.~" + std::to_string(n) + "~", "backup");
+  timespec oldest[2] = {{1600000000, 0}, {1600000000, 0}};
+  utimensat(door_folder.fd(), "EDGE.APP.~7~", oldest, 0);
   PosixFileMedium door_medium(door_folder.fd(), true);
-  AnswerSet answers = with_handle("edge");
-  ApplicationFile ninety_ninth(door_medium);
-  ninety_ninth.open(answers);
-  ninety_ninth.write_answer_line("Handle: ", "edge");
-  ninety_ninth.close();
+  EXPECT_EQ(apply_with_handle(door_medium, "edge"), "");
   EXPECT_EQ(door_folder.read("EDGE.APP.~99~"), "the latest");
-  ApplicationFile hundredth(door_medium);
-  EXPECT_EQ(message_of([&] { hundredth.open(answers); }), "Too many files");
+  EXPECT_EQ(apply_with_handle(door_medium, "edge"), "EDGE.APP.~7~ removed, the oldest of 99 backups");
+  EXPECT_EQ(door_folder.read("EDGE.APP.~7~"), "Handle: edge\r\n");
   EXPECT_EQ(door_folder.read("EDGE.APP"), "Handle: edge\r\n");
   EXPECT_FALSE(door_folder.exists("EDGE.APP.~100~"));
 }

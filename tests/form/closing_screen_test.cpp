@@ -1,5 +1,7 @@
 #include "form/closing_screen.hpp"
 
+#include "file/file_name_check.hpp"
+
 #include <gtest/gtest.h>
 
 #include "board/built_in_board.hpp"
@@ -26,7 +28,7 @@ TEST_F(ClosingScreenTest, TheMessageForStemsOfOneThreeAndEightCharacters) {
     run.console.clear_viewport();
     run.console.set_viewport(14, 24);
     run.terminal.type_after(milliseconds(100), "x");
-    show_closing_screen(run.steps, stem, built_in_board());
+    show_closing_screen(run.steps, display_file_name(stem), built_in_board());
     std::string name;
     for (char c : stem) name += static_cast<char>(std::toupper(c));
     std::string line1 = "Ok, I have now made a file called " + name + ".APP...  You must U/L this file to";
@@ -51,7 +53,7 @@ TEST_F(ClosingScreenTest, TheMessageForStemsOfOneThreeAndEightCharacters) {
 
 TEST_F(ClosingScreenTest, TheSignOffIsRedrawnEachSecondUntilAKeyIsPressed) {
   terminal.type_after(milliseconds(1500), "x");  // during the second pass's pause
-  show_closing_screen(steps, "abc", built_in_board());
+  show_closing_screen(steps, "ABC.APP", built_in_board());
   EXPECT_EQ(rows_not_showing(console, {{20, built_in_board().sign_off_bar + " "},
                                        {21, built_in_board().sign_off_name_line + " "},
                                        {22, built_in_board().sign_off_bar + " "}}),
@@ -69,7 +71,7 @@ TEST_F(ClosingScreenTest, TheSignOffIsRedrawnEachSecondUntilAKeyIsPressed) {
 
 TEST_F(ClosingScreenTest, AKeyTypedAheadDoesNotShortenThePauseButEndsTheLoop) {
   terminal.type("q");
-  show_closing_screen(steps, "abc", built_in_board());
+  show_closing_screen(steps, "ABC.APP", built_in_board());
   EXPECT_EQ(color_at(20, 1), 11);  // one pass only
   EXPECT_GE(terminal.elapsed(), milliseconds(988));
   EXPECT_LT(terminal.elapsed(), milliseconds(1000));
@@ -82,7 +84,7 @@ TEST_F(ClosingScreenTest, AnyKeyAndAnyCompleteKeySequenceEndTheLoopAtOnce) {
     run.console.clear_viewport();
     run.console.set_viewport(14, 24);
     run.terminal.type_after(milliseconds(10), key);
-    show_closing_screen(run.steps, "abc", built_in_board());
+    show_closing_screen(run.steps, "ABC.APP", built_in_board());
     EXPECT_EQ(run.console.cell(20, 1).fg, 11) << "one pass only for " << key;
     // A lone ESC is settled when its 100 ms are up, not a pass later.
     EXPECT_LE(run.terminal.elapsed(), milliseconds(111)) << key;
@@ -92,13 +94,13 @@ TEST_F(ClosingScreenTest, AnyKeyAndAnyCompleteKeySequenceEndTheLoopAtOnce) {
 TEST_F(ClosingScreenTest, ReportsFromTheTerminalDoNotEndTheLoop) {
   terminal.type_after(milliseconds(10), "\x1b[I\x1b[<0;3;4M\x1b]11;rgb:0/0/0\x07");
   terminal.type_after(milliseconds(1500), "k");
-  show_closing_screen(steps, "abc", built_in_board());
+  show_closing_screen(steps, "ABC.APP", built_in_board());
   EXPECT_EQ(color_at(20, 1), 8);  // the second pass
 }
 
 TEST_F(ClosingScreenTest, CtrlBreakEndsTheRunThroughTheBreakCheckNotThePoll) {
   terminal.type_after(milliseconds(2500), "\x1c");  // during the third pause
-  EXPECT_THROW(show_closing_screen(steps, "abc", built_in_board()), RunInterrupted);
+  EXPECT_THROW(show_closing_screen(steps, "ABC.APP", built_in_board()), RunInterrupted);
   EXPECT_EQ(color_at(20, 1), 9);
   EXPECT_EQ(terminal.elapsed(), milliseconds(2500));
 }

@@ -7,6 +7,10 @@
 
 #include "support/temp_folder.hpp"
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 namespace {
 
 using Application = ToldRecord::Application;
@@ -50,6 +54,32 @@ TEST(ToldRecord, ARecordThatIsNotOursIsRefused) {
   linked.write("elsewhere", "bbsapply told 1\n");
   ASSERT_EQ(symlink(linked.file("elsewhere").c_str(), linked.file(ToldRecord::file_name).c_str()), 0);
   EXPECT_NE(ToldRecord(linked.fd()).problem(), "") << "a link planted as the record is not followed";
+}
+
+// Any name a folder holds is kept so that it matches again: a line end in
+// it, a control byte, a blank at either end, a '%'; a record of the first
+// version, whose names were kept as they are, still reads.
+TEST(ToldRecord, EveryNameIsKeptSoThatItMatchesAgain) {
+  TempFolder folder;
+  const std::vector<std::string> names = {"EVIL\nNAME.APP", " AB .APP ", "100%.APP", "A\x1b[2JB.APP", "\x7f.APP"};
+  std::set<Application> present;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    present.insert({names[i], static_cast<ino_t>(i + 1), 10, 1700000000, 0});
+  {
+    ToldRecord record(folder.fd());
+    for (const auto& each : present) ASSERT_TRUE(record.add(each, present));
+  }
+  std::string kept = folder.read(ToldRecord::file_name);
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 6) << "a line each, and the first: " << kept;
+  ToldRecord again(folder.fd());
+  ASSERT_EQ(again.problem(), "");
+  for (const auto& each : present) EXPECT_TRUE(again.told(each)) << each.name;
+  EXPECT_EQ(ToldRecord::unescaped(ToldRecord::escaped("a%0Ab")), "a%0Ab");
+  TempFolder older;
+  older.write(ToldRecord::file_name, "bbsapply told 1\n7 10 1700000000 5 A%41.APP\n");
+  ToldRecord first_version(older.fd());
+  EXPECT_EQ(first_version.problem(), "");
+  EXPECT_TRUE(first_version.told({"A%41.APP", 7, 10, 1700000000, 5})) << "read as it stands";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "notify/told_record.hpp"
+#include "support/open_watch.hpp"
 #include "support/scripted_run.hpp"
 #include "support/temp_folder.hpp"
 
@@ -64,17 +65,24 @@ struct Told : ::testing::Test {
     closedir(dir);
     return count;
   }
+  std::vector<std::string> logged;
+  NotifySettings settings() {
+    NotifySettings given;
+    given.address = "sysop@example.org";
+    given.sendmail = sendmail;
+    given.folder_wait = std::chrono::milliseconds(300);
+    given.log = [this](int, const std::string& text) { logged.push_back(text); };
+    return given;
+  }
   Said notify() {
-    return saying([&] { return notify_command(folder.path(), "sysop@example.org", sendmail, built_in_file_labels()); });
+    return saying([&] { return notify_command(folder.path(), built_in_file_labels(), settings()); });
   }
 };
 
 // A folder, or a record of what was told, that cannot be used: said, and
 // the status is 2; nothing is mailed that could not be recorded.
 TEST_F(Told, AFolderOrARecordThatCannotBeUsedIsSaidWithStatusTwo) {
-  auto missing = saying([&] {
-    return notify_command(folder.file("none"), "sysop@example.org", sendmail, built_in_file_labels());
-  });
+  auto missing = saying([&] { return notify_command(folder.file("none"), built_in_file_labels(), settings()); });
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.error, "bbsapply: " + folder.file("none") + ": No such file or directory\n");
   application("abc");
@@ -92,8 +100,12 @@ TEST_F(Told, ARecordThatCannotBeSavedIsAFailure) {
   ASSERT_EQ(mkdir(folder.file(std::string(ToldRecord::file_name) + ".new").c_str(), 0700), 0);
   auto said = notify();
   EXPECT_EQ(said.status, 2);
-  EXPECT_NE(said.error.find(".bbsapply-told: "), std::string::npos) << said.error;
-  EXPECT_NE(said.error.find("not kept"), std::string::npos) << said.error;
+  EXPECT_NE(said.error.find(".bbsapply-told: File exists: what is told cannot be kept, so nothing more is told"),
+            std::string::npos)
+      << said.error;
+  EXPECT_EQ(messages(), 0) << "nothing mailed that could not be recorded";
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ("bbsapply: " + logged[0] + "\n", said.error) << "the log told as standard error is";
 }
 
 // Each application is let go as it is looked at: no descriptor is left
@@ -114,6 +126,83 @@ TEST_F(Told, EveryApplicationIsLetGoAsItGoes) {
   EXPECT_EQ(messages(), 5) << "nothing told twice";
 }
 
+// Another --notify holding the folder is waited for a bounded time, then
+// said; an application whose run holds it is passed over, keeps its place
+// in the record, and is told once its run has ended.
+TEST_F(Told, ALockIsWaitedForABoundedTimeAndARunUnderWayWaits) {
+  application("abc");
+  int held = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  auto started = std::chrono::steady_clock::now();
+  auto waited = notify();
+  auto took = std::chrono::steady_clock::now() - started;
+  close(held);
+  EXPECT_EQ(waited.status, 2);
+  EXPECT_NE(waited.error.find("another --notify holds it; nothing told this time"), std::string::npos) << waited.error;
+  EXPECT_GE(took, std::chrono::milliseconds(250));
+  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_EQ(messages(), 0);
+  EXPECT_EQ(notify().status, 0);
+  EXPECT_EQ(messages(), 1);
+  // A told application that a run of the local terminal now holds (the
+  // same file, written again) keeps its place: it is not told again while held.
+  int run = open(folder.file("ABC.APP").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(run, LOCK_EX), 0);
+  application("bob");
+  int bob = open(folder.file("BOB.APP").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(bob, LOCK_EX), 0);
+  auto during = notify();
+  EXPECT_EQ(during.status, 0);
+  EXPECT_NE(during.error.find("BOB.APP: its run is under way; a later run tells it"), std::string::npos) << during.error;
+  EXPECT_EQ(messages(), 1);
+  close(run);
+  close(bob);
+  EXPECT_EQ(notify().status, 0);
+  EXPECT_EQ(messages(), 2) << "ABC.APP kept its place; BOB.APP told once its run ended";
+}
+
+// What was told is skipped without opening it: the work of a run is in
+// proportion to what is new. A failed message is taken back, and the next
+// run tells it; a mail is logged.
+TEST_F(Told, WhatWasToldIsNotOpenedAndAFailedMailIsToldNextTime) {
+  for (const char* handle : {"abc", "bob"}) application(handle);
+  ASSERT_EQ(notify().status, 0);
+  ASSERT_EQ(messages(), 2);
+  EXPECT_NE(std::find(logged.begin(), logged.end(), "ABC.APP told to sysop@example.org"), logged.end());
+  application("cat");
+  OpenWatch watch(folder.path());
+  ASSERT_EQ(notify().status, 0);
+  auto opened = watch.opened();
+  EXPECT_EQ(opened.count("ABC.APP"), 0u);
+  EXPECT_EQ(opened.count("BOB.APP"), 0u);
+  EXPECT_EQ(opened.count("CAT.APP"), 1u);
+  EXPECT_EQ(messages(), 3);
+  application("dan");
+  std::string working = sendmail;
+  mail.write("failing", "#!/bin/sh\ncat >/dev/null\nexit 75\n");
+  chmod(mail.file("failing").c_str(), 0755);
+  sendmail = mail.file("failing");
+  auto failed = notify();
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.error.find("DAN.APP: not told, "), std::string::npos) << failed.error;
+  sendmail = working;
+  EXPECT_EQ(notify().status, 0);
+  EXPECT_EQ(messages(), 4) << "told at the next run";
+}
+
+// A record that is not the program's, or that holds a line it never
+// writes, is said on standard error and in the log, and nothing is told.
+TEST_F(Told, ACorruptRecordIsSaidAndNothingIsTold) {
+  application("abc");
+  folder.write(ToldRecord::file_name, "bbsapply told 2\n12 34 garbled\n");
+  auto said = notify();
+  EXPECT_EQ(said.status, 2);
+  EXPECT_NE(said.error.find(".bbsapply-told: a line is not what this program writes"), std::string::npos)
+      << said.error;
+  EXPECT_EQ(logged.size(), 1u);
+  EXPECT_EQ(messages(), 0);
+}
+
 // A record is a file of the folder's owner alone, and one past its largest
 // size is refused.
 TEST(ToldRecordFile, IsPrivateAndBounded) {
@@ -128,7 +217,7 @@ TEST(ToldRecordFile, IsPrivateAndBounded) {
   ASSERT_EQ(stat(folder.file(ToldRecord::file_name).c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
   const std::size_t most = std::size_t{16} * 1024 * 1024;
-  std::string head = "bbsapply told 1\n1 2 3 4 ABC.APP\n";
+  std::string head = "bbsapply told 2\n1 2 3 4 ABC.APP\n5 6 7 8 ";
   for (std::size_t size : {most, most + 1}) {
     folder.write(ToldRecord::file_name, head + std::string(size - head.size() - 1, 'x') + "\n");
     ToldRecord record(folder.fd());
