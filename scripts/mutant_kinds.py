@@ -162,7 +162,9 @@ def line_mutants(path, number, text, code, starts_statement):
     for m in BOOLEAN_RE.finditer(code):
         found.append(("boolean", at(m.start(), m.end(), "false" if m.group(1) == "true" else "true")))
     returned = RETURN_RE.match(code)
-    if returned and returned.group(2).strip() not in ("{}", ""):
+    # What already is the default value of every type it can be returned as.
+    defaults = ("{}", "", "nullptr", "std::nullopt", "false", "0", "std::string()", "std::string{}")
+    if returned and returned.group(2).strip() not in defaults:
         found.append(("return", returned.group(1) + "return {};"))
     stripped = code.strip()
     if (starts_statement and stripped.endswith(";") and not NOT_DELETED_RE.match(code)

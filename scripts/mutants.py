@@ -17,6 +17,7 @@ that hangs the suite past its time counts as caught.
 """
 
 import argparse
+import hashlib
 import json
 import os
 import random
@@ -82,6 +83,11 @@ def source_files_changed(base):
     return sorted({n for n in names if n.endswith((".cpp", ".hpp")) and (ROOT / n).exists()})
 
 
+def digest(path):
+    """What a file holds now, for --resume: a mutant's result stands while its file is unchanged."""
+    return hashlib.sha256((ROOT / path).read_bytes()).hexdigest()[:16]
+
+
 def equivalents():
     known = {}
     if not EQUIVALENT.exists():
@@ -125,8 +131,10 @@ class Worker:
             modules.symlink_to(ROOT / "tests" / "web" / "node_modules")
 
     def prepare(self):
+        # Each mutant relinks the program and both test programs: gold links them fastest.
+        linker = ["-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold"] if shutil.which("ld.gold") else []
         subprocess.run(["cmake", "-S", str(self.tree), "-B", str(self.build), "-DCMAKE_BUILD_TYPE=Release",
-                        "-DBBSAPPLY_TESTS=ON"], check=True, capture_output=True)
+                        "-DBBSAPPLY_TESTS=ON", *linker], check=True, capture_output=True)
         if not self.compiles(timeout=1800):
             raise SystemExit(f"{self.tree}: the unmutated tree does not build")
         started = time.monotonic()
@@ -172,7 +180,7 @@ class Worker:
         lines[mutant.line - 1] = mutant.mutated
         try:
             path.write_text("\n".join(lines))
-            built = self.compiles(timeout=300)
+            built = self.compiles(timeout=120)
             if built is None:
                 return "caught", "the build: out of time"
             if not built:
@@ -225,6 +233,15 @@ def main():
         for line in PROGRESS.read_text().splitlines():
             if line.strip():
                 done_before.append(json.loads(line))
+        # A result stands while the file it was found in is unchanged.
+        digests = {}
+        def current(path):
+            if path not in digests:
+                digests[path] = digest(path) if (ROOT / path).exists() else None
+            return digests[path]
+        wanted = {m.key() for m in mutants}
+        done_before = [r for r in done_before if r.get("digest") == current(r["mutant"]["path"])
+                       and Mutant(**r["mutant"]).key() in wanted]
         tried = {Mutant(**r["mutant"]).key() for r in done_before}
         mutants = [m for m in mutants if m.key() not in tried]
     if args.list:
@@ -241,7 +258,7 @@ def main():
     cores = os.cpu_count() or 2
     # The tests mostly wait (on a terminal, a socket, a clock): each worker
     # runs as many at once as there are cores, its builds on its share.
-    workers = [Worker(n, max(1, cores // args.workers), cores)
+    workers = [Worker(n, max(2, 2 * cores // args.workers), cores)
                for n in range(max(1, min(args.workers, len(mutants))))]
     print(f"{len(mutants)} mutants to try ({len(done_before)} tried before), {len(workers)} workers; "
           "building and checking the unmutated tree", flush=True)
@@ -265,6 +282,7 @@ def main():
         raise SystemExit(failures[0])
     # Mutants of one file go to one worker in a row, so each build recompiles little.
     queue = sorted(mutants, key=lambda m: (m.path, m.line))
+    digests_at_start = {m.path: digest(m.path) for m in mutants}
     lock = threading.Lock()
     results = list(done_before)
 
@@ -280,7 +298,8 @@ def main():
                 print(f"\n{mutant.describe()}: {error}", flush=True)
                 continue
             with lock:
-                result = {"mutant": mutant.__dict__, "status": status, "by": by}
+                result = {"mutant": mutant.__dict__, "status": status, "by": by,
+                          "digest": digests_at_start.get(mutant.path)}
                 results.append(result)
                 with PROGRESS.open("a") as progress:
                     progress.write(json.dumps(result) + "\n")
