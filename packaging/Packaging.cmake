@@ -20,7 +20,7 @@ install(FILES ${CMAKE_BINARY_DIR}/bbsapply.1.gz DESTINATION ${CMAKE_INSTALL_MAND
 install(FILES README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
 install(DIRECTORY packaging/examples/ DESTINATION ${doc_dir}/examples)
 install(FILES packaging/bbsapply.socket ${CMAKE_BINARY_DIR}/units/bbsapply@.service
-              packaging/bbsapply.slice packaging/bbsapply-notify.service
+              packaging/bbsapply.slice packaging/bbsapply-notify.slice packaging/bbsapply-notify.service
               packaging/bbsapply-notify.path packaging/bbsapply-web.socket
               ${CMAKE_BINARY_DIR}/units/bbsapply-web@.service
               ${CMAKE_BINARY_DIR}/units/bbsapply-webproxy.service

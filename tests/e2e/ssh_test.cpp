@@ -47,6 +47,22 @@ std::string example_config(const std::string& program, const std::string& folder
   return all ? text : std::string();
 }
 
+// The shipped login shell of the account, with the test's program and
+// folder put in.
+std::string example_shell(const std::string& program, const std::string& folder) {
+  std::ifstream in(BBSAPPLY_SOURCE_DIR "/packaging/examples/apply-shell");
+  std::stringstream content;
+  content << in.rdbuf();
+  std::string text = content.str();
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"/usr/bin/bbsapply", program},
+                                 {"/srv/apply/applications", folder}}) {
+    std::size_t at = text.find(from);
+    if (at == std::string::npos) return {};
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 // The real client, as a caller runs it: no key, no password typed.
 std::vector<std::string> client_arguments(int port) {
   return {"-F", "/dev/null", "-tt", "-p", std::to_string(port),
@@ -95,7 +111,14 @@ struct Ssh : ::testing::Test {
     chmod(program.c_str(), 0755);
     std::filesystem::copy_file(test_board_file, folder.file("board.conf"));
     chmod(folder.file("board.conf").c_str(), 0644);
-    sshd.emplace(folder.path(), log.path());
+    // The account's login shell, as shipped.
+    std::string shell = folder.file("apply-shell");
+    std::string home = folder.file("home");
+    std::string shell_text = example_shell(program + " --board " + folder.file("board.conf"), home);
+    ASSERT_FALSE(shell_text.empty()) << "the login shell's program or folder moved";
+    folder.write("apply-shell", shell_text);
+    chmod(shell.c_str(), 0755);
+    sshd.emplace(folder.path(), log.path(), shell);
     std::string config = example_config(program + " --board " + folder.file("board.conf"), sshd->home());
     ASSERT_FALSE(config.empty()) << "the example's Match User, program or folder moved";
     ASSERT_TRUE(sshd->start(config)) << sshd->said();
@@ -165,6 +188,33 @@ TEST_F(Ssh, ACallerWithoutAPseudoTerminalIsLoggedAsTheConnectionItIs) {
   ASSERT_TRUE(line.has_value()) << server.said();
   EXPECT_NE(line->find("]: node 1 (127.0.0.1:"), std::string::npos) << *line;
   EXPECT_NE(line->find("): no file: hang-up, 0 answers in the file"), std::string::npos) << *line;
+}
+
+// The account's empty password opens nothing of the machine to a local
+// user: su to it runs its login shell, which is the form, whatever is
+// asked (a command of one's own, another shell).
+TEST_F(Ssh, ALocalUserWhoSwitchesToTheAccountGetsTheFormAndNoShell) {
+  const std::string user = SshServer::user;
+  const std::vector<std::vector<std::string>> commands = {
+      {"/bin/su", user, "-c", "echo A SHELL RAN"},
+      {"/bin/su", "-s", "/bin/sh", user, "-c", "echo A SHELL RAN"},
+  };
+  for (const auto& command : commands) {
+    std::string said = sshd->run_as(65534, command);
+    // What the form wrote, without its escape sequences: the words of its labels.
+    std::string words;
+    for (std::size_t i = 0; i < said.size(); ++i) {
+      if (said[i] != '\x1b') {
+        words += said[i];
+        continue;
+      }
+      while (i + 1 < said.size() && !(said[i + 1] >= '@' && said[i + 1] <= '~' && said[i + 1] != '[')) ++i;
+      ++i;
+    }
+    SCOPED_TRACE(command[1]);
+    EXPECT_EQ(said.find("A SHELL RAN"), std::string::npos) << said;
+    EXPECT_NE(words.find("Enter Your Handle:"), std::string::npos) << "the form, and only the form: " << words;
+  }
 }
 
 }  // namespace

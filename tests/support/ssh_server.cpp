@@ -103,7 +103,7 @@ std::string SshServer::unavailable() {
   return {};
 }
 
-SshServer::SshServer(const std::string& folder, const std::string& log_socket)
+SshServer::SshServer(const std::string& folder, const std::string& log_socket, const std::string& shell)
     : folder_(folder), log_socket_(log_socket), home_(folder + "/home") {
   chmod(folder.c_str(), 0755);  // the account reaches its home and the program through it
   chmod(log_socket.c_str(), 0666);  // and its runs write to the log, as to /dev/log
@@ -111,7 +111,7 @@ SshServer::SshServer(const std::string& folder, const std::string& log_socket)
   if (chown(home_.c_str(), account_id, account_id) != 0) return;
   std::string id = std::to_string(account_id);
   with_account("/etc/passwd", folder + "/passwd",
-               std::string(user) + ":x:" + id + ":" + id + "::" + home_ + ":/bin/sh", 0644);
+               std::string(user) + ":x:" + id + ":" + id + "::" + home_ + ":" + shell, 0644);
   with_account("/etc/group", folder + "/group", std::string(user) + ":x:" + id + ":", 0644);
   with_account("/etc/shadow", folder + "/shadow", std::string(user) + "::20000:0:99999:7:::", 0640);
 }
@@ -149,3 +149,33 @@ SshServer::~SshServer() {
 }
 
 std::string SshServer::said() const { return read_file(folder_ + "/sshd.err"); }
+
+std::string SshServer::run_as(uid_t uid, const std::vector<std::string>& command) const {
+  std::string out = folder_ + "/run_as.out";
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::string ns = "/proc/" + std::to_string(pid_) + "/ns/mnt";
+    int fd = open(ns.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || setns(fd, CLONE_NEWNS) != 0) _exit(125);
+    int null = open("/dev/null", O_RDONLY);
+    int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(null, 0);
+    dup2(file, 1);
+    dup2(file, 2);
+    if (setgid(uid) != 0 || setuid(uid) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    char path[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+    char* envp[] = {path, nullptr};
+    execve(argv[0], argv.data(), envp);
+    _exit(127);
+  }
+  for (int i = 0; i < 100; ++i) {
+    if (reap_child(pid, false)) return read_file(out);
+    usleep(50000);
+  }
+  kill(pid, SIGKILL);
+  reap_child(pid, true);
+  return read_file(out);
+}

@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 // A real OpenSSH server on a loopback port of the test's own, with a host
 // key and a configuration of its own, for one account that exists only
@@ -18,8 +19,10 @@ class SshServer {
   // Why no server can run here (not root, no sshd, no namespaces), or empty.
   static std::string unavailable();
 
-  // The account, its home and the host key, in `folder`.
-  SshServer(const std::string& folder, const std::string& log_socket);
+  // The account, its home and the host key, in `folder`; the account's
+  // login shell is `shell`.
+  SshServer(const std::string& folder, const std::string& log_socket,
+            const std::string& shell = "/bin/sh");
   ~SshServer();
   SshServer(const SshServer&) = delete;
   SshServer& operator=(const SshServer&) = delete;
@@ -32,6 +35,9 @@ class SshServer {
   const std::string& home() const { return home_; }
   // What sshd said on its standard error, for a failure's message.
   std::string said() const;
+  // Runs `command` as the user `uid` in the server's world (the account in
+  // its passwd), its standard input empty; what it wrote, within a few seconds.
+  std::string run_as(uid_t uid, const std::vector<std::string>& command) const;
 
  private:
   std::string folder_;
