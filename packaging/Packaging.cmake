@@ -28,6 +28,8 @@ install(FILES packaging/bbsapply.socket ${CMAKE_BINARY_DIR}/units/bbsapply@.serv
 # The sysop's board file, a conffile (an upgrade keeps their edits): the
 # built-in board's own file.
 install(FILES src/board/board.conf DESTINATION /etc/bbsapply)
+# The site file for nginx in front of the web page.
+install(FILES packaging/nginx/bbsapply.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/bbsapply/nginx)
 file(WRITE ${CMAKE_BINARY_DIR}/conffiles "/etc/bbsapply/board.conf\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/conffiles)
 
@@ -49,8 +51,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The callers' web page is served by websockify (bbsapply-webproxy.service).
+# The callers' web page is carried by websockify (bbsapply-webproxy.service),
+# behind nginx (the site file in /usr/share/bbsapply/nginx).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS websockify)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS nginx)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

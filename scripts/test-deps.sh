@@ -2,7 +2,7 @@
 # Makes sure the Debian packages the tests build against are present.
 # As root with apt-get they are installed; elsewhere the install command is shown.
 set -eu
-packages="libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev inetutils-telnet putty-tools openbsd-inetd openssh-server openssh-client msmtp chromium websockify"
+packages="libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev inetutils-telnet putty-tools openbsd-inetd openssh-server openssh-client msmtp chromium websockify nginx openssl"
 missing=""
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 [ -f /usr/include/vterm.h ] || missing="$missing libvterm-dev"
@@ -21,6 +21,10 @@ command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
 # A real browser and WebSocket proxy, for the test of the callers' web page.
 [ -x /usr/bin/chromium ] || missing="$missing chromium"
 [ -x /usr/bin/websockify ] || missing="$missing websockify"
+# Debian's nginx and a certificate of the test's own, for the test of the
+# shipped site file in front of the web page.
+[ -x /usr/sbin/nginx ] || missing="$missing nginx"
+[ -x /usr/bin/openssl ] || missing="$missing openssl"
 # The browser's driver, playwright-core at the version tests/web pins (it
 # downloads no browser: the test gives it Debian's chromium).
 web_driver() {

@@ -2,7 +2,8 @@
 # The Debian package end to end, as root: lintian reports no error or
 # warning, it installs with dpkg, the installed program says its version,
 # finds its board file sound and takes a piped run, the units set their
-# limits and pass systemd-analyze (verify, and an exposure of 0.4 or lower for the form's unit)
+# limits and pass systemd-analyze (verify, and an exposure of 0.4 or lower
+# for the form's unit, 2.5 for the notifier's)
 # where that is available, a run in the service's sandbox keeps within it,
 # and removing it leaves nothing of
 # it behind but the sysop's board file, which purging takes too.
@@ -56,10 +57,21 @@ for file in index.html bbsapply-web.js vendor/xterm/xterm.js vendor/xterm/addon-
 done
 /usr/bin/bbsapply --web-page "$scratch/web"
 grep -q "<title>VX</title>" "$scratch/web/index.html" || fail "--web-page wrote no page titled with the short name"
-for unit in bbsapply-notify.service bbsapply-notify.path bbsapply-web.socket bbsapply-web@.service \
-  bbsapply-webproxy.service; do
+for unit in bbsapply-notify.service bbsapply-notify.path bbsapply-notify.slice bbsapply-web.socket \
+  bbsapply-web@.service bbsapply-webproxy.service; do
   [ -f "$units/$unit" ] || fail "$unit is not installed"
 done
+# The web side: websockify on the loopback only, with a CPU quota, and
+# the site file for nginx in front of it.
+grep -q "^ExecStart=.* 127\.0\.0\.1:[0-9]* 127\.0\.0\.1:" "$units/bbsapply-webproxy.service" ||
+  fail "bbsapply-webproxy.service listens beyond the loopback"
+grep -q "^CPUQuota=" "$units/bbsapply-webproxy.service" || fail "bbsapply-webproxy.service sets no CPUQuota="
+[ -f /usr/share/bbsapply/nginx/bbsapply.conf ] || fail "the site file for nginx is not installed"
+# The SSH account's login shell, an example kept out of /etc/shells.
+[ -f /usr/share/doc/bbsapply/examples/apply-shell ] || fail "the SSH account's login shell is not installed"
+grep -q apply-shell /etc/shells 2>/dev/null && fail "installing added the SSH account's shell to /etc/shells"
+# The notifier runs as no root, with no capability.
+grep -q "^DynamicUser=yes" "$units/bbsapply-notify.service" || fail "bbsapply-notify.service runs as root"
 for setting in RuntimeMaxSec= MemoryMax= TasksMax= CPUQuota=; do
   grep -q "^$setting" "$units/bbsapply@.service" || fail "bbsapply@.service sets no $setting"
 done
@@ -69,6 +81,8 @@ if command -v systemd-analyze >/dev/null 2>&1; then
     "$units/bbsapply-web@.service" "$units/bbsapply-webproxy.service"
   # The web callers' form keeps the same sandbox.
   systemd-analyze security --offline=true --threshold=4 "$units/bbsapply-web@.service" | tail -1
+  # The notifier's, 2.5 or lower.
+  systemd-analyze security --offline=true --threshold=25 "$units/bbsapply-notify.service" | tail -1
   # The form's unit keeps an exposure of 0.4 or lower.
   systemd-analyze security --offline=true --threshold=4 "$units/bbsapply@.service" | tail -1
 else

@@ -36,8 +36,11 @@
   // For whoever looks at the page from outside it (a test's browser).
   window.bbsapply = { terminal: terminal };
 
-  const scheme = location.protocol === "https:" ? "wss:" : "ws:";
-  const socket = new WebSocket(scheme + "//" + location.host + "/", ["binary"]);
+  // The form's WebSocket beside the page, wherever the page lives
+  // ("https://board/apply/" has "wss://board/apply/socket").
+  const address = new URL("socket", location.href);
+  address.protocol = location.protocol === "https:" ? "wss:" : "ws:";
+  const socket = new WebSocket(address.href, ["binary"]);
   socket.binaryType = "arraybuffer";
 
   // What each side has agreed to.

@@ -3,23 +3,14 @@
 // of the real program on loopback ports. The first screen against the same
 // run read through libvterm, every answer typed on the browser's keyboard,
 // the exact file, a window too small and back, the tab closed mid-answer.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <optional>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <thread>
 
-#include "support/child_process.hpp"
 #include "support/command_run.hpp"
 #include "support/loopback_port.hpp"
 #include "support/private_log.hpp"
@@ -29,168 +20,11 @@
 #include "support/telnet_board.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_needs.hpp"
+#include "support/web_side.hpp"
 
 namespace {
 
 using ms = std::chrono::milliseconds;
-
-constexpr const char* chromium = "/usr/bin/chromium";
-constexpr const char* websockify = "/usr/bin/websockify";
-constexpr const char* node = "/usr/bin/node";
-const std::string driver_folder = BBSAPPLY_SOURCE_DIR "/tests/web";
-
-std::string browser_missing() {
-  for (const char* program : {chromium, websockify, node}) {
-    std::string missing = program_missing(program);
-    if (!missing.empty()) return missing;
-  }
-  if (access((driver_folder + "/node_modules/playwright-core/package.json").c_str(), F_OK) != 0)
-    return "playwright-core (npm ci in tests/web; make test installs it)";
-  return {};
-}
-
-// The form's telnet port for web callers: each connection the proxy makes
-// starts the program on it, as bbsapply-web.socket does.
-class FormPort {
- public:
-  FormPort(const std::string& folder, std::function<void()> in_child) {
-    listener_ = listen_loopback(4, port_);
-    thread_ = std::thread([this, folder, in_child] {
-      while (!stopping_) {
-        pollfd wait{listener_, POLLIN, 0};
-        if (poll(&wait, 1, 50) != 1) continue;
-        int call = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (call < 0) continue;
-        pid_t pid = fork();
-        if (pid == 0) {
-          dup2(call, 0);
-          dup2(call, 1);
-          if (chdir(folder.c_str()) != 0) _exit(126);
-          in_child();
-          std::vector<std::string> words = program_arguments({"--web-caller"});
-          std::vector<char*> argv{const_cast<char*>(BBSAPPLY_BINARY)};
-          for (auto& word : words) argv.push_back(word.data());
-          argv.push_back(nullptr);
-          char* const envp[] = {nullptr};
-          execve(BBSAPPLY_BINARY, argv.data(), envp);
-          _exit(127);
-        }
-        close(call);
-        runs_.push_back(pid);
-      }
-    });
-  }
-  ~FormPort() {
-    stopping_ = true;
-    thread_.join();
-    close(listener_);
-    for (pid_t pid : runs_) {
-      if (!reap_child(pid, false)) {
-        kill(pid, SIGKILL);
-        reap_child(pid, true);
-      }
-    }
-  }
-  int port() const { return port_; }
-
- private:
-  int listener_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::vector<pid_t> runs_;
-  std::thread thread_;
-};
-
-// A child program, ended and reaped with its scope.
-struct Child {
-  pid_t pid = -1;
-  Child() = default;
-  Child(Child&& other) noexcept : pid(other.pid) { other.pid = -1; }
-  Child& operator=(Child&& other) noexcept {
-    std::swap(pid, other.pid);
-    return *this;
-  }
-  Child(const Child&) = delete;
-  ~Child() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      reap_child(pid, true);
-    }
-  }
-};
-
-// websockify serving the page and carrying its WebSocket to the form.
-Child start_proxy(const std::string& page, int web_port, int form_port, const std::string& said) {
-  Child proxy;
-  proxy.pid = fork();
-  if (proxy.pid == 0) {
-    int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    dup2(out, 2);
-    std::string listen = "127.0.0.1:" + std::to_string(web_port);
-    std::string target = "127.0.0.1:" + std::to_string(form_port);
-    execl(websockify, "websockify", "--web", page.c_str(), listen.c_str(), target.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return proxy;
-}
-
-// The browser's run of the page: what the driver printed, one object a line.
-std::vector<nlohmann::json> drive(const std::vector<std::string>& arguments) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    std::vector<std::string> words{"node", driver_folder + "/drive.cjs"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::string node_path = "NODE_PATH=" + driver_folder + "/node_modules";
-    std::string home = "HOME=" + std::string(getenv("HOME") ? getenv("HOME") : "/tmp");
-    char* envp[] = {node_path.data(), home.data(), const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-    execve(node, argv.data(), envp);
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  auto deadline = std::chrono::steady_clock::now() + ms(90000);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd wait{out[0], POLLIN, 0};
-    if (poll(&wait, 1, 200) != 1) continue;
-    char buffer[65536];
-    ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  if (!reap_child(pid, false)) {
-    kill(pid, SIGKILL);
-  }
-  reap_child(pid, true);
-  std::vector<nlohmann::json> said;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line[0] == '{') said.push_back(nlohmann::json::parse(line, nullptr, false));
-  }
-  return said;
-}
-
-nlohmann::json find(const std::vector<nlohmann::json>& said, const char* key) {
-  for (const auto& each : said) {
-    if (each.is_object() && each.contains(key)) return each[key];
-  }
-  return {};
-}
-
-std::string dump(const std::vector<nlohmann::json>& said) {
-  std::string out;
-  for (const auto& each : said) out += each.dump().substr(0, 400) + "\n";
-  return out;
-}
 
 // --web-page writes the page into its folder, made where it is not there
 // yet, titled with the board's short name; a page of files that have no

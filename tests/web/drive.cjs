@@ -58,7 +58,8 @@ async function waitForText(page, text, timeout = 10000) {
            "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage"].concat(root ? ["--no-sandbox"] : []),
   });
   try {
-    const page = await browser.newPage({ viewport: { width: 1000, height: 640 } });
+    // The test's own certificate, made for the run, is no authority's.
+    const page = await browser.newPage({ viewport: { width: 1000, height: 640 }, ignoreHTTPSErrors: true });
     await page.goto(url);
     say({ title: await page.title() });
     await waitForText(page, "Enter Your Handle:");
