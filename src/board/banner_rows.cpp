@@ -4,8 +4,8 @@ namespace {
 
 struct ArtCell {
   char ch;
-  int foreground;  // -1: a blank that takes the colour of a neighbour
-  int background;  // -1: the background in force
+  std::optional<int> foreground;  // none: a blank that takes the colour of a neighbour
+  std::optional<int> background;  // none: the background in force
 };
 
 std::vector<ArtCell> cells_of(const ArtRow& row) {
@@ -14,23 +14,22 @@ std::vector<ArtCell> cells_of(const ArtRow& row) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char fg = i < row.foreground.size() ? row.foreground[i] : ' ';
     char bg = i < row.background.size() ? row.background[i] : '-';
-    cells.push_back({text[i], board_grammar::colour_digit(fg).value_or(-1),
-                     board_grammar::background_digit(bg).value_or(-1)});
+    cells.push_back({text[i], board_grammar::colour_digit(fg), board_grammar::background_digit(bg)});
   }
   // A blank joins the run before it on the same background, else the one after it.
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (cells[i].foreground >= 0) continue;
+    if (cells[i].foreground) continue;
     if (i > 0 && cells[i - 1].background == cells[i].background) {
       cells[i].foreground = cells[i - 1].foreground;
       continue;
     }
     for (std::size_t j = i + 1; j < cells.size(); ++j) {
-      if (cells[j].foreground >= 0) {
+      if (cells[j].foreground) {
         cells[i].foreground = cells[j].foreground;
         break;
       }
     }
-    if (cells[i].foreground < 0) cells[i].foreground = 7;
+    if (!cells[i].foreground) cells[i].foreground = 7;
   }
   return cells;
 }
@@ -87,13 +86,9 @@ std::vector<BannerRow> banner_of(const std::vector<ArtRow>& rows) {
     BannerRow painted{{}, row.ends_line};
     for (const ArtCell& cell : cells_of(row)) {
       PaintedText& runs = painted.runs;
-      bool same = !runs.empty() && runs.back().color == cell.foreground &&
-                  runs.back().background.value_or(-1) == cell.background;
-      if (!same) {
-        std::optional<int> background;
-        if (cell.background >= 0) background = cell.background;
-        runs.push_back({cell.foreground, "", background});
-      }
+      bool same = !runs.empty() && runs.back().color == *cell.foreground &&
+                  runs.back().background == cell.background;
+      if (!same) runs.push_back({*cell.foreground, "", cell.background});
       runs.back().text += cell.ch;
     }
     banner.push_back(std::move(painted));

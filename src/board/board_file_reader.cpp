@@ -54,11 +54,10 @@ BoardFileReader::BoardFileReader(std::string_view text) {
 }
 
 void BoardFileReader::fault(int line, int column, const std::string& what) {
-  bool earlier = line < fault_line_ || (line == fault_line_ && column < fault_column_);
-  if (!problem_.empty() && !earlier) return;
+  // A line holds one entry, and so one fault at the most: the earlier line's stands.
+  if (!problem_.empty() && line >= fault_line_) return;
   problem_ = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
   fault_line_ = line;
-  fault_column_ = column;
 }
 
 const BoardFileReader::Value* BoardFileReader::value(const std::string& key, bool needed) {

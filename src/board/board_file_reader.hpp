@@ -40,7 +40,7 @@ class BoardFileReader {
 
   std::map<std::string, Value> values_;
   std::string problem_;
-  int fault_line_ = 0, fault_column_ = 0;
+  int fault_line_ = 0;  // of the fault said
   int lines_ = 0;
 };
 

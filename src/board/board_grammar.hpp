@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -28,10 +29,8 @@ constexpr std::optional<int> background_digit(char c) {
 
 // Where a mask of colours holds something that is no colour digit (npos: nowhere).
 constexpr std::size_t first_not_a_colour(std::string_view mask) {
-  for (std::size_t i = 0; i < mask.size(); ++i) {
-    if (!colour_digit(mask[i])) return i;
-  }
-  return std::string_view::npos;
+  auto wrong = std::find_if(mask.begin(), mask.end(), [](char c) { return !colour_digit(c); });
+  return wrong == mask.end() ? std::string_view::npos : static_cast<std::size_t>(wrong - mask.begin());
 }
 
 inline constexpr std::string_view short_name_mark = "{short_name}";

@@ -1,5 +1,6 @@
 #include "board/question_key.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -13,11 +14,11 @@ constexpr std::pair<std::string_view, Part> whole_parts[] = {{"label", Part::lab
 constexpr std::pair<std::string_view, Part> numbered_parts[] = {{"prompt", Part::prompt},
                                                                 {"answer", Part::answer}};
 
-// "12" of "12.label": a number from 1 without a leading zero, and the rest.
+// "12" of "12.label": a number from 1 to 999 without a leading zero, and the rest.
 std::optional<std::size_t> take_number(std::string_view& text) {
-  std::size_t digits = 0;
-  while (digits < text.size() && digits < 4 && text[digits] >= '0' && text[digits] <= '9') ++digits;
-  if (digits == 0 || digits == 4 || text[0] == '0') return std::nullopt;
+  auto digits = static_cast<std::size_t>(
+      std::find_if_not(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) - text.begin());
+  if (digits == 0 || digits > 3 || text[0] == '0') return std::nullopt;
   std::size_t number = std::stoul(std::string(text.substr(0, digits)));
   text.remove_prefix(digits);
   return number;
@@ -39,25 +40,18 @@ std::optional<QuestionKey> QuestionKey::parse(std::string_view key) {
   constexpr std::string_view start = "question.";
   if (key.substr(0, start.size()) != start) return std::nullopt;
   key.remove_prefix(start.size());
-  QuestionKey parsed;
   auto group = take_number(key);
   if (!group || key.empty() || key.front() != '.') return std::nullopt;
-  parsed.group = *group;
   key.remove_prefix(1);
   for (const auto& [name, part] : whole_parts) {
-    if (key == name) {
-      parsed.part = part;
-      return parsed;
-    }
+    if (key == name) return QuestionKey{*group, part, 0};
   }
   for (const auto& [name, part] : numbered_parts) {
     if (key.substr(0, name.size()) != name || key.substr(name.size(), 1) != ".") continue;
     key.remove_prefix(name.size() + 1);
     auto answer = take_number(key);
     if (!answer || !key.empty()) return std::nullopt;
-    parsed.part = part;
-    parsed.answer = *answer;
-    return parsed;
+    return QuestionKey{*group, part, *answer};
   }
   return std::nullopt;
 }

@@ -6,14 +6,16 @@
 
 // A question key of a board file, parsed: "question.N.PART" or
 // "question.N.PART.M", N the group from 1 and M its answer from 1, each
-// without a leading zero.
+// without a leading zero, each 1 to 999 (a board's bounds are smaller,
+// and said by the questionnaire's reader).
 struct QuestionKey {
   enum class Part { label, foreground, ends_line, blank_before, prompt, answer };
-  std::size_t group = 0;
-  Part part = Part::label;
-  std::size_t answer = 0;  // of prompt and answer
+  std::size_t group;
+  Part part;
+  std::size_t answer;  // of prompt and answer; 0 for the rest
 
   static std::optional<QuestionKey> parse(std::string_view key);
+  bool operator==(const QuestionKey&) const = default;
 };
 
 // "question.3", "question.3.label", "question.3.answer.2": how a message

@@ -25,12 +25,9 @@ struct GroupValues {
   std::string answer_key(Part part, std::size_t answer) const {
     return question_key_name(number, part, answer);
   }
-  std::size_t number = 0;
+  explicit GroupValues(std::size_t group) : number(group) {}
+  std::size_t number;
 };
-
-bool earlier(const Value* a, const Value* b) {
-  return !b || a->line < b->line || (a->line == b->line && a->column < b->column);
-}
 
 class QuestionReading {
  public:
@@ -59,8 +56,9 @@ class QuestionReading {
   bool gather() {
     std::vector<KeyedValue> in_file_order = keys_;
     if (in_file_order.empty()) return false;
+    // A line holds one key.
     std::sort(in_file_order.begin(), in_file_order.end(),
-              [](const auto& a, const auto& b) { return earlier(a.first, b.first); });
+              [](const auto& a, const auto& b) { return a.first->line < b.first->line; });
     for (const auto& [value, key] : in_file_order) {
       if (key.group > rules::most_groups)
         fault_at(value, true,
@@ -69,8 +67,7 @@ class QuestionReading {
         fault_at(value, true,
                  "a question group has at most " + std::to_string(rules::most_answers_a_group) +
                      " answers");
-      GroupValues& group = groups_[key.group];
-      group.number = key.group;
+      GroupValues& group = groups_.try_emplace(key.group, key.group).first->second;
       if (!group.first) group.first = value;
       if (key.part == Part::prompt) {
         group.prompts[key.answer] = value;
@@ -232,15 +229,15 @@ class QuestionReading {
   // CR, LF and 1Ah would break a line of the file: shown in CP437 they are
   // ♪, ◙ and →.
   void check_line_bytes(const Value* value, const std::string& key, std::string_view cp437_label) {
-    for (std::size_t i = 0; i < cp437_label.size(); ++i) {
-      if (answer_text::breaks_the_line(static_cast<std::uint8_t>(cp437_label[i]))) {
-        return fault_at(value, false,
-                        key +
-                            " holds a character that is CR, LF or 1Ah in code page 437 (♪, ◙ "
-                            "or →), which would break the line in the file",
-                        static_cast<int>(i) + 1);
-      }
-    }
+    auto breaking = std::find_if(cp437_label.begin(), cp437_label.end(), [](char c) {
+      return answer_text::breaks_the_line(static_cast<std::uint8_t>(c));
+    });
+    if (breaking == cp437_label.end()) return;
+    fault_at(value, false,
+             key +
+                 " holds a character that is CR, LF or 1Ah in code page 437 (♪, ◙ "
+                 "or →), which would break the line in the file",
+             static_cast<int>(breaking - cp437_label.begin()) + 1);
   }
 
   // The file is read back by its labels: each must be told from every other.

@@ -13,11 +13,13 @@ struct Question {
   // As written: "{short_name}" stands for the board's short name.
   std::string label;
   // One hex digit a character of the label outside the words that hold
-  // the short name (those are painted by the word rule); empty: every word
+  // the short name (those are painted by the word rule), as many as there
+  // are such characters (the reader holds it to that); empty: every word
   // by the word rule.
   std::string foreground;
-  bool ends_line = true;                 // false: the first answer is typed behind the label
-  bool blank_before = true;              // an empty row comes before the label
+  // Both as the board file says, or by its defaults (the reader's).
+  bool ends_line{};                      // false: the first answer is typed behind the label
+  bool blank_before{};                   // an empty row comes before the label
   std::vector<std::string> prompts;      // one an answer; "" for none
   std::vector<std::string> file_labels;  // one an answer: "Real Name: "
 

@@ -31,6 +31,11 @@ TEST(BoardFile, CrLfLineEndsAByteOrderMarkAndBlanksAfterAnUnquotedValueAreNotPar
   ASSERT_TRUE(reading.board) << reading.problem;
   EXPECT_EQ(reading.board->name, "Testboard");
   EXPECT_EQ(reading.board->dial_number, "555-0199");
+  // No blank is needed around the equals sign.
+  reading = read_board_text(with_line(with_line(small_board(), 3, "name=Testboard"), 4, "dial_number =555-0199"));
+  ASSERT_TRUE(reading.board) << reading.problem;
+  EXPECT_EQ(reading.board->name, "Testboard");
+  EXPECT_EQ(reading.board->dial_number, "555-0199");
 }
 
 TEST(BoardFile, ASoundFileGivesItsBoardInCp437) {
@@ -92,8 +97,18 @@ TEST(BoardFile, EachFaultNamesItsLineAndColumn) {
        "(line 3, 28 characters) leaves room for 8 characters, and the number has 9"},
       {"a name that leaves no room at all", with_line(sound, 3, "name = " + std::string(36, 'N')),
        "3:43: name is too long (1 to 35 characters)"},
-      // Of two faults, the first the reader meets is said.
+      {"a value that is not UTF-8", with_line(sound, 3, "name = Test\xff"), "3:12: name is not valid UTF-8"},
+      {"an empty value", with_line(sound, 2, "short_name ="), "2:13: short_name is empty (1 to 20 characters)"},
+      {"an indented key", with_line(sound, 3, "\t  board = X"), "3:4: unknown key 'board'"},
+      // Of two faults, the one on the earlier line is said, whichever the
+      // reader meets first.
       {"two unknown keys", with_line(with_line(sound, 3, "board = X"), 6, "colour = Y"), "3:1: unknown key 'board'"},
+      {"two unknown keys, the later one first in the alphabet",
+       with_line(with_line(sound, 3, "zeta = X"), 6, "alpha = Y"), "3:1: unknown key 'zeta'"},
+      {"an unknown key above a bad line", with_line(with_line(sound, 3, "zeta = X"), 6, "sign_off_name_line"),
+       "3:1: unknown key 'zeta'"},
+      {"an indented doubled key above an unknown key", with_line(sound, 3, "   short_name = QQ") + "alpha = Y\n",
+       "3:4: short_name is given twice (first on line 2)"},
       {"a bad line, then a bad text", with_line(with_line(sound, 2, "short_name"), 5, "sign_off_bar = x"),
        "2:1: a line is not key = value"},
   };
@@ -141,6 +156,9 @@ TEST(BoardFile, ABlankCellTakesTheColourOfAColouredNeighbour) {
   EXPECT_EQ(runs_of("A  B", "F  9", "0000"), (Runs{{"A  ", 15, 0}, {"B", 9, 0}}));
   EXPECT_EQ(runs_of("A  B", "F  9", "0110"), (Runs{{"A", 15, 0}, {"  ", 9, 1}, {"B", 9, 0}}));
   EXPECT_EQ(runs_of("A  ", "F  ", "011"), (Runs{{"A", 15, 0}, {"  ", 7, 1}}));
+  // Each end of the digits: black, light green, and the last background.
+  EXPECT_EQ(runs_of("ABC", "09A", "077"), (Runs{{"A", 0, 0}, {"B", 9, 7}, {"C", 10, 7}}));
+  EXPECT_EQ(runs_of("AB", "FF", "--"), (Runs{{"AB", 15, -1}})) << "the background in force";
 }
 
 }  // namespace

@@ -47,6 +47,14 @@ TEST(QuestionKeys, ABoardsOwnGroupsWithTheirDefaults) {
   EXPECT_FALSE(groups[2].blank_before);
   EXPECT_EQ(groups[2].prompts, (std::vector<std::string>{"\xaf ", "\xaf "})) << "» in CP437";
   EXPECT_EQ(groups[0].prompts, std::vector<std::string>{""});
+
+  // Two answers without prompts go below the label too.
+  auto two = read_board_text(with_questions(three_groups + "question.4.label = Two\nquestion.4.answer.1 = \"A: \"\n"
+                                                           "question.4.answer.2 = \"B: \"\n"));
+  ASSERT_TRUE(two.board) << two.problem;
+  EXPECT_TRUE(two.board->questions.groups.at(3).ends_line);
+  EXPECT_TRUE(two.board->questions.groups.at(3).blank_before);
+  EXPECT_EQ(two.board->questions.groups.at(3).prompts, (std::vector<std::string>{"", ""}));
 }
 
 // Without a mask every word is painted 15, 11, 3, 9, 1, then 8, a blank 15;
@@ -148,6 +156,8 @@ TEST(QuestionKeys, EachFaultNamesItsLineAndColumn) {
        "31:108: question.1.label is too long: at most 79 columns, the short name (2 characters) in"},
       {"a mask that is no colour", "question.1.label = Ab\nquestion.1.foreground = Fg\nquestion.1.answer.1 = X\n",
        "32:26: question.1.foreground: a colour is not 0-9 or A-F"},
+      {"a mask that starts with no colour", "question.1.label = Ab\nquestion.1.foreground = gF\nquestion.1.answer.1 = X\n",
+       "32:25: question.1.foreground: a colour is not 0-9 or A-F"},
       {"a mask shorter than its label", "question.1.label = Abc\nquestion.1.foreground = FB\nquestion.1.answer.1 = X\n",
        "32:27: question.1.foreground has 2 colours for a label of 3 characters: one a character"},
       {"a mask that colours the short name",
@@ -165,6 +175,9 @@ TEST(QuestionKeys, EachFaultNamesItsLineAndColumn) {
        "32:63: question.1.answer.1 is too long (1 to 40 characters)"},
       {"a file label holding 1Ah", "question.1.label = H\nquestion.1.answer.1 = \"Go→ \"\n",
        "32:26: question.1.answer.1 holds a character that is CR, LF or 1Ah in code page 437 (♪, ◙ or →), which "
+       "would break the line in the file"},
+      {"a file label that starts with LF", "question.1.label = H\nquestion.1.answer.1 = \"◙ \"\n",
+       "32:24: question.1.answer.1 holds a character that is CR, LF or 1Ah in code page 437 (♪, ◙ or →), which "
        "would break the line in the file"},
       {"a file label twice", two + "question.2.label = Q\nquestion.2.answer.1 = \"Handle: \"\n",
        "34:1: question.2.answer.1 is the same label as question.1.answer.1 (line 32)"},
