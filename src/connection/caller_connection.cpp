@@ -47,11 +47,9 @@ bool CallerConnection::received(std::string_view bytes, Clock::time_point at,
 // a reply no longer than the request it answers: what is read is no more
 // than the bounds take.
 std::size_t CallerConnection::room() const {
-  if (pending_.size() >= most_events_held || replies_.size() >= most_replies_held ||
-      held_bytes_ >= most_typed_held)
-    return 0;
-  return std::min({most_typed_held - held_bytes_, most_events_held - pending_.size(),
-                   most_replies_held - replies_.size()});
+  auto left = [](std::size_t most, std::size_t held) { return most - std::min(most, held); };
+  return std::min({left(most_typed_held, held_bytes_), left(most_events_held, pending_.size()),
+                   left(most_replies_held, replies_.size())});
 }
 
 // What was cut from a write leaves the terminal without part of the

@@ -72,7 +72,7 @@ Transport::Transport(const Connection& connection, const RunLimits& limits, std:
   notices::make_wake_pipe();
   line_ = line_of(connection_.in_fd, connection_.out_fd);
   console_ = line_ == Line::terminal;
-  bool input_terminal = console_ || is_terminal(connection_.in_fd);
+  bool input_terminal = is_terminal(connection_.in_fd);
   saved_flags_ = fcntl(connection_.out_fd, F_GETFL);
   if (saved_flags_ < 0) saved_flags_ = 0;
   run_flags_ = saved_flags_ | O_NONBLOCK;

@@ -356,21 +356,33 @@ TEST(CallerConnection, AWaitingWriteHoldsFourKibibytesOfReplies) {
   EXPECT_EQ(refusals.size(), 3u * 1366) << "every request answered, after the write";
 }
 
-// What the client says of itself (a window report, a negotiation) is no
-// key: it keeps no write waiting past the stall limit; a key does.
+// What the client says of itself (a window report, a command, a
+// negotiation) is no key: it keeps no write waiting past the stall limit,
+// even when it comes right behind a key; a key does.
 TEST(CallerConnection, OnlyKeysHoldOffTheStallLimit) {
-  for (bool keys : {false, true}) {
-    SCOPED_TRACE(keys ? "keys" : "window reports");
+  struct Case {
+    const char* name;
+    std::string again;  // sent every 100 ms for a second
+    bool holds;
+  };
+  const Case cases[] = {
+      {"keys", "k", true},
+      {"window reports", telnet_bytes({0xFF, 0xFA, 31, 0, 80, 0, 25, 0xFF, 0xF0}), false},
+      {"no-operations", telnet_bytes({0xFF, 0xF1}), false},
+      {"refused requests", telnet_bytes({0xFF, 0xFD, 99}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     HeldLine line;
     Transport transport(line.connection(), RunLimits{{}, {}, ms(400)});
     TelnetSession telnet;
     CallerConnection connection(transport, telnet);
-    line.type(telnet_bytes({0xFF, 0xFB, 31}));
+    line.type("k" + telnet_bytes({0xFF, 0xFB, 31}));
     std::atomic<bool> done{false};
     std::thread caller([&] {
       for (int i = 0; i < 10 && !done; ++i) {
         std::this_thread::sleep_for(ms(100));
-        line.type(keys ? std::string("k") : telnet_bytes({0xFF, 0xFA, 31, 0, 80, 0, 25, 0xFF, 0xF0}));
+        line.type(c.again);
       }
     });
     auto start = Clock::now();
@@ -379,10 +391,10 @@ TEST(CallerConnection, OnlyKeysHoldOffTheStallLimit) {
     done = true;
     caller.join();
     EXPECT_TRUE(connection.hung_up());
-    if (keys) {
+    if (c.holds) {
       EXPECT_GE(waited, ms(1000)) << "each key started the wait again";
     } else {
-      EXPECT_LT(waited, ms(900)) << "the reports kept the write waiting";
+      EXPECT_LT(waited, ms(900)) << "what is no key kept the write waiting";
     }
   }
 }
@@ -429,6 +441,34 @@ TEST(CallerConnection, AbortOutputCutsTheWaitingWriteAndMarksItsEndAsUrgent) {
     second.join();
     EXPECT_EQ(pair.shown, std::string(written, 'y'));
   }
+}
+
+// A Synch (IAC and an urgent DM) that comes while a write waits discards
+// the keys ahead of its mark, as one that comes between writes does; what
+// follows the mark is typed.
+TEST(CallerConnection, ASynchWhileAWriteWaitsDiscardsTheKeysAheadOfItsMark) {
+  LoopbackPair pair;
+  ASSERT_TRUE(pair.ok());
+  Transport transport(Connection{pair.program, pair.program, true, false});
+  TelnetSession telnet;
+  CallerConnection connection(transport, telnet);
+  pair.type("xy" + telnet_bytes({0xFF}));
+  char mark = '\xF2';
+  ASSERT_EQ(send(pair.caller, &mark, 1, MSG_OOB | MSG_NOSIGNAL), 1);
+  pair.type("c");
+  std::thread reader([&] {
+    std::this_thread::sleep_for(ms(300));
+    pair.read_all();
+  });
+  connection.write(std::string(1024 * 1024, 'x'));
+  reader.join();
+  std::vector<InputEvent> events;
+  connection.read(ms(200), events);
+  std::string typed;
+  for (const auto& event : events) {
+    if (event.kind == InputEvent::Kind::data) typed += event.bytes;
+  }
+  EXPECT_EQ(typed, "c");
 }
 
 // A Go Ahead, where the client does without suppressing them, goes out at

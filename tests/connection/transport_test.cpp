@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <termios.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+
+#include "connection/signal_notices.hpp"
 
 namespace {
 
@@ -174,6 +178,35 @@ TEST(Transport, AConsoleIsATerminalOnBothSides) {
   EXPECT_FALSE(Transport(Connection{terminal, out[1], false, false}).is_console()) << "output redirected";
   EXPECT_FALSE(Transport(Connection{out[0], terminal, false, false}).is_console()) << "input redirected";
   for (int fd : {master, terminal, out[0], out[1]}) close(fd);
+}
+
+// From its start, whatever ends the run (a signal's handler restores the
+// terminal so) sends the reset bytes and gives the terminal back its modes.
+TEST(Transport, TheTerminalIsRestoredWithTheResetBytesFromTheStart) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(terminal, &before), 0);
+  ASSERT_TRUE(before.c_lflag & ECHO);
+  {
+    Transport transport(Connection{terminal, terminal, false, false}, RunLimits{}, "<reset>");
+    termios raw{};
+    tcgetattr(terminal, &raw);
+    EXPECT_FALSE(raw.c_lflag & ECHO) << "the run's own modes";
+    notices::restore_terminal();
+    termios after{};
+    tcgetattr(terminal, &after);
+    EXPECT_TRUE(after.c_lflag & ECHO);
+    EXPECT_TRUE(after.c_lflag & ICANON);
+    char got[64] = {};
+    ssize_t n = read(master, got, sizeof got);
+    EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), "<reset>");
+  }
+  for (int fd : {master, terminal}) close(fd);
 }
 
 // A read that fails (the line is gone, EIO; here a descriptor that cannot
