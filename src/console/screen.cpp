@@ -38,12 +38,11 @@ void Screen::set_window(WindowSize size) {
     // costs nothing more.
     if (!held_ || !same) message_due_ = true;
     held_ = true;
-    renderer_.invalidate();
     return;
   }
   if (held_) {
+    // The message took the terminal: the form is drawn whole.
     held_ = false;
-    message_due_ = false;
     redraw_due_ = true;
     return;
   }

@@ -189,9 +189,8 @@ void ScreenRenderer::apply_scroll(std::string& out, const ConsoleEvent& event) {
   row_ = event.bottom;
   column_ = 1;
   cursor_known_ = true;
-  for (int row = event.top; row < event.bottom; ++row) {
-    std::memcpy(&front_[index(row, 1)], &front_[index(row + 1, 1)], sizeof(Cell) * screen_columns);
-  }
+  std::copy(front_.begin() + index(event.top + 1, 1),
+            front_.begin() + index(event.bottom, 1) + screen_columns, front_.begin() + index(event.top, 1));
   std::fill(front_.begin() + index(event.bottom, 1),
             front_.begin() + index(event.bottom, 1) + screen_columns,
             Cell{' ', event.fg, event.bg});

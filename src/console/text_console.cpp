@@ -93,10 +93,9 @@ void TextConsole::line_end() {
 void TextConsole::scroll_viewport() { scroll_rows(top_, bottom_); }
 
 void TextConsole::scroll_rows(int top, int bottom) {
-  // Each row to the one above it, whole: no row overlaps the one it goes to.
-  for (int row = top; row < bottom; ++row) {
-    std::memcpy(&cells_[index(row, 1)], &cells_[index(row + 1, 1)], sizeof(Cell) * columns);
-  }
+  // Each row to the one above it: the rows below the top, moved up one.
+  std::copy(cells_.begin() + index(top + 1, 1), cells_.begin() + index(bottom, 1) + columns,
+            cells_.begin() + index(top, 1));
   std::fill(cells_.begin() + index(bottom, 1), cells_.begin() + index(bottom, 1) + columns,
             Cell{' ', fg_, bg_});
   record({ConsoleEvent::Kind::scroll, top, bottom, false, fg_, bg_});

@@ -34,4 +34,20 @@ TEST(PlainScreen, ANoticeGoesOnALineOfItsOwnAndTheTypedLineFollows) {
   EXPECT_TRUE(screen.at_line_start());
 }
 
+// A prompt is told to the client (a Go Ahead, where it wants them) once,
+// after the bytes it ends: not at every flush.
+TEST(PlainScreen, APromptIsToldOnceAfterItsBytes) {
+  FakeTerminal terminal;
+  PlainScreen screen{terminal, Charset::utf8};
+  screen.write("Handle: ");
+  screen.flush();
+  EXPECT_TRUE(terminal.go_aheads.empty()) << "no prompt yet";
+  screen.prompt();
+  screen.flush();
+  EXPECT_EQ(terminal.go_aheads, std::vector<std::size_t>{8});
+  screen.write("x");
+  screen.flush();
+  EXPECT_EQ(terminal.go_aheads.size(), 1u);
+}
+
 }  // namespace

@@ -106,8 +106,13 @@ TEST(ScreenRenderer, Cp437DialectWritesRawBytesAndBrightAsBold) {
   model.print_text("\xB0\x81");
   model.set_color(3);
   model.print_text("\x01");
+  model.set_color(8);
+  model.print_text("d");
+  model.set_color(7);
+  model.print_text("e");
   std::string bytes;
   renderer.render(model, bytes);
+  EXPECT_NE(bytes.find("\x1b[1;30md\x1b[0me"), std::string::npos) << "dark grey is bold black" << bytes;
   EXPECT_NE(bytes.find("\x1b[1;36m\xB0\x81"), std::string::npos) << bytes;
   EXPECT_NE(bytes.find("\x1b[22m\xFE"), std::string::npos) << bytes;  // leaving bold is SGR 22, not a reset
   EXPECT_EQ(bytes.find("\xe2"), std::string::npos) << bytes;
@@ -195,6 +200,45 @@ TEST(ScreenRenderer, ABlankIsSentAsABlankWhereItIsCheaperThanAMove) {
     bytes.clear();
     renderer.render(model, bytes);
     EXPECT_EQ(bytes, step.bytes) << "typing '" << step.typed << "'";
+  }
+}
+
+// Between two changed cells of a row, a cell the terminal shows already
+// is written again where that costs one byte: a blank or a printable
+// character, in either dialect; a CP437 control glyph or DEL (bytes that
+// would act, or several bytes in UTF-8) is moved over.
+TEST(ScreenRenderer, OnlyACellOfOneByteIsRewrittenBetweenChanges) {
+  struct Case {
+    Charset charset;
+    std::uint8_t between;
+    std::string bytes;  // the second render's, from the cursor after "b"
+  };
+  const Case cases[] = {
+      {Charset::cp437, ' ', "\rx y"},
+      {Charset::cp437, 'q', "\rxqy"},
+      {Charset::cp437, 0xB0, "\rx\xB0y"},
+      {Charset::cp437, 0x7F, "\rx\x1b[Cy"},
+      {Charset::cp437, 0x01, "\rx\x1b[Cy"},
+      {Charset::utf8, ' ', "\rx y"},
+      {Charset::utf8, 0xB0, "\rx\x1b[Cy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.charset == Charset::cp437 ? "cp437 " : "utf8 ") << int(c.between));
+    TextConsole model;
+    ScreenRenderer renderer{TerminalDialect{c.charset}};
+    model.clear_viewport();
+    model.set_color(7);
+    model.locate(24, 1);
+    model.write_char('a');
+    model.write_char(c.between);
+    model.write_char('b');
+    std::string bytes;
+    renderer.render(model, bytes);
+    model.put_cell(24, 1, 'x');
+    model.put_cell(24, 3, 'y');
+    bytes.clear();
+    renderer.render(model, bytes);
+    EXPECT_EQ(bytes, c.bytes);
   }
 }
 
