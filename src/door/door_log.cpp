@@ -21,7 +21,7 @@ std::string escaped(std::string_view text, bool utf8 = false) {
   std::string out;
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || (byte > 0x7F && !utf8) || c == '\\') {
+    if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !utf8) || c == '\\') {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", byte);
       out += hex;

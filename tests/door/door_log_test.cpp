@@ -57,6 +57,10 @@ TEST(DoorLog, ThePlaceNamesTheDropFileAndTheCallersAddress) {
   }
   EXPECT_EQ(door_log_line(cases[0].place, report, "cp437, 80x25, SYNCTERM").text,
             "node 3 (door.sys): ABC.APP: completed, 18 answers in the file (cp437, 80x25, SYNCTERM)");
+  // The terminal's own name is the caller's: every byte that is no
+  // printable ASCII is escaped.
+  EXPECT_EQ(door_log_line(cases[0].place, report, "utf8, 80x25, X\x7f\x80\xff\\").text,
+            "node 3 (door.sys): ABC.APP: completed, 18 answers in the file (utf8, 80x25, X\\x7F\\x80\\xFF\\x5C)");
 }
 
 TEST(DoorLog, TheLineReachesALogSocketAsOneDatagramOfFacilityUser) {

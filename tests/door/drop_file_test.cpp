@@ -61,6 +61,8 @@ TEST(DropFile, EachFormatGivesItsNodeTimeAndAnsiAndRefusesWhatIsWrong) {
       {"DOOR32.SYS, LF ended", Format::door32_sys, lines_of(11, {{1, "0"}, {9, "9"}, {11, "1"}}, "\n"), "", 1,
        minutes(9), true},
       {"no last line end", Format::door32_sys, no_last_end, "", 4, minutes(30), true},
+      {"CR CR LF line ends, converted twice", Format::door32_sys, lines_of(11, {{1, "0"}, {9, "9"}, {11, "3"}}, "\r\r\n"),
+       "", 3, minutes(9), true},
       {"the end-of-file byte right after the last value", Format::door32_sys, end_of_file_mark, "", 4, minutes(30),
        true},
       {"an end-of-file byte, blanks and an empty line at the end", Format::door32_sys,

@@ -154,6 +154,25 @@ TEST(ApplicationFile, AFullMediumKeepsWhatFitAndClosesAtOnce) {
   EXPECT_NO_THROW(file.close());  // already closed: nothing happens
 }
 
+// The name the closing screen shows: the stem's own in CP437, unless the
+// medium put the application under a name of its own beside another's.
+TEST(ApplicationFile, TheShownNameIsTheStemsOwnOrTheOneTheMediumGaveIt) {
+  struct NamedMedium : RecordingMedium {
+    std::string given;
+    std::string name() const override { return given; }
+  };
+  for (const char* given : {"", "\xc3\xbc" "BER.APP", "\xc3\xbc" "BER~1.APP"}) {
+    SCOPED_TRACE(given);
+    NamedMedium medium;
+    medium.given = given;
+    ApplicationFile file(medium);
+    EXPECT_EQ(file.shown_name(), "") << "no name before the handle";
+    AnswerSet answers = with_handle("\x81" "ber");
+    file.open(answers);
+    EXPECT_EQ(file.shown_name(), std::string(given).find('~') == std::string::npos ? "\x81" "BER.APP" : "\x81" "BER~1.APP");
+  }
+}
+
 TEST(ApplicationFile, TheNameIsCheckedAfterTheStemIsSet) {
   RecordingMedium medium;
   ApplicationFile file(medium);
