@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "file/descriptor.hpp"
 #include "file/file_name_check.hpp"
 
 namespace {
@@ -97,14 +98,13 @@ bool send_to_system_log(const DoorLogLine& line, const std::string& socket_path)
                          " bbsapply[" + std::to_string(getpid()) + "]: " + line.text;
 
   for (int type : {SOCK_DGRAM, SOCK_STREAM}) {
-    int fd = socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    Descriptor fd{socket(AF_UNIX, type | SOCK_CLOEXEC, 0)};
+    if (!fd) return false;
     std::string bytes = type == SOCK_STREAM ? datagram + '\n' : datagram;
     bool sent =
-        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     int error_number = errno;
-    close(fd);
     if (sent) return true;
     if (error_number != EPROTOTYPE) return false;  // a stream log socket: try that way
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "file/file_errors.hpp"
 #include "run/run_error.hpp"
@@ -52,51 +53,47 @@ PosixFileMedium::PosixFileMedium(int folder_fd, bool keep_backups)
 
 void PosixFileMedium::add_note(const std::string& text) { note_ += (note_.empty() ? "" : "; ") + text; }
 
+void PosixFileMedium::give_up(int error_number) {
+  close_quietly();
+  fail(error_number, FileOperation::open);
+}
+
 void PosixFileMedium::choose_name(const std::string& disk_name) {
   for (int beside = 0; beside <= most_backups; ++beside) {
-    std::string name = beside == 0 ? disk_name : application_format::beside_name(disk_name, beside);
+    bool own_name = beside == 0;
+    std::string name = own_name ? disk_name : application_format::beside_name(disk_name, beside);
     Kind kind = kind_at(folder_fd_, name);
     // What is no plain file under the name itself is refused; beside it, passed by.
     if (kind == Kind::link || kind == Kind::other) {
-      if (beside == 0) fail(kind == Kind::link ? ELOOP : EACCES, FileOperation::open);
+      if (own_name) fail(EACCES, FileOperation::open);
       continue;
     }
     name_ = name;
     if (kind == Kind::none) return;
-    int fd = ::openat(folder_fd_, name.c_str(), look_flags);
-    if (fd < 0 && errno == ENOENT) return;  // gone meanwhile: a new file takes the name
+    Descriptor fd{::openat(folder_fd_, name.c_str(), look_flags)};
+    int open_error = fd ? 0 : errno;
     struct stat status {};
-    bool planted = true;
-    if (fd >= 0) {
-      if (fstat(fd, &status) != 0) {
-        int error_number = errno;
-        ::close(fd);
-        fail(error_number, FileOperation::open);
+    if (open_error == ENOENT) return;  // gone meanwhile: a new file takes the name
+    if (fd) {
+      if (fstat(fd.get(), &status) != 0) fail(errno, FileOperation::open);
+      if (ours(status)) {
+        earlier_ = std::move(fd);
+        earlier_status_ = status;
+        return;
       }
-      planted = !ours(status);
-    } else if (errno == ELOOP && beside == 0) {
-      fail(ELOOP, FileOperation::open);  // a link swapped in under the name: never followed
-    } else if (errno != EACCES && errno != ELOOP) {
-      fail(errno, FileOperation::open);
-    } else if (errno == EACCES && fstatat(folder_fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    } else if (open_error == ELOOP ? own_name : open_error != EACCES) {
+      // A link swapped in under the name is never followed; what cannot be looked at is said.
+      fail(open_error, FileOperation::open);
+    } else if (open_error == EACCES && fstatat(folder_fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                status.st_uid == geteuid()) {
       fail(EACCES, FileOperation::open);  // a file of ours nobody may read: not to be replaced
     }
-    if (!planted) {
-      earlier_fd_ = fd;
-      earlier_ = status;
-      return;
+    // Planted. At a local terminal a file the run may not write under the
+    // name itself is the Parts' "Path/File access error".
+    if (!keep_backups_ && own_name) {
+      Descriptor writable{fd ? ::open(path_of(fd.get()).c_str(), O_WRONLY | O_CLOEXEC) : -1};
+      if (!writable) fail(EACCES, FileOperation::open);
     }
-    // At a local terminal a file the run may not write is the Parts' "Path/File access error".
-    if (!keep_backups_ && beside == 0) {
-      int writable = fd >= 0 ? ::open(path_of(fd).c_str(), O_WRONLY | O_CLOEXEC) : -1;
-      if (writable < 0) {
-        if (fd >= 0) ::close(fd);
-        fail(EACCES, FileOperation::open);
-      }
-      ::close(writable);
-    }
-    if (fd >= 0) ::close(fd);
     if (first_name_.empty()) first_name_ = name;
   }
   fail(EACCES, FileOperation::open);
@@ -106,14 +103,10 @@ void PosixFileMedium::open(const std::string& disk_name) {
   note_.clear();
   first_name_.clear();
   choose_name(disk_name);
-  if (earlier_fd_ >= 0) {
+  if (earlier_) {
     // A file of ours made read-only is kept so (root could otherwise write it).
-    bool writable = (earlier_.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-    int error_number = !writable ? EACCES : flock(earlier_fd_, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
-    if (error_number != 0) {
-      close_quietly();
-      fail(error_number, FileOperation::open);
-    }
+    if ((earlier_status_.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) give_up(EACCES);
+    if (flock(earlier_.get(), LOCK_EX | LOCK_NB) != 0) give_up(errno);
   }
   if (!first_name_.empty()) {
     add_note(first_name_ +
@@ -121,57 +114,43 @@ void PosixFileMedium::open(const std::string& disk_name) {
              "application is " +
              name_);
   }
-  if (keep_backups_ && earlier_fd_ >= 0) {
+  if (earlier_ && keep_backups_) {
     make_new_file();
-  } else if (earlier_fd_ >= 0) {
+  } else if (earlier_) {
     // In place: the very file checked, opened again for writing.
-    fd_ = ::open(path_of(earlier_fd_).c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-      int error_number = errno;
-      close_quietly();
-      fail(error_number, FileOperation::open);
-    }
+    fd_.reset(::open(path_of(earlier_.get()).c_str(), O_WRONLY | O_CLOEXEC));
+    if (!fd_) give_up(errno);
   } else {
     // Nothing under the name: the file made here is the run's own, whatever is swapped later.
-    fd_ = ::openat(folder_fd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   created_mode);
+    fd_.reset(::openat(folder_fd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       created_mode));
     // EEXIST: another copy made it at the same moment; it writes it.
-    if (fd_ < 0) fail(errno == EEXIST ? EWOULDBLOCK : errno, FileOperation::open);
-    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      int error_number = errno;
-      close_quietly();
-      fail(error_number, FileOperation::open);
-    }
+    if (!fd_) give_up(errno == EEXIST ? EWOULDBLOCK : errno);
+    if (flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) give_up(errno);
   }
-  fchmod(fd_, private_mode_);
+  fchmod(fd_.get(), private_mode_);
 }
 
 void PosixFileMedium::make_new_file() {
-  fd_ = ::openat(folder_fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, created_mode);
-  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+  fd_.reset(::openat(folder_fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, created_mode));
+  if (!fd_ && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // A file system that makes no file without a name: a hidden one, which
     // no listing takes for an application.
     hidden_name_ = "." + name_ + ".~new~" + std::to_string(getpid());
-    fd_ = ::openat(folder_fd_, hidden_name_.c_str(),
-                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created_mode);
-    if (fd_ < 0) hidden_name_.clear();
+    fd_.reset(::openat(folder_fd_, hidden_name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       created_mode));
+    if (!fd_) hidden_name_.clear();
   }
-  if (fd_ < 0) {
-    int error_number = errno;
-    close_quietly();
-    fail(error_number, FileOperation::open);
-  }
+  if (!fd_) give_up(errno);
   named_ = false;
 }
 
 void PosixFileMedium::cut() {
-  // From the first write on, the file's mode is the private one.
-  fchmod(fd_, private_mode_);
   if (!keep_backups_) {
-    if (ftruncate(fd_, 0) != 0) fail(errno, FileOperation::write);
+    if (ftruncate(fd_.get(), 0) != 0) fail(errno, FileOperation::write);
     return;
   }
-  if (earlier_fd_ >= 0) keep_earlier();
+  if (earlier_) keep_earlier();
   name_new_file();
 }
 
@@ -184,8 +163,8 @@ int PosixFileMedium::backup_number_to_take() {
       if (errno == ENOENT) return number;
       continue;
     }
-    bool older = oldest == 0 || status.st_mtim.tv_sec < oldest_time.tv_sec ||
-                 (status.st_mtim.tv_sec == oldest_time.tv_sec && status.st_mtim.tv_nsec < oldest_time.tv_nsec);
+    bool older = oldest == 0 || std::pair(status.st_mtim.tv_sec, status.st_mtim.tv_nsec) <
+                                    std::pair(oldest_time.tv_sec, oldest_time.tv_nsec);
     if (ours(status) && older) {
       oldest = number;
       oldest_time = status.st_mtim;
@@ -207,15 +186,14 @@ void PosixFileMedium::keep_earlier() {
     }
     struct stat moved {};
     if (fstatat(folder_fd_, backup.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0 ||
-        moved.st_ino != earlier_.st_ino || moved.st_dev != earlier_.st_dev) {
+        moved.st_ino != earlier_status_.st_ino || moved.st_dev != earlier_status_.st_dev) {
       add_note(name_ + " was swapped before it moved aside: " + backup + " is not the earlier application");
     }
     // The earlier application as it was (its times), no more open than a file made now.
-    fchmod(earlier_fd_, earlier_.st_mode & created_mode);
+    fchmod(earlier_.get(), earlier_status_.st_mode & created_mode);
     break;
   }
-  ::close(earlier_fd_);
-  earlier_fd_ = -1;
+  earlier_.reset();
 }
 
 void PosixFileMedium::name_new_file() {
@@ -223,7 +201,7 @@ void PosixFileMedium::name_new_file() {
   std::string wanted = name_;
   for (int beside = 1;; ++beside) {
     int done = hidden_name_.empty()
-                   ? linkat(AT_FDCWD, path_of(fd_).c_str(), folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW)
+                   ? linkat(AT_FDCWD, path_of(fd_.get()).c_str(), folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW)
                    : renameat2(folder_fd_, hidden_name_.c_str(), folder_fd_, name_.c_str(), RENAME_NOREPLACE);
     if (done == 0) break;
     // The name was taken meanwhile: the application takes one of its own beside it.
@@ -236,10 +214,10 @@ void PosixFileMedium::name_new_file() {
 }
 
 std::size_t PosixFileMedium::write(std::string_view bytes) {
-  fchmod(fd_, private_mode_);  // whatever changed it meanwhile
+  fchmod(fd_.get(), private_mode_);  // whatever changed it meanwhile
   std::size_t written = 0;
   while (written < bytes.size()) {
-    ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+    ssize_t n = ::write(fd_.get(), bytes.data() + written, bytes.size() - written);
     if (n > 0) {
       written += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -254,22 +232,17 @@ std::size_t PosixFileMedium::write(std::string_view bytes) {
 }
 
 void PosixFileMedium::sync() {
-  if (fsync(fd_) != 0) fail(errno, FileOperation::write);
+  if (fsync(fd_.get()) != 0) fail(errno, FileOperation::write);
 }
 
 void PosixFileMedium::close() {
-  int fd = fd_;
-  fd_ = -1;
-  if (earlier_fd_ >= 0) ::close(earlier_fd_);
-  earlier_fd_ = -1;
-  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) fail(errno, FileOperation::close);
+  earlier_.reset();
+  if (int error_number = fd_.close(); error_number != 0) fail(error_number, FileOperation::close);
 }
 
 void PosixFileMedium::close_quietly() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (earlier_fd_ >= 0) ::close(earlier_fd_);
-  earlier_fd_ = -1;
+  fd_.reset();
+  earlier_.reset();
   // A hidden file that never took its name goes with the run.
   if (!hidden_name_.empty()) unlinkat(folder_fd_, hidden_name_.c_str(), 0);
   hidden_name_.clear();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "file/application_format.hpp"
+#include "file/descriptor.hpp"
 #include "file/file_medium.hpp"
 
 // The application file in a folder of the file system (the current one, or
@@ -55,7 +56,7 @@ class PosixFileMedium : public FileMedium {
  private:
   // The first of `disk_name` and the names beside it that holds no planted
   // file; the earlier file of the program's own there is held open (and
-  // locked) in earlier_fd_.
+  // locked) in earlier_.
   void choose_name(const std::string& disk_name);
   // A new file of this run's, with no name yet (or a hidden one where the
   // file system cannot make a file without one).
@@ -67,14 +68,16 @@ class PosixFileMedium : public FileMedium {
   int backup_number_to_take();
   std::string backup_name(int number) const { return application_format::backup_name(name_, number); }
   void add_note(const std::string& text);
+  // Everything closed, then the open's failure thrown.
+  [[noreturn]] void give_up(int error_number);
 
   int folder_fd_;
   bool keep_backups_;
   std::string name_;             // the application's name
   std::string first_name_;       // the name it would have taken
-  int fd_ = -1;                  // what the run writes
-  int earlier_fd_ = -1;          // the earlier file of the program's own under the name, locked
-  struct stat earlier_ {};
+  Descriptor fd_;                // what the run writes
+  Descriptor earlier_;           // the earlier file of the program's own under the name, locked
+  struct stat earlier_status_ {};
   bool named_ = true;            // the new file has its name
   std::string hidden_name_;      // the new file's hidden name, where it needed one
   mode_t private_mode_;          // created_mode less the umask

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "file/descriptor.hpp"
+
 WholeFile read_whole_file(int folder, const std::string& name, std::size_t most, bool follow) {
   WholeFile file;
   // The type first, without opening: opening a device can have effects of
@@ -15,22 +17,20 @@ WholeFile read_whole_file(int folder, const std::string& name, std::size_t most,
         S_ISDIR(file.status.st_mode) ? WholeFile::Fault::directory : WholeFile::Fault::not_regular;
     return file;
   }
-  int fd = openat(folder, name.c_str(),
-                  O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
-  if (fd < 0) {
+  Descriptor fd{openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW))};
+  if (!fd) {
     file.fault = WholeFile::Fault::cannot_open;
     file.error_number = errno;
     return file;
   }
-  if (fstat(fd, &file.status) != 0 || !S_ISREG(file.status.st_mode)) {
+  if (fstat(fd.get(), &file.status) != 0 || !S_ISREG(file.status.st_mode)) {
     file.fault =
         S_ISDIR(file.status.st_mode) ? WholeFile::Fault::directory : WholeFile::Fault::not_regular;
-    close(fd);
     return file;
   }
   char buffer[8192];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       file.fault = WholeFile::Fault::cannot_read;
@@ -44,6 +44,5 @@ WholeFile read_whole_file(int folder, const std::string& name, std::size_t most,
       break;
     }
   }
-  close(fd);
   return file;
 }

@@ -64,8 +64,8 @@ ApplicationFileReading read_at(int folder, const std::string& name, const std::s
 
 ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups, FileLabels labels)
     : labels_(std::move(labels)) {
-  fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int listing = fd_ < 0 ? -1 : dup(fd_);
+  fd_.reset(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int listing = fd_ ? dup(fd_.get()) : -1;
   DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
   if (!dir) {
     problem_ = folder + ": " + std::strerror(errno);
@@ -73,7 +73,7 @@ ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups, Fi
     return;
   }
   struct stat folder_status {};
-  if (fstat(fd_, &folder_status) == 0) owner_ = owner_of_applications(folder_status);
+  if (fstat(fd_.get(), &folder_status) == 0) owner_ = owner_of_applications(folder_status);
   std::map<std::string, int> backups_of;
   while (dirent* each = readdir(dir)) {
     std::string name = each->d_name;
@@ -83,7 +83,7 @@ ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups, Fi
     if (kind.backup && !backups) continue;
     // Its time and size from the folder, without opening it.
     struct stat status {};
-    fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW);
+    fstatat(fd_.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW);
     File file{name,
               static_cast<std::uintmax_t>(status.st_size),
               static_cast<std::int64_t>(status.st_mtime),
@@ -104,12 +104,8 @@ ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups, Fi
   });
 }
 
-ApplicationFolder::~ApplicationFolder() {
-  if (fd_ >= 0) close(fd_);
-}
-
 ApplicationFolder::Reading ApplicationFolder::read(const File& file) const {
-  auto reading = read_at(fd_, file.name, file.name, false, labels_);
+  auto reading = read_at(fd_.get(), file.name, file.name, false, labels_);
   if (!reading.entry) return {std::nullopt, reading.problem};
   reading.entry->backup_number = file.backup_number;
   reading.entry->backups = file.backups;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "file/descriptor.hpp"
 #include "review/application_record.hpp"
 
 // One application file in a folder, read as it stands: a run on another
@@ -43,7 +44,6 @@ class ApplicationFolder {
 
   // Each file is read by the questionnaire's `labels`.
   ApplicationFolder(const std::string& folder, bool backups, FileLabels labels);
-  ~ApplicationFolder();
   ApplicationFolder(const ApplicationFolder&) = delete;
   ApplicationFolder& operator=(const ApplicationFolder&) = delete;
 
@@ -58,7 +58,7 @@ class ApplicationFolder {
   Reading read(const File& file) const;
 
  private:
-  int fd_ = -1;
+  Descriptor fd_;
   uid_t owner_ = 0;  // whose files the program's are
   FileLabels labels_;
   std::string problem_;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "file/descriptor.hpp"
 #include "notify/application_mail.hpp"
 #include "notify/sendmail.hpp"
 #include "notify/told_record.hpp"
@@ -28,23 +29,11 @@ ToldRecord::Application application_of(const ApplicationFolder::File& file) {
 // it is still the file the folder's listing showed.
 enum class Ended { yes, under_way, gone };
 Ended run_ended(int folder_fd, const ToldRecord::Application& application) {
-  int fd = openat(folder_fd, application.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Ended::gone;
+  Descriptor fd{openat(folder_fd, application.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
   struct stat status {};
-  Ended ended = Ended::gone;
-  if (fstat(fd, &status) == 0 && status.st_ino == application.inode) {
-    ended = flock(fd, LOCK_SH | LOCK_NB) == 0 ? Ended::yes : Ended::under_way;
-  }
-  close(fd);
-  return ended;
+  if (!fd || fstat(fd.get(), &status) != 0 || status.st_ino != application.inode) return Ended::gone;
+  return flock(fd.get(), LOCK_SH | LOCK_NB) == 0 ? Ended::yes : Ended::under_way;
 }
-
-struct FolderHandle {
-  int fd;
-  ~FolderHandle() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 // The folder's lock, waited for a bounded time: one --notify tells a folder at a time.
 bool lock_folder(int fd, std::chrono::milliseconds wait) {
@@ -68,18 +57,18 @@ int notify_command(const std::string& folder, const FileLabels& labels, const No
     say(log_error, applications.problem());
     return 2;
   }
-  FolderHandle folder_fd{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (folder_fd.fd < 0) {
+  Descriptor folder_fd{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (!folder_fd) {
     say(log_error, folder + ": " + std::strerror(errno));
     return 2;
   }
-  if (!lock_folder(folder_fd.fd, settings.folder_wait)) {
+  if (!lock_folder(folder_fd.get(), settings.folder_wait)) {
     say(log_warning, folder + ": " +
                          (errno == EWOULDBLOCK ? std::string("another --notify holds it; nothing told this time")
                                                : std::string(std::strerror(errno))));
     return 2;
   }
-  ToldRecord record(folder_fd.fd);
+  ToldRecord record(folder_fd.get());
   if (!record.problem().empty()) {
     say(log_error, folder + "/" + record.problem() + "; nothing told");
     return 2;
@@ -98,7 +87,7 @@ int notify_command(const std::string& folder, const FileLabels& labels, const No
   for (const auto& file : files) {
     ToldRecord::Application application = application_of(file);
     if (record.told(application)) continue;
-    Ended ended = run_ended(folder_fd.fd, application);
+    Ended ended = run_ended(folder_fd.get(), application);
     if (ended == Ended::under_way) {
       note_to_sysop(file.name + ": its run is under way; a later run tells it");
     }
