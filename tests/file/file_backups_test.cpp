@@ -210,4 +210,24 @@ TEST_F(PosixFileTest, TheNinetyNinthBackupIsTheLastNumber) {
   EXPECT_FALSE(door_folder.exists("EDGE.APP.~100~"));
 }
 
+// The oldest backup is told apart to the nanosecond, whichever number it has.
+TEST_F(PosixFileTest, TheOldestBackupIsFoundToTheNanosecond) {
+  for (int oldest : {1, 57, 99}) {
+    SCOPED_TRACE(oldest);
+    TempFolder door_folder;
+    door_folder.write("NANO.APP", "the latest");
+    for (int n = 1; n <= PosixFileMedium::most_backups; ++n) {
+      std::string name = "NANO.APP.~" + std::to_string(n) + "~";
+      door_folder.write(name, "backup " + std::to_string(n));
+      long nanoseconds = n == oldest ? 100 : 500 + n;
+      timespec written[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
+      utimensat(door_folder.fd(), name.c_str(), written, 0);
+    }
+    PosixFileMedium door_medium(door_folder.fd(), true);
+    EXPECT_EQ(apply_with_handle(door_medium, "nano"),
+              "NANO.APP.~" + std::to_string(oldest) + "~ removed, the oldest of 99 backups");
+    EXPECT_EQ(door_folder.read("NANO.APP.~" + std::to_string(oldest) + "~"), "the latest");
+  }
+}
+
 }  // namespace
