@@ -29,9 +29,8 @@ void sign_off(StepRunner& steps, PlainScreen& screen, RunLoop& loop, const Appli
     screen.write(plain_words(line) + "\r\n");
   screen.write("\r\n" + board.sign_off_name_line + "\r\n");
   screen.write(std::string(plain_last_words) + "\r\n");
-  screen.prompt();
-  // Any key ends it; the end of the input ends it as a hang-up, as it
-  // ends the painted sign-off.
+  // Any key ends it (the wait tells the client it is its turn); the end of
+  // the input ends it as a hang-up, as it ends the painted sign-off.
   steps.run(Step::wait_key, [&] { loop.wait_key(); });
 }
 

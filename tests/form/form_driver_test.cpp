@@ -270,6 +270,10 @@ TEST(FormDriver, AnEmptyHandleEndsWithBadFileNameBeforeTheSecondQuestion) {
   EXPECT_EQ(run.console.row_text(15), std::string(80, ' '));  // the line end before the message
   EXPECT_EQ(run.console.row_text(16).substr(0, 13), "Bad file name");
   EXPECT_NE(text.find("Hit any key"), std::string::npos);
+  // The answer's end hid the cursor; it stands visible behind the prompt while it waits.
+  std::size_t prompt = run.terminal.output.find("Hit any key to return to system");
+  ASSERT_NE(prompt, std::string::npos);
+  EXPECT_NE(run.terminal.output.find("\x1b[?25h", prompt), std::string::npos);
 }
 
 TEST(FormDriver, RedirectedOutputGetsNoFinalPromptAndNoWait) {
