@@ -267,7 +267,7 @@ void KeyDecoder::finish_csi(std::uint8_t final_byte, std::vector<KeyEvent>& out)
 void KeyDecoder::finish_ss3(std::uint8_t final_byte, std::vector<KeyEvent>& out) {
   auto numbers = key_sequences::parameters(params_);
   if (!numbers) return;
-  int modifier = numbers->empty() ? 1 : numbers->back();
+  int modifier = numbers->back();
   auto key = key_sequences::find('O', 0, static_cast<char>(final_byte));
   out.push_back(
       {KeyEvent::Kind::key, key ? key_sequences::with_modifier(*key, modifier) : keys::unnamed});

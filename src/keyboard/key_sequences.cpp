@@ -132,18 +132,16 @@ std::optional<Key> character_code_key(int code, int modifier) {
 
 std::optional<std::vector<int>> parameters(const std::string& params) {
   std::vector<int> numbers{0};
-  bool any = false;
   for (char c : params) {
     if (c == ';') {
       numbers.push_back(0);
     } else if (c >= '0' && c <= '9') {
+      // Past six digits a number means nothing more: it stops growing.
       if (numbers.back() < 100000) numbers.back() = numbers.back() * 10 + (c - '0');
-      any = true;
     } else {
       return std::nullopt;
     }
   }
-  if (!any && numbers.size() == 1) numbers.clear();
   return numbers;
 }
 

@@ -19,8 +19,9 @@ Key with_modifier(Key key, int modifier);
 // A key reported by its character code: xterm's modifyOtherKeys
 // (CSI 27;m;code~) and the kitty keyboard protocol (CSI code;m u).
 std::optional<Key> character_code_key(int code, int modifier);
-// The numeric parameters of a sequence, or nothing if it has private or
-// intermediate bytes, which no key sequence uses.
+// The numeric parameters of a sequence, one at least (0 where none is
+// given), or nothing if it has private or intermediate bytes, which no key
+// sequence uses.
 std::optional<std::vector<int>> parameters(const std::string& params);
 
 }  // namespace key_sequences

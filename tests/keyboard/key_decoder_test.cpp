@@ -164,3 +164,38 @@ TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAfterItsCap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every key of the decoder's tables, as the terminals that send it send it.
+TEST(KeyDecoder, EveryKeyOfItsTablesDecodes) {
+  const std::vector<std::pair<std::string, Key>> sequences = {
+      {"\x1b[18~", keys::function_key(7)},   {"\x1b[19~", keys::function_key(8)},
+      {"\x1b[20~", keys::function_key(9)},   {"\x1b[24~", keys::f12},
+      {"\x1bOj", keys::character('*')},      {"\x1bOk", keys::character('+')},
+      {"\x1bOm", keys::character('-')},      {"\x1bOn", keys::character('.')},
+      {"\x1bOo", keys::character('/')},      {"\x1bOp", keys::character('0')},
+      {"\x1bOq", keys::character('1')},      {"\x1bOr", keys::character('2')},
+      {"\x1bOs", keys::character('3')},      {"\x1bOt", keys::character('4')},
+      {"\x1bOu", keys::character('5')},      {"\x1bOv", keys::character('6')},
+      {"\x1bOw", keys::character('7')},      {"\x1bOx", keys::character('8')},
+      {"\x1bOy", keys::character('9')},      {"\x1bO5D", keys::ctrl_left},
+      // By character code, with and without Ctrl.
+      {"\x1b[27;5;9~", keys::tab},           {"\x1b[27;5;27~", keys::escape},
+      {"\x1b[27;5;127~", keys::backspace},   {"\x1b[27;5;8~", keys::backspace},
+      {"\x1b[27;2;97~", keys::character('a')}, {"\x1b[27;2;126~", keys::character('~')},
+      {"\x1b[27;2;32~", keys::character(' ')}, {"\x1b[27;5;31~", keys::unnamed},
+      {"\x1b[27;5;200~", keys::unnamed},     {"\x1b[9u", keys::tab},
+      {"\x1b[27u", keys::escape},            {"\x1b[127;5u", keys::backspace},
+      {"\x1b[97;5u", keys::character('a')},  {"\x1b[13;5u", keys::ctrl_enter},
+      // The modifier: Ctrl is the bit of 4 in m - 1, whatever else is held.
+      {"\x1b[1;13D", keys::ctrl_left},       {"\x1b[1;9D", keys::left},
+      {"\x1b[1;7C", keys::ctrl_right},       {"\x1b[1;0D", keys::left},
+      {"\x1b[99999999999~", keys::unnamed},
+  };
+  for (const auto& [bytes, key] : sequences) {
+    EXPECT_EQ(decode(bytes), (std::vector<KeyEvent>{{KeyEvent::Kind::key, key}})) << testing::PrintToString(bytes);
+  }
+}
+
+}  // namespace

@@ -52,6 +52,7 @@ TEST(LineEditor, EditingKeys) {
       {"Ctrl+Left to word starts", typed("one two-three") + std::vector{ctrl_left}, "one two-three", 8},
       {"Ctrl+Left twice", typed("one two-three") + std::vector{ctrl_left, ctrl_left}, "one two-three", 4},
       {"Ctrl+Left from the start", std::vector{ctrl_left}, "", 0},
+      {"Ctrl+Left over leading blanks to the start", typed(" x") + std::vector{home, right, ctrl_left}, " x", 0},
       {"Ctrl+Right to the next word start", typed("one  two") + std::vector{home, ctrl_right}, "one  two", 5},
       {"Ctrl+Right with no next word", typed("one") + std::vector{home, ctrl_right}, "one", 3},
       {"function keys and Ctrl+Enter are ignored", typed("a") + std::vector{f1, f12, ctrl_enter}, "a", 1},

@@ -84,6 +84,15 @@ TEST_F(PlainLineInputTest, TheLengthLimitBeepsKeepsTheFirst255AndIsSaidOnce) {
                                  std::string(255, 'x') + std::string(44, '\a') + "\r\n");
 }
 
+// At the limit, a key no answer takes (Ctrl+Z, which would end the file)
+// is said to do nothing, not to be past the limit.
+TEST_F(PlainLineInputTest, AKeyNoAnswerTakesIsSaidToDoNothingEvenAtTheLimit) {
+  terminal.type(std::string(255, 'x') + "\x1a\r");
+  EXPECT_EQ(read(""), std::string(255, 'x'));
+  EXPECT_EQ(terminal.output, std::string(255, 'x') + "\a\r\nThat key does nothing here: type the answer, then Enter\r\n" +
+                                 std::string(255, 'x') + "\r\n");
+}
+
 TEST_F(PlainLineInputTest, CtrlCEndsTheRunWithTheTextLeftShown) {
   terminal.type("ab\x03");
   try {
