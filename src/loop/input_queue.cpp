@@ -76,7 +76,7 @@ Key InputQueue::take_key() {
   Key key = items_.front().key;
   items_.pop_front();
   overflowed_ = overflow_told_ = false;  // room again: a later stretch is told again
-  if (keys_before_break_ && *keys_before_break_ > 0) --*keys_before_break_;
+  if (keys_before_break_ > std::size_t{0}) --*keys_before_break_;
   return key;
 }
 

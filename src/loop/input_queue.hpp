@@ -74,7 +74,7 @@ class InputQueue {
  private:
   struct Item {
     Key key;
-    bool timing_mark = false;
+    bool timing_mark;
   };
   void queue(Key key);
   bool has_room() const { return items_.size() < bound_; }

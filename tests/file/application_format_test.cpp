@@ -51,6 +51,7 @@ TEST(ApplicationFormat, TheNamesTheFormMakes) {
   EXPECT_EQ(label_key("Phone Number: "), "Phone Number");
   EXPECT_EQ(label_key("Handle :  "), "Handle");
   EXPECT_EQ(label_key("#1 Thing"), "#1 Thing");
+  EXPECT_EQ(label_key("Name   "), "Name");
   EXPECT_EQ(label_key(": "), "");
 }
 

@@ -62,6 +62,16 @@ TEST(Deadlines, TheWarningSaysHowLongIsLeftAndThatNothingIsLost) {
       // The wake-up comes a moment late: what is left is rounded, not cut.
       {{RunEnding::time_limit, now + std::chrono::milliseconds(59990)}, "Your time ends in 1 minute;", " kept."},
       {{RunEnding::time_limit, now + std::chrono::milliseconds(29600)}, "Your time ends in 30 seconds;", " kept."},
+      // Half a second rounds up, less does not; a minute is said from 60
+      // seconds on, to the nearest minute.
+      {{RunEnding::time_limit, now + std::chrono::milliseconds(29500)}, "Your time ends in 30 seconds;", " kept."},
+      {{RunEnding::time_limit, now + std::chrono::milliseconds(29499)}, "Your time ends in 29 seconds;", " kept."},
+      {{RunEnding::time_limit, now + seconds(59)}, "Your time ends in 59 seconds;", " kept."},
+      {{RunEnding::time_limit, now + seconds(89)}, "Your time ends in 1 minute;", " kept."},
+      {{RunEnding::time_limit, now + seconds(150)}, "Your time ends in 3 minutes;", " kept."},
+      {{RunEnding::time_limit, now + seconds(1)}, "Your time ends in 1 second;", " kept."},
+      {{RunEnding::time_limit, now + seconds(2)}, "Your time ends in 2 seconds;", " kept."},
+      {{RunEnding::time_limit, now}, "Your time ends in 0 seconds;", " kept."},
       {{RunEnding::idle_limit, now + minutes(1)}, "Without a key, the form ends in 1 minute",
        "; your answers so far are kept."},
   };

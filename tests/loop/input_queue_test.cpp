@@ -61,8 +61,14 @@ TEST(InputQueue, KeysComeInOrderAndAnEscapeWaitsForItsRestInVirtualTime) {
     queue.settle(t0 + c.settle_at, false);
     EXPECT_EQ(items(queue), c.held) << c.name;
   }
-  InputQueue ended;
+  InputQueue later;
   std::vector<InputQueue::CursorReport> reports;
+  later.type("x", t0, reports);
+  later.type("\x1b", t0 + ms(1000), reports);
+  EXPECT_EQ(later.settle(t0 + ms(1050), false), ms(50)) << "an ESC waits from when it came";
+  EXPECT_EQ(items(later), "x");
+
+  InputQueue ended;
   ended.type("\x1b", t0, reports);
   EXPECT_EQ(ended.settle(t0 + ms(40), false), ms(60)) << "how long until it falls due";
   ended.settle(t0 + ms(40), true);
@@ -93,6 +99,18 @@ TEST(InputQueue, ReportsAreHandedBackAndABreakCountsAfterTheKeysBeforeIt) {
   broken.push_timing_mark();
   EXPECT_EQ(broken.discard(), 1) << "the mark dropped is still to be answered";
   EXPECT_TRUE(broken.break_due(true));
+
+  // A break with nothing before it is due at once, and stays so whatever
+  // is typed after it and taken; it is a key of its own.
+  InputQueue first;
+  EXPECT_TRUE(first.type("\x1c", t0, reports));
+  first.type("z", t0, reports);
+  first.take_key();
+  EXPECT_TRUE(first.break_due(true));
+  InputQueue none;
+  none.type("q", t0, reports);
+  none.discard();
+  EXPECT_FALSE(none.break_pressed()) << "dropping keys presses no break";
 }
 
 // While a question to the terminal is open, what may still become its
@@ -154,6 +172,20 @@ TEST(InputQueue, KeysPastTheBoundAreDroppedAndSaidOnce) {
   queue.type("z", Clock::time_point{}, reports);
   EXPECT_FALSE(queue.take_overflow());
   EXPECT_EQ(queue.take_key(), keys::character('z'));
+  // Dropped keys are told again after the queue was emptied.
+  queue.set_bound(1);
+  queue.type("ab", Clock::time_point{}, reports);
+  EXPECT_TRUE(queue.take_overflow());
+  queue.discard();
+  queue.type("cd", Clock::time_point{}, reports);
+  EXPECT_TRUE(queue.take_overflow()) << "a new stretch after the queue was dropped";
+
+  // Unless told otherwise, the queue holds 64 KiB of keys.
+  InputQueue full;
+  full.type(std::string(64 * 1024, 'k'), Clock::time_point{}, reports);
+  EXPECT_FALSE(full.take_overflow());
+  full.type("k", Clock::time_point{}, reports);
+  EXPECT_TRUE(full.take_overflow());
 }
 
 }  // namespace
