@@ -216,9 +216,7 @@ std::optional<RunEnding> RunLoop::wait(const Wait& wait) {
 
 void RunLoop::check_break() {
   pump(milliseconds{0});
-  Wait step;
-  step.raises = true;
-  if (auto now_ended = ending(step)) end(*now_ended);
+  if (auto now_ended = ending(Wait{})) end(*now_ended);
 }
 
 Key RunLoop::wait_key() {

@@ -276,6 +276,17 @@ TEST(FormDriver, AnEmptyHandleEndsWithBadFileNameBeforeTheSecondQuestion) {
   EXPECT_NE(run.terminal.output.find("\x1b[?25h", prompt), std::string::npos);
 }
 
+// A caller whose input has ended is gone: no final prompt waits for them.
+TEST(FormDriver, ACallerWhoseInputEndedGetsNoFinalPrompt) {
+  ScriptedRun run;
+  run.terminal.type("\r");
+  run.terminal.end_input();
+  EXPECT_EQ(run.run().ending, RunEnding::failed);
+  std::string text = screen_text(run.console);
+  EXPECT_NE(text.find("Bad file name"), std::string::npos);
+  EXPECT_EQ(text.find("Hit any key"), std::string::npos);
+}
+
 TEST(FormDriver, RedirectedOutputGetsNoFinalPromptAndNoWait) {
   ScriptedRun run;
   run.terminal.set_console(false);
