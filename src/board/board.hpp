@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "board/board_words.hpp"
 #include "board/questionnaire.hpp"
 #include "console/painted_text.hpp"
 
@@ -16,8 +18,8 @@ struct BannerRow {
 // Everything a sysop brands: the board's short name (a question's label may
 // name it), the board that receives the upload and its dial-up number, the
 // sign-off's bar and name line (all CP437), and the title banner (its rows'
-// text as written, in UTF-8, and the runs it is drawn in), and the questions
-// it asks. A board is read
+// text as written, in UTF-8, and the runs it is drawn in), the questions
+// it asks and the words it says beside them (CP437). A board is read
 // from a board file, the built-in one too, and holds every rule of one.
 struct Board {
   std::string short_name;
@@ -28,4 +30,7 @@ struct Board {
   std::vector<std::string> art_text;  // the banner rows, 1 to 12
   std::vector<BannerRow> banner;
   Questionnaire questions;
+  std::array<std::string, words_count> words;
+
+  const std::string& say(Words which) const { return words[static_cast<std::size_t>(which)]; }
 };

@@ -7,6 +7,7 @@
 #include "board/banner_rows.hpp"
 #include "board/board_file_reader.hpp"
 #include "board/board_grammar.hpp"
+#include "board/board_text_rules.hpp"
 #include "board/question_keys.hpp"
 #include "console/cp437.hpp"
 
@@ -46,7 +47,9 @@ std::vector<KeyedValue> question_keys_of(BoardFileReader& reader) {
   for (const auto& [key, value] : reader.values()) {
     bool text = std::any_of(std::begin(text_keys), std::end(text_keys),
                             [&](const TextKey& each) { return key == each.key; });
-    if (text || banner_key(key)) continue;
+    bool words = std::any_of(words_keys.begin(), words_keys.end(),
+                             [&](const WordsKey& each) { return key == each.key; });
+    if (text || words || banner_key(key)) continue;
     if (auto question = QuestionKey::parse(key)) {
       questions.emplace_back(&value, *question);
     } else {
@@ -56,10 +59,31 @@ std::vector<KeyedValue> question_keys_of(BoardFileReader& reader) {
   return questions;
 }
 
+// The words the board says beside its questions: each of the file's, held
+// to one line, else the default board's.
+void read_words(BoardFileReader& reader, Board& board, const Board* defaults) {
+  for (const WordsKey& each : words_keys) {
+    std::string& words = board.words[static_cast<std::size_t>(each.words)];
+    const Value* value = reader.value(std::string(each.key), defaults == nullptr);
+    if (!value) {
+      if (defaults) words = defaults->say(each.words);
+      continue;
+    }
+    TextLength length{1, words_most};
+    TextFault fault = glyph_fault(value->text);
+    if (fault.kind == TextFault::none) fault = length_fault(value->text, length);
+    if (fault.kind != TextFault::none) {
+      reader.fault(value->line, value->column + fault.column - 1,
+                   std::string(each.key) + " " + fault_words(fault, length));
+      return;
+    }
+    words = cp437::from_utf8(value->text);
+  }
+}
+
 }  // namespace
 
-BoardFileReading parse_board_file(std::string_view text,
-                                  const Questionnaire* questions_by_default) {
+BoardFileReading parse_board_file(std::string_view text, const Board* defaults) {
   BoardFileReader reader(text);
   std::vector<KeyedValue> question_values = question_keys_of(reader);
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
@@ -132,12 +156,13 @@ BoardFileReading parse_board_file(std::string_view text,
     auto questions = read_questionnaire(reader, question_values, board.short_name);
     if (questions) {
       board.questions = std::move(*questions);
-    } else if (questions_by_default) {
-      board.questions = *questions_by_default;
+    } else if (defaults) {
+      board.questions = defaults->questions;
     } else {
       reader.fault(reader.end_line(), 1, "the file ends without question.1.label");
     }
   }
+  if (reader.sound()) read_words(reader, board, defaults);
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
   board.banner = banner_of(rows);
   return {std::move(board), {}};

@@ -21,6 +21,8 @@
 //   banner.1.background = ...          background may be left out: '-'
 //   banner.1.ends_line = yes           throughout; ends_line: yes)
 //   question.1.label = ...             the questions asked (question_keys.hpp)
+//   words.handle_needed = ...          what the form says beside them, one
+//                                      line each (board_words.hpp)
 //
 // Every key but the optional ones must be there once. A byte-order mark at
 // the start (what some editors write) is no part of the text. The built-in
@@ -30,8 +32,8 @@ struct BoardFileReading {
   std::string problem;  // "12:5: the foreground mask is shorter than the row"
 };
 
-// A file without question keys asks `questions_by_default` (the built-in
-// questionnaire; read_board_text() passes it); without them too, such a
-// file is refused, as the built-in board is when it does not write its
-// questionnaire out.
-BoardFileReading parse_board_file(std::string_view text, const Questionnaire* questions_by_default);
+// A file without question keys asks the questions of `defaults` (the
+// built-in board; read_board_text() passes it), and one without a words
+// key says its words; without `defaults` every one of them must be there,
+// as the built-in board must write them all out.
+BoardFileReading parse_board_file(std::string_view text, const Board* defaults);

@@ -24,5 +24,5 @@ const Board& built_in_board() {
 }
 
 BoardFileReading read_board_text(std::string_view text) {
-  return parse_board_file(text, &built_in_board().questions);
+  return parse_board_file(text, &built_in_board());
 }

@@ -40,6 +40,9 @@ class LineProtocol {
   virtual bool program_echoes() const { return true; }
   // What follows a prompt that waits for the caller (telnet's Go Ahead).
   virtual std::string go_ahead() const { return {}; }
+  // The peer does without go-aheads (telnet's SUPPRESS-GO-AHEAD agreed or
+  // still offered), as a line without telnet does.
+  virtual bool go_aheads_suppressed() const { return true; }
   // What is to be sent as urgent data, the last byte the urgent one.
   virtual std::string take_urgent() { return {}; }
   // The caller asked for the output not sent yet to be dropped: true once.

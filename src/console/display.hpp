@@ -32,4 +32,10 @@ class Display {
   // bottom row, below the band), until it is replaced or cleared (empty).
   virtual void notice(std::string_view) {}
   virtual bool held() const { return false; }
+  // A prompt now waits for the caller: told so after the next flush (a Go
+  // Ahead, to a telnet client that does without suppressing them).
+  virtual void prompt() {}
+  // The form goes on on another display: what this one set up in the
+  // terminal (its modes, its scroll region) is given back at once.
+  virtual void leave() {}
 };

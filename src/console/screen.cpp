@@ -28,6 +28,17 @@ void Screen::flush() {
   }
   if (!pending_.empty()) device_.write(pending_);
   pending_.clear();
+  if (prompt_due_ && !held_) device_.go_ahead();
+  prompt_due_ = false;
+}
+
+void Screen::leave() {
+  // What is not sent yet stays unsent: the caller's side showed the last
+  // answer itself (a client that turned to sending whole lines).
+  pending_.clear();
+  questions_.clear();
+  device_.write(esc::restore_modes(renderer_.dialect().cursor_shapes) + "\r\n");
+  renderer_.invalidate();
 }
 
 void Screen::set_window(WindowSize size) {

@@ -30,6 +30,11 @@ class Screen : public Display {
   // On row 25, below the band; on row 13 in a window of 24 rows, which has none.
   void notice(std::string_view text) override;
   bool held() const override { return held_; }
+  void prompt() override { prompt_due_ = true; }
+  // The terminal's modes given back at once (scroll region, colours,
+  // autowrap, the cursor) and a line end; what changed since the last
+  // flush is not sent.
+  void leave() override;
 
  private:
   TextConsole& console_;
@@ -44,4 +49,5 @@ class Screen : public Display {
   bool redraw_due_ = false;   // the whole screen, at the next flush
   WindowSize window_{};       // 0 x 0 until told: large enough
   int notice_row_ = 0;        // where the notice stands, 0 when none does
+  bool prompt_due_ = false;
 };

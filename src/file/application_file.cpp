@@ -7,9 +7,8 @@
 
 void ApplicationFile::open(AnswerSet& answers) {
   answers.file_stem = file_stem_of(answers.handle());
-  stem_ = answers.file_stem;
-  std::string checked =
-      check_file_name(answers.file_stem + std::string(application_format::extension));
+  stem_ = names_ == HandleNames::made_safe ? safe_file_stem(answers.file_stem) : answers.file_stem;
+  std::string checked = check_file_name(stem_ + std::string(application_format::extension));
   disk_name_ = disk_file_name(checked);
   medium_.open(disk_name_);
   buffered_ = 0;

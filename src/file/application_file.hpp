@@ -14,10 +14,17 @@ class ApplicationFile {
  public:
   static constexpr std::size_t buffer_size = 512;
 
-  explicit ApplicationFile(FileMedium& medium) : medium_(medium) {}
+  // How a handle names the file: as the Parts have it, where a handle a
+  // DOS name cannot hold is "Bad file name"; or, in a caller's run (door
+  // mode, every connection), made safe, so that no handle ends the run
+  // (safe_file_stem).
+  enum class HandleNames { checked, made_safe };
 
-  // Sets the answers' file_stem from the handle, checks the name and opens
-  // the file.
+  explicit ApplicationFile(FileMedium& medium, HandleNames names = HandleNames::checked)
+      : medium_(medium), names_(names) {}
+
+  // Sets the answers' file_stem from the handle, checks the name (made
+  // safe first, where names are) and opens the file.
   void open(AnswerSet& answers);
   // Appends the label, the answer and CR LF.
   void write_answer_line(std::string_view label, std::string_view answer);
@@ -38,7 +45,8 @@ class ApplicationFile {
   void write_out();
 
   FileMedium& medium_;
-  std::string stem_;
+  HandleNames names_;
+  std::string stem_;  // the stem the file is named by
   std::string disk_name_;  // the name it was opened by
   std::array<char, buffer_size> buffer_{};
   std::size_t buffered_ = 0;

@@ -18,6 +18,17 @@ char to_capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 
 std::string file_stem_of(std::string_view handle) { return std::string(handle.substr(0, 8)); }
 
+std::string safe_file_stem(std::string_view stem) {
+  constexpr std::string_view untakable = ".\\/*?:;<=>[]|\"+,";
+  std::string safe(stem);
+  for (char& c : safe) {
+    if (static_cast<unsigned char>(c) < 0x20 || untakable.find(c) != std::string_view::npos) c = '_';
+  }
+  for (auto at = safe.begin(); at != safe.end() && *at == ' '; ++at) *at = '_';
+  for (auto at = safe.rbegin(); at != safe.rend() && *at == ' '; ++at) *at = '_';
+  return safe;
+}
+
 std::string check_file_name(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':') throw RunError("Device unavailable");
   if (name.find_first_of("/\\") != std::string_view::npos) bad_file_name();

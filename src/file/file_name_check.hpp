@@ -11,6 +11,13 @@ std::string file_stem_of(std::string_view handle);
 // backslash is rejected, and a drive letter names a drive this platform lacks.
 std::string check_file_name(std::string_view name);
 
+// A stem any file system takes, for a caller's run, where no handle may
+// end the run: each character a DOS file name cannot hold (. / \ * ? : ;
+// < = > [ ] | " + , and the control codes) and each blank at either end
+// becomes "_": "[FLT]joe" gives "_FLT_JOE" once in capitals. Empty stays
+// empty.
+std::string safe_file_stem(std::string_view stem);
+
 // The checked name as the file system gets it: CP437 bytes from 80 hex up
 // become their UTF-8 characters, so that a handle with "ü" reads in a folder.
 std::string disk_file_name(std::string_view checked_name);

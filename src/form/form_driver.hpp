@@ -1,6 +1,8 @@
 #pragma once
 #include "board/board.hpp"
 #include "console/display.hpp"
+#include "console/plain_screen.hpp"
+#include "file/application_file.hpp"
 #include "console/text_console.hpp"
 #include "file/file_medium.hpp"
 #include "form/step_runner.hpp"
@@ -21,9 +23,16 @@ struct FormIo {
   // The caller's connection goes on after the run (a board, a telnet
   // client): whatever is written last ends with a line end.
   bool hands_back_connection = false;
+  // How a handle names the file: made safe in a caller's run (door mode,
+  // every connection), where no handle ends the run and an empty one is
+  // asked again.
+  ApplicationFile::HandleNames handle_names = ApplicationFile::HandleNames::checked;
 };
 
 // One application from the banner to the sign-off, painted on the text
 // screen `console`, and the common end of every run: the report on
 // screen, the file closed, the final prompt.
-RunReport run_form(FormIo& io, TextConsole& console);
+// With `plain`, a client that stops the program's echo or its suppressed
+// go-aheads on the way is given the rest of the form (from the next group
+// on) in plain text on it, every answer so far kept.
+RunReport run_form(FormIo& io, TextConsole& console, PlainScreen* plain = nullptr);

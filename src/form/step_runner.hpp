@@ -84,6 +84,7 @@ class StepRunner {
   void write_answer_line(std::string_view label, std::string_view answer) {
     run(Step::write_answer_line, [&] { file_.write_answer_line(label, answer); });
   }
+  const ApplicationFile& file() const { return file_; }
 
  protected:
   RunLoop& loop_;

@@ -9,4 +9,7 @@ class KeySource {
   virtual ~KeySource() = default;
   virtual Key wait_key() = 0;
   virtual void beep() = 0;
+  // A prompt now waits for the caller's keys (told to a telnet client that
+  // does without suppressed go-aheads, after the screen).
+  virtual void prompt() {}
 };

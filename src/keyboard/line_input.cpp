@@ -72,6 +72,7 @@ struct LineView {
 
 std::string read_line(TextConsole& console, KeySource& keys, std::string_view prompt) {
   console.write_text(prompt);
+  keys.prompt();
   LineView view{console, (console.cursor_row() - 1) * width + console.cursor_column() - 1, {}};
   LineEditor editor;
   view.show(editor);

@@ -14,8 +14,6 @@ constexpr std::uint8_t ctrl_w = 0x17;  // erase the word before the cursor
 
 // What a refused key is told, in words, once an answer: a screen reader
 // may not voice the bell.
-constexpr std::string_view limit_words = "255 characters at most: the rest was not taken";
-constexpr std::string_view key_words = "That key does nothing here: type the answer, then Enter";
 
 // The key as the line editor takes it on a plain screen, or nothing when
 // it means nothing there: the cursor stays at the end of the text, so the
@@ -61,7 +59,8 @@ void echo(PlainScreen& screen, const std::string& before, const std::string& aft
 
 }  // namespace
 
-std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_view prompt) {
+std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_view prompt,
+                            const PlainLineWords& words) {
   screen.write(prompt);
   screen.prompt();
   LineEditor editor;
@@ -96,7 +95,7 @@ std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_vi
             editor.text().size() >= LineEditor::max_length &&
             (key->glyph || (key->is_character() && !answer_text::breaks_the_line(key->ascii)));
         bool& said = at_limit ? limit_said : key_said;
-        if (!said) screen.notice(at_limit ? limit_words : key_words);
+        if (!said) screen.say_aside(at_limit ? words.too_long : words.key_refused);
         said = true;
         break;
       }

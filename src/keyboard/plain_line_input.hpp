@@ -13,7 +13,13 @@
 // answer so far) again on a new line, and Enter ends it with a line end.
 // The length limit and the characters an answer may not hold beep as in
 // the painted form, and so do the keys that move between lines; beside the
-// bell each is said once an answer in words, on a line of its own, the
-// line being typed written again after them. The keys that move along the
-// line do nothing. Ctrl+C raises RunInterrupted.
-std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_view prompt);
+// bell (one for a burst of them) each is said once an answer in `words`,
+// on a line of its own, the line being typed not written again (Ctrl+R
+// does that). The keys that move along the line do nothing. Ctrl+C raises
+// RunInterrupted.
+struct PlainLineWords {
+  std::string_view key_refused;  // a key the form does not take
+  std::string_view too_long;     // past the 255 characters
+};
+std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_view prompt,
+                            const PlainLineWords& words);

@@ -74,6 +74,7 @@ class RunLoop : public KeySource {
   // that ended with no key left, raises RunInterrupted at once.
   Key wait_key() override;
   void beep() override { display_->bell(); }
+  void prompt() override { display_->prompt(); }
   // Never waits: "" when no key waits, else the oldest key (one byte, or 0
   // and the scan code).
   std::string poll_key();

@@ -118,7 +118,15 @@ Run run_form_on(const RunPolicy& policy, std::optional<Charset> charset, const B
   FormIo io{board, connection, run.plain ? static_cast<Display&>(plain) : screen, loop, medium};
   auto line = transport.line();
   io.hands_back_connection = line == Transport::Line::socket || line == Transport::Line::pipe;
-  run.report = run.plain ? run_plain_form(io, plain) : run_form(io, console);
+  // Every run a caller makes (door mode, every connection) takes any handle.
+  if (policy.keep_backups) io.handle_names = ApplicationFile::HandleNames::made_safe;
+  if (run.plain) {
+    run.report = run_plain_form(io, plain);
+  } else {
+    // A client that turns to sending whole lines goes on in plain text.
+    plain.set_charset(run.caller.charset);
+    run.report = run_form(io, console, policy.connection.telnet ? &plain : nullptr);
+  }
   return run;
 }
 

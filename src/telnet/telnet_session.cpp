@@ -144,6 +144,10 @@ bool TelnetSession::program_echoes() const {
          negotiator_.pending(Side::ours, telnet::echo);
 }
 
+bool TelnetSession::go_aheads_suppressed() const {
+  return negotiator_.enabled(Side::ours, telnet::sga) || negotiator_.pending(Side::ours, telnet::sga);
+}
+
 std::string TelnetSession::go_ahead() const {
   return negotiator_.enabled(Side::ours, telnet::sga) ? std::string() : command_bytes(telnet::ga);
 }

@@ -46,6 +46,7 @@ class TelnetSession : public LineProtocol {
   bool program_echoes() const override;
   // After a prompt, unless the client agreed to do without (SGA, RFC 858).
   std::string go_ahead() const override;
+  bool go_aheads_suppressed() const override;
   std::string take_urgent() override;
   bool take_abort() override;
   // The names the client gave for its terminal, in its order; empty when it gave none.

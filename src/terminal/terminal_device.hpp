@@ -48,6 +48,9 @@ class TerminalDevice {
   // A prompt waits for the caller: a telnet client that does without
   // suppressed go-aheads is told it is its turn.
   virtual void go_ahead() {}
+  // The caller's side does without go-aheads (telnet's SUPPRESS-GO-AHEAD,
+  // or no telnet at all): each key comes as it is typed.
+  virtual bool go_aheads_suppressed() const { return true; }
   // No write waits for a caller that reads nothing past this (the end of
   // the run's time): what is left of it is dropped.
   virtual void set_write_deadline(std::optional<Clock::time_point>) {}

@@ -78,7 +78,8 @@ TEST(BoardQuestions, TheBoardsOwnGroupsOnAPipe) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
   EXPECT_EQ(run.output.substr(0, run.output.find("ZED.APP")),
-            "Application to join Zörk\r\n\r\n"
+            "Application to join Zörk\r\n"
+            "Each answer ends with Enter. Ctrl+R shows the line again; Ctrl+\\ leaves.\r\n\r\n"
             "Your Handle: zed\r\n"
             "\r\nWhere Did You Hear About Zörk? a BBS list\r\n"
             "\r\nYour Rigs\r\n» 486DX\r\n» \r\n"

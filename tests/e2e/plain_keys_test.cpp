@@ -43,9 +43,12 @@ std::size_t count(const std::string& text, const std::string& piece) {
 void expect_said_once_each(const std::string& out) {
   EXPECT_EQ(count(out, limit_words), 1u) << out;
   EXPECT_EQ(count(out, key_words), 1u) << out;
-  // The limit on a line of its own, then the answer so far again.
-  EXPECT_NE(out.find("\r\n" + limit_words + "\r\nGroup Affiliations: " + std::string(255, 'g')), std::string::npos);
-  EXPECT_NE(out.find("\r\n" + key_words + "\r\nDo You Own A Console Copier? y"), std::string::npos);
+  // The limit on a line of its own, the answer not written again; one
+  // bell for the burst (every key here came at once).
+  EXPECT_NE(out.find("Group Affiliations: " + std::string(255, 'g') + "\a\r\n" + limit_words + "\r\n\r\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("Do You Own A Console Copier? y\r\n" + key_words + "\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(count(out, "\a"), 1u) << "one bell a burst";
   EXPECT_NE(out.find("Years Experience: 5 years\b \b\b \b\b \b\b \b\b \b\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Real Name: Real\r\nReal Name: Real Name\r\n"), std::string::npos) << out;
   EXPECT_EQ(out.find('\x1b'), std::string::npos);

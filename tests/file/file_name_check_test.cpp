@@ -68,3 +68,34 @@ TEST(FileNameCheck, DiskNameIsUtf8AndDisplayNameIsCapitalsInCp437) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a caller's run every handle names a file: each character a DOS name
+// cannot hold, and each blank at either end, becomes "_".
+TEST(FileNameCheck, ACallersHandleIsMadeSafe) {
+  struct Case {
+    std::string handle;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"[FLT]joe", "_FLT_JOE.APP"},
+      {"dr.who", "DR_WHO.APP"},
+      {"ham/radio", "HAM_RADI.APP"},
+      {"a\\b*c?d:", "A_B_C_D_.APP"},
+      {";<=>|\"+,", "________.APP"},
+      {"........", "________.APP"},
+      {" joe ", "_JOE_.APP"},
+      {"  a b  ", "__A B__.APP"},
+      {"\x01\x1f" "x", "__X.APP"},
+      {"\x81" "ber", "\x81" "BER.APP"},
+      {"abc", "ABC.APP"},
+  };
+  for (const auto& c : cases) {
+    std::string stem = safe_file_stem(file_stem_of(c.handle));
+    EXPECT_EQ(check_file_name(stem + ".APP"), c.name) << c.handle;
+  }
+  EXPECT_EQ(safe_file_stem(""), "") << "nothing to name: the form asks again";
+}
+
+}  // namespace

@@ -71,7 +71,8 @@ TEST(PlainForm, AWholeRunAsksEveryQuestionInOrderWithNoEscapeSequence) {
   // the answer follows on its line then a blank, the sign-off's name line
   // ended as every line is.
   EXPECT_EQ(out,
-            "Application to join ZQ\r\n\r\n"
+            "Application to join ZQ\r\n"
+            "Each answer ends with Enter. Ctrl+R shows the line again; Ctrl+\\ leaves.\r\n\r\n"
             "Enter Your Handle: abc\r\n\r\n"
             "Group Affiliations: grp\r\n\r\n"
             "Do You Own A Console Copier? y\r\n\r\n"

@@ -8,6 +8,9 @@
 
 namespace {
 
+const PlainLineWords words{"That key does nothing here: type the answer, then Enter",
+                           "255 characters at most: the rest was not taken"};
+
 using std::chrono::milliseconds;
 
 // read_plain_line on a plain screen of UTF-8, keys from a scripted terminal.
@@ -17,7 +20,7 @@ struct PlainLineInputTest : ::testing::Test {
   RunLoop loop{terminal, screen};
 
   std::string read(std::string_view prompt = "> ") {
-    std::string text = read_plain_line(screen, loop, prompt);
+    std::string text = read_plain_line(screen, loop, prompt, words);
     screen.flush();
     return text;
   }
@@ -42,8 +45,12 @@ TEST(PlainLineInput, EachEditingKeyAsAPlainTerminalShowsIt) {
       {"Tab to the next multiple of 8", "a\tb\r", "a       b", "a       b\r\n"},
       // A refused key is said in words once an answer, the line written
       // again after them; the bell stays.
-      {"Ctrl+Z refused", "a\x1a" "b\r", "ab", "a\a" + refused_key + "> ab\r\n"},
-      {"Up and Page Down refused", "a\x1b[A\x1b[6~\r", "a", "a\a" + refused_key + "> a\a\r\n"},
+      {"Ctrl+Z refused", "a\x1a" "b\r", "ab", "a\a" + refused_key + "b\r\n"},
+      {"Up and Page Down refused", "a\x1b[A\x1b[6~\r", "a", "a\a" + refused_key + "\r\n"},
+      {"Backspace after the words rubs out only what stands on the row", "ab\x1a" "c\b\b\r", "a",
+       "ab\a" + refused_key + "c\b \b\r\n"},
+      {"Ctrl+R after the words shows the line whole", "ab\x1a" "c\x12\r", "abc",
+       "ab\a" + refused_key + "c\r\n> abc\r\n"},
       {"Ctrl+W erases the word before the cursor", "ab cd\x17" "e\r", "ab e", "ab cd\b \b\b \be\r\n"},
       {"Ctrl+W takes the blanks after the word too", "ab c\xc3\xa9  \x17\r", "ab ", "ab c\xc3\xa9  \b \b\b \b\b \b\b \b\r\n"},
       {"Ctrl+W on nothing", "\x17" "a\r", "a", "a\r\n"},
@@ -61,7 +68,7 @@ TEST(PlainLineInput, EachEditingKeyAsAPlainTerminalShowsIt) {
     PlainScreen screen{terminal, Charset::utf8};
     RunLoop loop{terminal, screen};
     terminal.type(c.typed);
-    std::string answer = read_plain_line(screen, loop, "> ");
+    std::string answer = read_plain_line(screen, loop, "> ", words);
     screen.flush();
     EXPECT_EQ(answer, c.answer) << c.name;
     EXPECT_EQ(terminal.output, "> " + c.shown) << c.name;
@@ -75,13 +82,12 @@ TEST_F(PlainLineInputTest, EscErasesTheAnswer) {
   EXPECT_EQ(terminal.output, "> abc\b \b\b \b\b \bd\r\n");
 }
 
-// A paste past the limit: the first 255 characters taken, a bell for each
-// one more, and the limit said once, the answer so far written again.
+// A paste past the limit: the first 255 characters taken, one bell for
+// the burst, and the limit said once, the answer not written again.
 TEST_F(PlainLineInputTest, TheLengthLimitBeepsKeepsTheFirst255AndIsSaidOnce) {
   terminal.type(std::string(300, 'x') + "\r");
   EXPECT_EQ(read(""), std::string(255, 'x'));
-  EXPECT_EQ(terminal.output, std::string(255, 'x') + "\a\r\n255 characters at most: the rest was not taken\r\n" +
-                                 std::string(255, 'x') + std::string(44, '\a') + "\r\n");
+  EXPECT_EQ(terminal.output, std::string(255, 'x') + "\a\r\n255 characters at most: the rest was not taken\r\n\r\n");
 }
 
 // At the limit, a key no answer takes (Ctrl+Z, which would end the file)
@@ -89,8 +95,7 @@ TEST_F(PlainLineInputTest, TheLengthLimitBeepsKeepsTheFirst255AndIsSaidOnce) {
 TEST_F(PlainLineInputTest, AKeyNoAnswerTakesIsSaidToDoNothingEvenAtTheLimit) {
   terminal.type(std::string(255, 'x') + "\x1a\r");
   EXPECT_EQ(read(""), std::string(255, 'x'));
-  EXPECT_EQ(terminal.output, std::string(255, 'x') + "\a\r\nThat key does nothing here: type the answer, then Enter\r\n" +
-                                 std::string(255, 'x') + "\r\n");
+  EXPECT_EQ(terminal.output, std::string(255, 'x') + "\a\r\nThat key does nothing here: type the answer, then Enter\r\n\r\n");
 }
 
 TEST_F(PlainLineInputTest, CtrlCEndsTheRunWithTheTextLeftShown) {

@@ -24,6 +24,7 @@ void FakeTerminal::read(std::chrono::milliseconds timeout, std::vector<InputEven
     }
     now_ += next.delay;
     for (auto& event : next.events) events.push_back(std::move(event));
+    if (next.then) next.then();
     input_.pop_front();
     return;
   }

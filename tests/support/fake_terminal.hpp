@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ class FakeTerminal : public TerminalDevice {
     input_.push_back({delay, std::move(events)});
   }
   void press_break() { break_ = true; }
+  // After `delay`, in line with the input, the client stops (or starts)
+  // letting the program echo, or suppressing go-aheads: a telnet client
+  // that turns to sending whole lines.
+  void set_echo_after(std::chrono::milliseconds delay, bool program_echoes, bool suppresses_go_aheads) {
+    input_.push_back({delay, {}, [=, this] {
+                        echoes_ = program_echoes;
+                        go_aheads_suppressed_ = suppresses_go_aheads;
+                      }});
+  }
+  bool program_echoes() const override { return echoes_; }
+  bool go_aheads_suppressed() const override { return go_aheads_suppressed_; }
   // The window changes to `size` after `delay`, in line with the input.
   void resize_after(std::chrono::milliseconds delay, WindowSize size = {80, 25}) {
     input_.push_back({delay, {InputEvent::window_of(size)}});
@@ -59,6 +71,7 @@ class FakeTerminal : public TerminalDevice {
   struct Chunk {
     std::chrono::milliseconds delay;
     std::vector<InputEvent> events;
+    std::function<void()> then = {};  // what changes on the line as it comes
   };
   std::deque<Chunk> input_;
   Clock::time_point now_{};
@@ -70,6 +83,8 @@ class FakeTerminal : public TerminalDevice {
   bool end_told_ = false;
   bool hung_up_ = false;
   bool console_ = true;
+  bool echoes_ = true;
+  bool go_aheads_suppressed_ = true;
   int writes_ = 0;
   int reads_after_end_ = 0;
   int reads_at_the_same_time_ = 0;  // reads in a row that found nothing and took no time
