@@ -37,6 +37,13 @@ KeyDecoder::Wait KeyDecoder::waiting() const {
   }
 }
 
+bool KeyDecoder::continues_report(char c) const {
+  if (state_ == State::escape) return c == '[';
+  if (state_ != State::csi) return false;
+  if (c == 'R' || (c >= '0' && c <= '9')) return true;
+  return c == ';' && params_.find(';') == std::string::npos;
+}
+
 bool KeyDecoder::may_become_report() const {
   if (!reports_awaited_) return false;
   if (state_ == State::escape) return true;
@@ -227,8 +234,9 @@ void KeyDecoder::finish_csi(std::uint8_t final_byte, std::vector<KeyEvent>& out)
     return;
   }
   auto numbers = key_sequences::parameters(params_);
-  if (final_byte == 'R' && reports_awaited_) {
-    // A cursor report of any shape; only one of two numbers can answer.
+  if (final_byte == 'R') {
+    // A cursor report of any shape, awaited or not, is never a key; only
+    // one of two numbers can answer a question.
     if (numbers && numbers->size() == 2) {
       out.push_back({KeyEvent::Kind::position_report, {}, (*numbers)[0], (*numbers)[1]});
     }

@@ -32,16 +32,19 @@ class KeyDecoder {
   void feed(std::string_view bytes, std::vector<KeyEvent>& out);
   // The CP437 8-bit input of a BBS terminal, or UTF-8.
   void set_charset(Charset charset) { cp437_input_ = charset == Charset::cp437; }
-  // While a question about the cursor is open, CSI row ; column R is a
-  // report (to be handed to the question it fits), not the key (Shift+F3
-  // and the like) it also could be, and every other CSI ... R is a report
-  // of no use: consumed and ignored.
+  // CSI row ; column R is a cursor report (to be handed to the question it
+  // fits), never the key (Shift+F3 and the like) it also could be, and
+  // every other CSI ... R is a report of no use: consumed and ignored.
+  // While an answer is due, what may still become one is held however
+  // long its bytes take.
   void set_reports_awaited(bool awaited) { reports_awaited_ = awaited; }
   void expire(std::vector<KeyEvent>& out);
 
   // What is open may still become a cursor report, while one is awaited:
   // ESC, CSI, and CSI with digits and at most one semicolon.
   bool may_become_report() const;
+  // The byte `c` would take what is open on towards a cursor report.
+  bool continues_report(char c) const;
 
   enum class Wait { none, escape, sequence };
   // What is open: a lone ESC (settled after about 100 ms) or a sequence or

@@ -45,7 +45,8 @@ constexpr Sequence sequences[] = {
     {'O', 0, 'S', keys::function_key(4)},
     {'[', 0, 'P', keys::f1},          // xterm F1-F4 with a modifier: CSI 1;m P
     {'[', 0, 'Q', keys::function_key(2)},
-    {'[', 0, 'R', keys::function_key(3)},
+    // (CSI 1;m R, xterm's F3 with a modifier, is a cursor report's shape:
+    // never taken for the key.)
     {'[', 0, 'S', keys::function_key(4)},
     {'[', 11, '~', keys::f1},         // rxvt, PuTTY, SyncTERM
     {'[', 12, '~', keys::function_key(2)},

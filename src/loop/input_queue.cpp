@@ -6,8 +6,15 @@
 
 bool InputQueue::type(std::string_view bytes, Clock::time_point now,
                       std::vector<CursorReport>& reports) {
-  last_byte_ = now;
   decoded_.clear();
+  // What was held because it might still become an answer is settled,
+  // once its wait is over, by bytes that take it nowhere near one: a lone
+  // ESC then is Esc, and what began a report is dropped, never typed.
+  if (!bytes.empty() && decoder_.may_become_report() && !decoder_.continues_report(bytes.front()) &&
+      now - last_byte_ >= escape_wait::lone_escape) {
+    decoder_.expire(decoded_);
+  }
+  last_byte_ = now;
   decoder_.feed(bytes, decoded_);
   bool key = open();
   for (const KeyEvent& event : decoded_) {

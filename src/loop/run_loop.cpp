@@ -30,7 +30,7 @@ RunLoop::RunLoop(TerminalDevice& device, Display& display, const RunLimits& limi
 
 bool RunLoop::pump(milliseconds timeout) {
   probe_.expire(device_.now());
-  input_.set_reports_awaited(probe_.asking());
+  input_.set_reports_awaited(probe_.answers_due());
   input_.set_bound(display_->held() ? keys_kept_while_held : keys_kept);
   bool key = false;
   for (int reads = 0; reads < reads_at_once; ++reads) {

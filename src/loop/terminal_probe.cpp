@@ -39,15 +39,19 @@ std::string TerminalProbe::ask(bool window, bool charset, Clock::time_point now)
   if (window && !reported_.whole()) {
     bytes += questions::window_question();
     window_asked_ = now;
+    ++answers_due_;
   }
   if (charset && source_ < Source::declared) {
     bytes += questions::charset_question();
     charset_asked_ = now;
+    ++answers_due_;
   }
   return bytes;
 }
 
 bool TerminalProbe::answer(int row, int column, Clock::time_point now) {
+  // Each report answers one question, whether it is still open or not.
+  if (answers_due_ > 0) --answers_due_;
   expire(now);
   if (window_asked_) {
     if (auto size = questions::window_answer(row, column)) {

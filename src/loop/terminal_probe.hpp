@@ -39,7 +39,10 @@ class TerminalProbe {
   // Questions open too long are closed: a report after that is no answer.
   void expire(Clock::time_point now);
 
-  bool asking() const { return window_asked_ || charset_asked_; }
+  // A question's answer has not come yet, whether the question is still
+  // open or not: whatever the terminal sends that may still become it is
+  // no key, however long its bytes take.
+  bool answers_due() const { return answers_due_ > 0; }
   // Every question asked has its answer, and the window is known whole
   // where it was asked for.
   bool answered() const { return (!window_asked_ || reported_.whole()) && !charset_asked_; }
@@ -65,4 +68,5 @@ class TerminalProbe {
   WindowSize measured_{};
   std::optional<Clock::time_point> window_asked_;
   std::optional<Clock::time_point> charset_asked_;
+  int answers_due_ = 0;  // questions asked whose report has not come
 };

@@ -232,32 +232,44 @@ TEST(TelnetEvents, AStormOfWindowReportsCostsAtMostTwoRedrawsAndOneChangeIsDrawn
 
 // The terminal's answers to the start's questions arrive in pieces (a
 // retransmission, a slow hop): split 600 ms after their ESC, or a byte
-// every 300 ms. Their bytes are held, however long the gaps, and never
-// typed into the handle; the caller's keys around them are.
-TEST(TelnetEvents, AReportInPiecesIsNeverTypedHoweverLongItsGaps) {
-  struct Case {
-    const char* name;
-    ms split_gap, byte_gap;
-  } const cases[] = {{"split 600 ms after its ESC", ms(600), ms(0)}, {"a byte every 300 ms", ms(0), ms(300)}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempFolder folder;
-    TelnetBoard::Options options;
-    options.client.refused = {31};  // no NAWS: the window is asked
-    options.answer_split_gap = c.split_gap;
-    options.answer_byte_gap = c.byte_gap;
-    TelnetBoard board(folder.path(), options);
-    ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:", ms(5000)));
-    board.send("abc");
-    board.pause(ms(c.byte_gap.count() > 0 ? 7000 : 1000));  // until every answer is in
-    board.send("\r");
-    ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:")) << screen_text(board.screen());
-    EXPECT_EQ(board.screen().row_text(14), "Enter Your Handle:abc");
-    board.hang_up();
-    ASSERT_TRUE(board.wait_exit(ms(1000)).has_value());
-    EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
-  }
+// every 50 ms, 600 ms, 2 s or 5 s, with the window reported (only the
+// character set asked) or not. Their bytes are held, however long the
+// gaps and whether their question is still open or not, and never typed
+// into the handle; the caller's keys behind them are.
+struct SlowAnswer {
+  const char* name;
+  ms split_gap, byte_gap;
+  bool naws;
+};
+class TelnetReports : public ::testing::TestWithParam<SlowAnswer> {};
+
+TEST_P(TelnetReports, AReportInPiecesIsNeverTypedHoweverLongItsGaps) {
+  const SlowAnswer& c = GetParam();
+  TempFolder folder;
+  TelnetBoard::Options options;
+  if (!c.naws) options.client.refused = {31};  // no NAWS: the window is asked too
+  options.answer_split_gap = c.split_gap;
+  options.answer_byte_gap = c.byte_gap;
+  TelnetBoard board(folder.path(), options);
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:", ms(5000)));
+  board.send("abc");  // behind the answers, as TCP keeps them
+  ASSERT_TRUE(board.wait_until([&] { return !board.in_flight(); }, ms(120000)));
+  board.send("\r");
+  ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:")) << screen_text(board.screen());
+  EXPECT_EQ(board.screen().row_text(14), "Enter Your Handle:abc");
+  board.hang_up();
+  ASSERT_TRUE(board.wait_exit(ms(1000)).has_value());
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file({"abc"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, TelnetReports,
+    ::testing::Values(SlowAnswer{"Split600ms", ms(600), ms(0), false}, SlowAnswer{"Bytes50ms", ms(0), ms(50), false},
+                      SlowAnswer{"Bytes600ms", ms(0), ms(600), false}, SlowAnswer{"Bytes2s", ms(0), ms(2000), false},
+                      SlowAnswer{"Bytes5s", ms(0), ms(5000), false}, SlowAnswer{"Bytes50msNaws", ms(0), ms(50), true},
+                      SlowAnswer{"Bytes600msNaws", ms(0), ms(600), true}, SlowAnswer{"Bytes2sNaws", ms(0), ms(2000), true},
+                      SlowAnswer{"Bytes5sNaws", ms(0), ms(5000), true}),
+    [](const ::testing::TestParamInfo<SlowAnswer>& each) { return std::string(each.param.name); });
 
 // RFC 854's Are You There is answered with printable evidence that covers
 // no answer (the bottom row, until the next key); Abort Output with an

@@ -87,6 +87,19 @@ TEST(KeyDecoder, DecodesWhatEachTerminalSends) {
   }
 }
 
+// A cursor report's shape is never a key, asked for or not: one of two
+// numbers is handed on as a report, any other is dropped.
+TEST(KeyDecoder, ACursorReportsShapeIsNeverAKey) {
+  auto events = decode("\x1b[1;5R\x1b[R\x1b[5R\x1b[12;40Rq");
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].kind, KeyEvent::Kind::position_report);
+  EXPECT_EQ(events[0].row, 1);
+  EXPECT_EQ(events[0].column, 5);
+  EXPECT_EQ(events[1].kind, KeyEvent::Kind::position_report);
+  EXPECT_EQ(events[1].row, 12);
+  EXPECT_EQ(events[2], (KeyEvent{KeyEvent::Kind::key, keys::character('q')}));
+}
+
 TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
   const std::string whole = "\x1b[1;5D\xe2\x96\x93\x1bOP\r";
   for (std::size_t cut = 1; cut < whole.size(); ++cut) {

@@ -142,6 +142,26 @@ TEST(InputQueue, AReportIsHeldHoweverLongItsBytesTakeAndNeverTyped) {
   not_one.type("\x1b[1;2;", t0, reports);  // no report has three numbers
   EXPECT_EQ(not_one.settle(t0 + ms(500), false), ms(500)) << "given up as any open sequence is";
 
+  // A lone ESC held while an answer is due is Esc once a key that takes it
+  // nowhere near one comes after its wait, not an Alt chord with that key;
+  // what began a report and is broken off is dropped, never typed.
+  InputQueue held_escape;
+  held_escape.set_reports_awaited(true);
+  held_escape.type("\x1b", t0, reports);
+  held_escape.settle(t0 + ms(3000), false);
+  held_escape.type("x", t0 + ms(3000), reports);
+  EXPECT_EQ(items(held_escape), "Esc x");
+  InputQueue broken_off;
+  broken_off.set_reports_awaited(true);
+  broken_off.type("\x1b[12;4", t0, reports);
+  broken_off.type("y", t0 + ms(3000), reports);
+  EXPECT_EQ(items(broken_off), "y");
+  InputQueue quick;
+  quick.set_reports_awaited(true);
+  quick.type("\x1b", t0, reports);
+  quick.type("b", t0 + ms(20), reports);
+  EXPECT_EQ(items(quick), "#48") << "ESC and a key at once are still Alt and the key";
+
   InputQueue closed;
   closed.set_reports_awaited(true);
   closed.type("\x1b", t0, reports);

@@ -69,6 +69,23 @@ TEST(TerminalProbe, AQuestionIsOpenForTenSecondsExactly) {
   }
 }
 
+// Each question asked is owed one report, open or not: until every one
+// has come, what may become a report is no key.
+TEST(TerminalProbe, EachQuestionIsOwedOneReportOpenOrNot) {
+  TerminalProbe probe;
+  EXPECT_FALSE(probe.answers_due());
+  probe.ask(true, true, t0);
+  EXPECT_TRUE(probe.answers_due());
+  probe.answer(40, 100, t0 + ms(50));
+  EXPECT_TRUE(probe.answers_due()) << "one of two";
+  probe.answer(1, 3, t0 + questions::open_for + ms(5000));
+  EXPECT_FALSE(probe.answers_due()) << "the late one came too, its question closed";
+  probe.answer(1, 3, t0 + questions::open_for + ms(6000));
+  EXPECT_FALSE(probe.answers_due()) << "a report too many owes nothing";
+  probe.ask(true, false, t0 + ms(20000));
+  EXPECT_TRUE(probe.answers_due());
+}
+
 // The character set from the best source there is, and from that source
 // the latest word; a worse source never overrides a better one.
 TEST(TerminalProbe, TheBestSourceOfTheCharacterSetHoldsAndItsLatestWord) {

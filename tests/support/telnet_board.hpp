@@ -90,6 +90,8 @@ class TelnetBoard {
   TelnetClient& client() { return client_; }
   const std::string& raw() const { return raw_; }  // what reached the caller, telnet and all
   std::size_t bytes_sent() const { return sent_; }   // by the caller
+  // Some of what the caller sends is still on its way (a slow answer).
+  bool in_flight() const { return !delayed_.empty(); }
 
  private:
   void pump(ms timeout);
