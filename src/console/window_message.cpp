@@ -1,5 +1,6 @@
 #include "console/window_message.hpp"
 
+#include <algorithm>
 #include <sstream>
 
 #include "console/escape_sequences.hpp"
@@ -19,6 +20,13 @@ std::string window_message(TerminalDevice::WindowSize size) {
                      "). Make it larger; Ctrl+\\ leaves.";
   std::size_t width = size.columns > 0 ? static_cast<std::size_t>(size.columns) : 80;
   std::string out = std::string(esc::reset_attributes) + esc::cursor_home + esc::erase_display;
+  // A window narrower than the message's longest word is too narrow to
+  // wrap it in: the message goes on one line for the terminal to wrap as
+  // it can, rather than a character a row.
+  std::size_t longest = 0;
+  std::istringstream measured(text);
+  for (std::string word; measured >> word;) longest = std::max(longest, word.size());
+  if (width < longest) return out + esc::autowrap_on + text + "\r\n";
   std::istringstream words(text);
   std::string word;
   std::size_t column = 0;
@@ -30,12 +38,6 @@ std::string window_message(TerminalDevice::WindowSize size) {
     if (column > 0) {
       out += ' ';
       ++column;
-    }
-    // A word wider than the window is broken where it must be.
-    while (column + word.size() > width) {
-      out += word.substr(0, width - column) + "\r\n";
-      word.erase(0, width - column);
-      column = 0;
     }
     out += word;
     column += word.size();

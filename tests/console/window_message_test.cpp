@@ -24,6 +24,15 @@ TEST(WindowMessage, WrapsBetweenWordsAndEndsWithALineEnd) {
         << columns << " columns: no word is broken";
     EXPECT_EQ(screen.cursor_column(), 1);
   }
+  // Narrower than its longest word ("(this"): on one line, for the
+  // terminal to wrap, not a character a row.
+  for (int columns : {1, 4}) {
+    auto message = window_message({columns, 1});
+    EXPECT_NE(message.find("This form needs a window of at least 80 x 24 (this one is " + std::to_string(columns) +
+                           " x 1). Make it larger; Ctrl+\\ leaves.\r\n"),
+              std::string::npos)
+        << columns;
+  }
   EXPECT_FALSE(large_enough({79, 24}));
   EXPECT_FALSE(large_enough({80, 23}));
   EXPECT_TRUE(large_enough({80, 24}));

@@ -286,6 +286,13 @@ TEST(TelnetEvents, AreYouThereIsAnsweredInWordsAndAbortOutputWithADataMark) {
   board.send("c");
   ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:abc"));
   EXPECT_TRUE(board.wait_until([&] { return board.screen().row_text(25).empty(); })) << "gone with the key";
+  // Keys and AYT in one segment: the keys typed, then the question answered.
+  board.send("de\xFF\xF6");
+  ASSERT_TRUE(board.wait_for_text(25, "Yes, the form is here: go on where you were."));
+  EXPECT_EQ(board.screen().row_text(14), "Enter Your Handle:abcde");
+  board.send("\b\b");
+  ASSERT_TRUE(board.wait_for_text(14, "Enter Your Handle:abc"));
+  EXPECT_TRUE(board.wait_until([&] { return board.screen().row_text(25).empty(); }));
   std::size_t before = board.raw().size();
   board.send("\xFF\xF5");
   EXPECT_TRUE(board.wait_for_raw("\xFF\xF2")) << "IAC DM";
