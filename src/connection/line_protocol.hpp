@@ -30,6 +30,9 @@ class LineProtocol {
 
   // Answers to the opening are still due.
   virtual bool negotiating() const { return false; }
+  // The peer agreed (or may yet agree, `agreed` false) to tell its
+  // terminal type and has not finished telling it.
+  virtual bool terminal_type_pending(bool /*agreed*/) const { return false; }
   // How long the first answer to the opening took to come.
   virtual std::optional<std::chrono::milliseconds> round_trip() const { return std::nullopt; }
   // The window the peer reported last; 0 x 0 when it reported none.

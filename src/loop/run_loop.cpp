@@ -138,7 +138,9 @@ void RunLoop::follow_terminal() {
 
 void RunLoop::ask(bool window, bool charset) {
   std::string questions = probe_.ask(window, charset, device_.now());
-  if (!questions.empty()) display_->ask(questions);
+  if (questions.empty()) return;
+  display_->ask(questions);
+  asked_terminal_ = true;
 }
 
 void RunLoop::answer_timing_marks() {

@@ -86,6 +86,8 @@ class RunLoop : public KeySource {
   // press, not echoed. Returns at once when the caller is gone.
   void wait_any_press(std::chrono::milliseconds moment);
   // The screen sent as it stands, where no wait follows (the run's end).
+  // The terminal was asked something (its cursor moved, a mark written).
+  bool asked_terminal() const { return asked_terminal_; }
   void present();
 
  private:
@@ -148,5 +150,6 @@ class RunLoop : public KeySource {
   bool input_ended_ = false;
   bool starting_ = false;       // the start is under way
   bool terminal_told_ = false;  // the start settled: the display follows the terminal
+  bool asked_terminal_ = false;
   Clock::time_point asked_at_{};
 };

@@ -30,6 +30,25 @@ std::optional<RunEnding> RunLoop::start(bool ask_window, bool ask_charset) {
     }
   } started{starting_, display_};
   probe_.report_window(device_.window_size());
+  // The client's terminal type first, where it tells one: a declaration
+  // (MTTS) of a screen reader or of a terminal without ANSI means no
+  // question at all, no escape byte.
+  if (ask_window || ask_charset) {
+    // A moment for a client to say whether it tells one, then up to a
+    // second for the list of one that agreed to.
+    auto since = device_.now();
+    Wait answering;
+    answering.over = [this] { return !device_.terminal_type_pending(false); };
+    answering.until = since + questions::type_wait(device_.round_trip());
+    if (auto ended = wait(answering)) return ended;
+    Wait listing;
+    listing.over = [this] { return !device_.terminal_type_pending(true); };
+    listing.until = since + questions::type_list_wait;
+    if (auto ended = wait(listing)) return ended;
+  }
+  if (declared_ && (declared_->screen_reader() || !declared_->ansi())) {
+    ask_window = ask_charset = false;
+  }
   ask(ask_window, ask_charset);
   asked_at_ = device_.now();
   Wait settling;

@@ -18,6 +18,10 @@ constexpr std::chrono::milliseconds most_wait{1000};
 // The terminal type comes a round trip after the client agreed to give it:
 // three round trips cover every answer of the start.
 constexpr int round_trips = 3;
+// A client that says nothing of its terminal type delays the first
+// question this long at most on a quick line.
+constexpr std::chrono::milliseconds least_type_wait{200};
+constexpr int type_round_trips = 2;
 
 }  // namespace
 
@@ -37,6 +41,12 @@ std::optional<WindowSize> window_answer(int row, int column) {
 std::optional<bool> charset_answer(int row, int column) {
   if (row != 1 || (column != 2 && column != 3)) return std::nullopt;
   return column == 2;
+}
+
+std::chrono::milliseconds type_wait(std::optional<std::chrono::milliseconds> round_trip) {
+  // DO TTYPE and its answer.
+  auto wait = least_type_wait + type_round_trips * round_trip.value_or(std::chrono::milliseconds{0});
+  return std::min(wait, most_wait);
 }
 
 std::chrono::milliseconds answer_wait(std::optional<std::chrono::milliseconds> round_trip) {

@@ -34,6 +34,14 @@ std::optional<bool> charset_answer(int row, int column);
 // still takes effect.
 std::chrono::milliseconds answer_wait(std::optional<std::chrono::milliseconds> round_trip);
 
+// How long the start waits for a client's terminal type (and its MTTS
+// declaration, which may say that no escape sequence is to be sent at all)
+// before it asks its questions: a few round trips beyond a moment, and
+// never more than a second.
+std::chrono::milliseconds type_wait(std::optional<std::chrono::milliseconds> round_trip);
+// How long, at most, for the whole list of a client that agreed to tell it.
+inline constexpr std::chrono::seconds type_list_wait{1};
+
 // How long a question stays open for a late answer: a cursor report until
 // then is taken as its answer, never as a key.
 inline constexpr std::chrono::seconds open_for{10};

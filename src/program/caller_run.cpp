@@ -108,7 +108,7 @@ Run run_form_on(const RunPolicy& policy, std::optional<Charset> charset, const B
     plain.set_charset(run.caller.charset);
     // The questions of a painted start left their mark (the character the
     // character set's question wrote, at the top): it is wiped.
-    if (policy.ansi) plain.write("\r  \r");
+    if (loop.asked_terminal()) plain.write("\r  \r");
     loop.show_on(plain);
   }
   if (ended) {

@@ -138,6 +138,12 @@ bool TelnetSession::negotiating() const {
   return (type_asked_ && !type_given_) || charset_.awaiting();
 }
 
+bool TelnetSession::terminal_type_pending(bool agreed) const {
+  if (data_first_) return false;
+  if (!agreed && negotiator_.pending(Side::theirs, telnet::ttype)) return true;
+  return negotiator_.enabled(Side::theirs, telnet::ttype) && !type_given_;
+}
+
 bool TelnetSession::program_echoes() const {
   // Until the client answers, the program's offer to echo stands.
   return negotiator_.enabled(Side::ours, telnet::echo) ||

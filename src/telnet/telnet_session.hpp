@@ -44,6 +44,7 @@ class TelnetSession : public LineProtocol {
   std::string timing_mark_answer() const override;
   // The program echoes what is typed while the client lets it (ECHO, RFC 857).
   bool program_echoes() const override;
+  bool terminal_type_pending(bool agreed) const override;
   // After a prompt, unless the client agreed to do without (SGA, RFC 858).
   std::string go_ahead() const override;
   bool go_aheads_suppressed() const override;

@@ -42,6 +42,10 @@ class TerminalDevice {
   // Everything before a timing mark has been done and its output sent:
   // the mark is answered now.
   virtual void answer_timing_mark() {}
+  // The caller's side agreed (or, with `agreed` false, may yet agree) to
+  // tell its terminal type and has not finished telling it (a telnet
+  // client's TTYPE list).
+  virtual bool terminal_type_pending(bool /*agreed*/) const { return false; }
   // The program shows what the caller types; else the caller's own side
   // does (a telnet client in line mode, ECHO refused).
   virtual bool program_echoes() const { return true; }

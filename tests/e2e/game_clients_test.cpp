@@ -70,8 +70,9 @@ TEST(GameClients, TheCharacterSetIsAgreedOrDeclaredWithoutACursorReport) {
 }
 
 // A client whose MTTS says its user reads by screen reader (335 has the
-// bit 64) gets the plain form: after the start's questions, not one escape
-// byte; every answer in order; the exact file.
+// bit 64) gets the plain form: the terminal type is learnt before any
+// question, so not one escape byte from the first byte to the last (the
+// run's end too); every answer in order; the exact file.
 TEST(GameClients, AScreenReaderGetsThePlainForm) {
   TempFolder folder;
   TelnetBoard::Options options;
@@ -87,7 +88,8 @@ TEST(GameClients, AScreenReaderGetsThePlainForm) {
   board.send("x");
   ASSERT_EQ(board.wait_exit(), 0);
   EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));
-  EXPECT_EQ(data_after(board, form).find('\x1b'), std::string::npos) << data_after(board, form);
+  EXPECT_EQ(data_after(board, 0).find('\x1b'), std::string::npos) << data_after(board, 0);
+  EXPECT_EQ(data_after(board, 0).find("\xc3\xa9"), std::string::npos) << "no character set question";
 }
 
 // Line-mode telnet refuses to let the program echo (DONT ECHO), shows its

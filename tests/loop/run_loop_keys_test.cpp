@@ -119,4 +119,36 @@ TEST(RunLoopKeys, DroppedTimingMarksAreAnsweredAfterTheScreen) {
   EXPECT_EQ(terminal.output.find("<timing mark>", mark + 1), std::string::npos) << "answered once";
 }
 
+// The start learns the client's terminal type before it asks anything:
+// a declared screen reader is asked nothing at all; a client that never
+// says whether it tells one is asked after a moment.
+TEST(RunLoopKeys, TheStartAsksOnlyOnceTheTerminalTypeIsKnown) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> types;
+    bool agreed;
+    ms tells_after;
+    bool asked;
+    ms asked_by;
+  } const cases[] = {
+      {"a screen reader", {"TINTIN++", "XTERM", "MTTS 335"}, true, ms(300), false, ms(0)},
+      {"an ANSI terminal", {"SYNCTERM", "MTTS 271"}, true, ms(300), true, ms(300)},
+      {"a client that never answers DO TTYPE", {}, false, ms(5000), true, ms(200)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTerminal terminal;
+    ToldDisplay display(&terminal);
+    RunLoop loop(terminal, display);
+    terminal.tell_types_after(c.tells_after, c.types, c.agreed);
+    loop.start(true, true);
+    EXPECT_EQ(terminal.output.find('\x1b') != std::string::npos, c.asked) << testing::PrintToString(terminal.output);
+    if (c.asked) {
+      ASSERT_FALSE(terminal.write_times.empty());
+      EXPECT_NEAR(static_cast<double>(terminal.write_times.front().count()), static_cast<double>(c.asked_by.count()), 2.0)
+          << "the questions, once the type is known";
+    }
+  }
+}
+
 }  // namespace

@@ -30,6 +30,17 @@ class FakeTerminal : public TerminalDevice {
                         go_aheads_suppressed_ = suppresses_go_aheads;
                       }});
   }
+  // A telnet client's terminal type on its way: the client agreed to tell
+  // it (or may yet), and after `delay` tells these names, the last one
+  // held (an MTTS declaration, say).
+  void tell_types_after(std::chrono::milliseconds delay, std::vector<std::string> names, bool agreed = true) {
+    type_pending_ = true;
+    type_agreed_ = agreed;
+    std::vector<InputEvent> events;
+    for (auto& name : names) events.push_back(InputEvent::terminal_type_of(std::move(name)));
+    input_.push_back({delay, std::move(events), [this] { type_pending_ = false; }});
+  }
+  bool terminal_type_pending(bool agreed) const override { return type_pending_ && (type_agreed_ || !agreed); }
   bool program_echoes() const override { return echoes_; }
   bool go_aheads_suppressed() const override { return go_aheads_suppressed_; }
   // The window changes to `size` after `delay`, in line with the input.
@@ -54,8 +65,10 @@ class FakeTerminal : public TerminalDevice {
 
   void write(std::string_view bytes) override {
     output += bytes;
+    write_times.push_back(elapsed());
     ++writes_;
   }
+  std::vector<std::chrono::milliseconds> write_times;  // each write's, in virtual time
   int writes() const { return writes_; }
   void read(std::chrono::milliseconds timeout, std::vector<InputEvent>& events) override;
   Clock::time_point now() const override { return now_; }
@@ -84,6 +97,8 @@ class FakeTerminal : public TerminalDevice {
   bool hung_up_ = false;
   bool console_ = true;
   bool echoes_ = true;
+  bool type_pending_ = false;
+  bool type_agreed_ = true;
   bool go_aheads_suppressed_ = true;
   int writes_ = 0;
   int reads_after_end_ = 0;
