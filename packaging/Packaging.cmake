@@ -24,6 +24,7 @@ install(FILES packaging/bbsapply.socket ${CMAKE_BINARY_DIR}/units/bbsapply@.serv
               packaging/bbsapply-notify.path packaging/bbsapply-web.socket
               ${CMAKE_BINARY_DIR}/units/bbsapply-web@.service
               ${CMAKE_BINARY_DIR}/units/bbsapply-webproxy.service
+              packaging/bbsapply-plain.socket ${CMAKE_BINARY_DIR}/units/bbsapply-plain@.service
         DESTINATION lib/systemd/system)
 # The sysop's board file, a conffile (an upgrade keeps their edits): the
 # built-in board's own file.

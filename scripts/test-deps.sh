@@ -2,7 +2,7 @@
 # Makes sure the Debian packages the tests build against are present.
 # As root with apt-get they are installed; elsewhere the install command is shown.
 set -eu
-packages="libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev inetutils-telnet putty-tools openbsd-inetd openssh-server openssh-client msmtp chromium websockify nginx openssl"
+packages="libgtest-dev libvterm-dev pkg-config nlohmann-json3-dev inetutils-telnet putty-tools openbsd-inetd openssh-server openssh-client msmtp chromium websockify nginx openssl libtelnet-utils tintin++"
 missing=""
 [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
 [ -f /usr/include/vterm.h ] || missing="$missing libvterm-dev"
@@ -11,6 +11,10 @@ command -v pkg-config >/dev/null 2>&1 || missing="$missing pkg-config"
 # Real telnet clients, for the end-to-end tests that run them.
 [ -x /usr/bin/inetutils-telnet ] || missing="$missing inetutils-telnet"
 [ -x /usr/bin/plink ] || missing="$missing putty-tools"
+# Clients that send whole lines or read by screen reader: libtelnet's
+# telnet-client and TinTin++.
+[ -x /usr/bin/telnet-client ] || missing="$missing libtelnet-utils"
+[ -x /usr/games/tt++ ] || missing="$missing tintin++"
 # A real inetd, for the test of the shipped inetd line.
 [ -x /usr/sbin/inetd ] || missing="$missing openbsd-inetd"
 # A real OpenSSH server and client, for the test of the shipped sshd setup.

@@ -58,11 +58,12 @@ done
 /usr/bin/bbsapply --web-page "$scratch/web"
 grep -q "<title>VX</title>" "$scratch/web/index.html" || fail "--web-page wrote no page titled with the short name"
 for unit in bbsapply-notify.service bbsapply-notify.path bbsapply-notify.slice bbsapply-web.socket \
-  bbsapply-web@.service bbsapply-webproxy.service; do
+  bbsapply-web@.service bbsapply-webproxy.service bbsapply-plain.socket bbsapply-plain@.service; do
   [ -f "$units/$unit" ] || fail "$unit is not installed"
 done
 # The web side: websockify on the loopback only, with a CPU quota, and
 # the site file for nginx in front of it.
+grep -q "^ExecStart=.* --plain$" "$units/bbsapply-plain@.service" || fail "bbsapply-plain@.service does not give the plain form"
 grep -q "^ExecStart=.* 127\.0\.0\.1:[0-9]* 127\.0\.0\.1:" "$units/bbsapply-webproxy.service" ||
   fail "bbsapply-webproxy.service listens beyond the loopback"
 grep -q "^CPUQuota=" "$units/bbsapply-webproxy.service" || fail "bbsapply-webproxy.service sets no CPUQuota="
@@ -78,7 +79,8 @@ done
 if command -v systemd-analyze >/dev/null 2>&1; then
   systemd-analyze verify "$units/bbsapply.socket" "$units/bbsapply@.service" "$units/bbsapply.slice" \
     "$units/bbsapply-notify.service" "$units/bbsapply-notify.path" "$units/bbsapply-web.socket" \
-    "$units/bbsapply-web@.service" "$units/bbsapply-webproxy.service"
+    "$units/bbsapply-web@.service" "$units/bbsapply-webproxy.service" "$units/bbsapply-plain.socket" \
+    "$units/bbsapply-plain@.service"
   # The web callers' form keeps the same sandbox.
   systemd-analyze security --offline=true --threshold=4 "$units/bbsapply-web@.service" | tail -1
   # The notifier's, 2.5 or lower.

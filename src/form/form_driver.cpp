@@ -30,6 +30,7 @@ RunReport run_form(FormIo& io, TextConsole& console, PlainScreen* plain) {
     if (plain && !keys_one_by_one()) {
       turned_plain = true;
       io.display.leave();
+      if (io.turned_plain) io.turned_plain();
       io.loop.show_on(*plain);
       finish_plain_form(io, steps, *plain, answers, asked);
       return;

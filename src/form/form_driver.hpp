@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "board/board.hpp"
 #include "console/display.hpp"
 #include "console/plain_screen.hpp"
@@ -27,6 +29,8 @@ struct FormIo {
   // every connection), where no handle ends the run and an empty one is
   // asked again.
   ApplicationFile::HandleNames handle_names = ApplicationFile::HandleNames::checked;
+  // The painted form turned to plain text (its terminal's modes given back).
+  std::function<void()> turned_plain = {};
 };
 
 // One application from the banner to the sign-off, painted on the text

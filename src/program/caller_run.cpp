@@ -125,6 +125,7 @@ Run run_form_on(const RunPolicy& policy, std::optional<Charset> charset, const B
   } else {
     // A client that turns to sending whole lines goes on in plain text.
     plain.set_charset(run.caller.charset);
+    io.turned_plain = [&] { transport.set_reset({}); };  // given back already
     run.report = run_form(io, console, policy.connection.telnet ? &plain : nullptr);
   }
   return run;
