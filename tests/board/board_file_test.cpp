@@ -162,3 +162,29 @@ TEST(BoardFile, ABlankCellTakesTheColourOfAColouredNeighbour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The words the form says beside its questions: the file's own, held to a
+// line, else the built-in board's; a file read without a board to default
+// to must write them all out.
+TEST(BoardFile, TheWordsAreTheFilesOwnOrTheBuiltInBoards) {
+  auto own = read_board_text(small_board() + "words.handle_needed = \"Tell us your handle, please.\"\n");
+  ASSERT_TRUE(own.board) << own.problem;
+  EXPECT_EQ(own.board->say(Words::handle_needed), "Tell us your handle, please.");
+  EXPECT_EQ(own.board->say(Words::press_enter), built_in_board().say(Words::press_enter));
+  EXPECT_EQ(built_in_board().say(Words::press_enter), "Press Enter to finish.");
+  auto accented = read_board_text(small_board() + "words.press_enter = Drücke Enter.\n");
+  ASSERT_TRUE(accented.board) << accented.problem;
+  EXPECT_EQ(accented.board->say(Words::press_enter), "Dr\x81" "cke Enter.") << "in CP437";
+  EXPECT_EQ(read_board_text(small_board() + "words.too_long = " + std::string(80, 'w') + "\n").problem,
+            "31:97: words.too_long is too long (1 to 79 characters)");
+  EXPECT_EQ(read_board_text(small_board() + "words.press_enter = \"\"\n").problem,
+            "31:22: words.press_enter is empty (1 to 79 characters)");
+  EXPECT_EQ(read_board_text(small_board() + "words.farewell = Bye\n").problem, "31:1: unknown key 'words.farewell'");
+  std::string questions = "question.1.label = H\nquestion.1.answer.1 = \"Handle: \"\n";
+  EXPECT_EQ(parse_board_file(small_board() + questions, nullptr).problem,
+            "33:1: the file ends without words.handle_needed");
+}
+
+}  // namespace
