@@ -22,6 +22,7 @@ import json
 import os
 import random
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -39,11 +40,20 @@ RESULTS = WORK / "results.json"
 PROGRESS = WORK / "progress.jsonl"  # each result as it comes, for --resume
 
 
+# No file a mutant's run writes grows past this (a mutant that writes
+# without end fills no disk); the suite's largest is a sparse 2 GiB one.
+MOST_FILE_BYTES = 4 << 30
+
+
+def bounded_files():
+    resource.setrlimit(resource.RLIMIT_FSIZE, (MOST_FILE_BYTES, MOST_FILE_BYTES))
+
+
 def run_bounded(command, timeout, **options):
     """The command's CompletedProcess, or None when it ran out of time; on a
     timeout everything it started is ended with it."""
     process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                               errors="replace", start_new_session=True, **options)
+                               errors="replace", start_new_session=True, preexec_fn=bounded_files, **options)
     try:
         out, _ = process.communicate(timeout=timeout)
     except subprocess.TimeoutExpired:
@@ -109,6 +119,9 @@ class Worker:
         self.home = WORK / f"worker-{number}"
         self.tree = self.home / "tree"
         self.build = self.home / "build"
+        # The tests' scratch folders, emptied after each mutant: a run cut
+        # short leaves its own behind.
+        self.scratch = self.home / "tmp"
         self.jobs = jobs
         self.tests_jobs = tests_jobs
         self.unit_time = 60.0
@@ -157,8 +170,15 @@ class Worker:
         the others), or None; they run side by side, the first failure
         stopping the rest."""
         select = ["-LE", "unit"] if label == "~unit" else ["-L", label]
-        done = run_bounded(["ctest", "--test-dir", str(self.build), *select, "-j", str(self.tests_jobs),
-                            "--stop-on-failure"], timeout)
+        self.scratch.mkdir(parents=True, exist_ok=True)
+        self.scratch.chmod(0o1777)  # the tests' other users reach their folders through it
+        environment = dict(os.environ, TMPDIR=str(self.scratch))
+        try:
+            done = run_bounded(["ctest", "--test-dir", str(self.build), *select, "-j", str(self.tests_jobs),
+                                "--stop-on-failure"], timeout, env=environment)
+        finally:
+            for left in self.scratch.iterdir():
+                shutil.rmtree(left, ignore_errors=True) if left.is_dir() and not left.is_symlink() else left.unlink()
         if done is None:
             return f"{label} tests: out of time"
         if done.returncode == 0:
@@ -233,7 +253,8 @@ def main():
         for line in PROGRESS.read_text().splitlines():
             if line.strip():
                 done_before.append(json.loads(line))
-        # A result stands while the file it was found in is unchanged.
+        # A result stands while the file it was found in is unchanged; a
+        # survivor is tried again, as the tests may have grown since.
         digests = {}
         def current(path):
             if path not in digests:
@@ -241,7 +262,7 @@ def main():
             return digests[path]
         wanted = {m.key() for m in mutants}
         done_before = [r for r in done_before if r.get("digest") == current(r["mutant"]["path"])
-                       and Mutant(**r["mutant"]).key() in wanted]
+                       and r["status"] != "survived" and Mutant(**r["mutant"]).key() in wanted]
         tried = {Mutant(**r["mutant"]).key() for r in done_before}
         mutants = [m for m in mutants if m.key() not in tried]
     if args.list:

@@ -11,8 +11,11 @@
 #include <stdexcept>
 
 TempFolder::TempFolder() {
-  char pattern[] = "/tmp/bbsapply-test-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+  // Under TMPDIR where one is given (the mutation pass gives each of its
+  // workers its own, emptied after each run), else /tmp.
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/bbsapply-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   chmod(path_.c_str(), 0777);  // an unprivileged child may write here too
   fd_ = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
