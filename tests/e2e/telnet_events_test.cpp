@@ -265,10 +265,10 @@ TEST_P(TelnetReports, AReportInPiecesIsNeverTypedHoweverLongItsGaps) {
 INSTANTIATE_TEST_SUITE_P(
     Gaps, TelnetReports,
     ::testing::Values(SlowAnswer{"Split600ms", ms(600), ms(0), false}, SlowAnswer{"Bytes50ms", ms(0), ms(50), false},
-                      SlowAnswer{"Bytes600ms", ms(0), ms(600), false}, SlowAnswer{"Bytes2s", ms(0), ms(2000), false},
-                      SlowAnswer{"Bytes5s", ms(0), ms(5000), false}, SlowAnswer{"Bytes50msNaws", ms(0), ms(50), true},
-                      SlowAnswer{"Bytes600msNaws", ms(0), ms(600), true}, SlowAnswer{"Bytes2sNaws", ms(0), ms(2000), true},
-                      SlowAnswer{"Bytes5sNaws", ms(0), ms(5000), true}),
+                      SlowAnswer{"Bytes600ms", ms(0), ms(600), false}, SlowAnswer{"ByTheClockBytes2s", ms(0), ms(2000), false},
+                      SlowAnswer{"ByTheClockBytes5s", ms(0), ms(5000), false}, SlowAnswer{"Bytes50msNaws", ms(0), ms(50), true},
+                      SlowAnswer{"Bytes600msNaws", ms(0), ms(600), true}, SlowAnswer{"ByTheClockBytes2sNaws", ms(0), ms(2000), true},
+                      SlowAnswer{"ByTheClockBytes5sNaws", ms(0), ms(5000), true}),
     [](const ::testing::TestParamInfo<SlowAnswer>& each) { return std::string(each.param.name); });
 
 // RFC 854's Are You There is answered with printable evidence that covers
