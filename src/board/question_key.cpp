@@ -10,9 +10,14 @@ using Part = QuestionKey::Part;
 constexpr std::pair<std::string_view, Part> whole_parts[] = {{"label", Part::label},
                                                              {"foreground", Part::foreground},
                                                              {"ends_line", Part::ends_line},
-                                                             {"blank_before", Part::blank_before}};
+                                                             {"blank_before", Part::blank_before},
+                                                             {"ask_if", Part::ask_if}};
 constexpr std::pair<std::string_view, Part> numbered_parts[] = {{"prompt", Part::prompt},
                                                                 {"answer", Part::answer}};
+// What an answer takes: question.N.answer.M.kind and the rest.
+constexpr std::pair<std::string_view, Part> answer_rule_parts[] = {
+    {"kind", Part::answer_kind}, {"choices", Part::answer_choices}, {"required", Part::answer_required},
+    {"min", Part::answer_min},   {"max", Part::answer_max},         {"default", Part::answer_default}};
 
 // "12" of "12.label": a number from 1 to 999 without a leading zero, and the rest.
 std::optional<std::size_t> take_number(std::string_view& text) {
@@ -29,6 +34,9 @@ std::string_view part_name(Part part) {
     if (each == part) return name;
   }
   for (const auto& [name, each] : numbered_parts) {
+    if (each == part) return name;
+  }
+  for (const auto& [name, each] : answer_rule_parts) {
     if (each == part) return name;
   }
   return {};
@@ -50,8 +58,14 @@ std::optional<QuestionKey> QuestionKey::parse(std::string_view key) {
     if (key.substr(0, name.size()) != name || key.substr(name.size(), 1) != ".") continue;
     key.remove_prefix(name.size() + 1);
     auto answer = take_number(key);
-    if (!answer || !key.empty()) return std::nullopt;
-    return QuestionKey{*group, part, *answer};
+    if (!answer) return std::nullopt;
+    if (key.empty()) return QuestionKey{*group, part, *answer};
+    if (part != Part::answer || key.front() != '.') return std::nullopt;
+    key.remove_prefix(1);
+    for (const auto& [rule_name, rule_part] : answer_rule_parts) {
+      if (key == rule_name) return QuestionKey{*group, rule_part, *answer};
+    }
+    return std::nullopt;
   }
   return std::nullopt;
 }
@@ -63,5 +77,8 @@ std::string question_key_name(std::size_t group, Part part) {
 }
 
 std::string question_key_name(std::size_t group, Part part, std::size_t answer) {
-  return question_key_name(group, part) + "." + std::to_string(answer);
+  bool of_answer = std::any_of(std::begin(answer_rule_parts), std::end(answer_rule_parts),
+                               [&](const auto& each) { return each.second == part; });
+  if (!of_answer) return question_key_name(group, part) + "." + std::to_string(answer);
+  return question_key_name(group, Part::answer, answer) + "." + std::string(part_name(part));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "board/answer_rules_reading.hpp"
 #include "board/board_grammar.hpp"
 #include "board/board_text_rules.hpp"
 #include "console/cp437.hpp"
@@ -20,6 +21,7 @@ using Part = QuestionKey::Part;
 struct GroupValues {
   std::map<Part, const Value*> parts;
   std::map<std::size_t, const Value*> prompts, answers;
+  std::map<std::size_t, AnswerKeys> answer_rules;  // what each answer takes
   const Value* first = nullptr;  // its earliest line
   std::string key(Part part) const { return question_key_name(number, part); }
   std::string answer_key(Part part, std::size_t answer) const {
@@ -73,6 +75,8 @@ class QuestionReading {
         group.prompts[key.answer] = value;
       } else if (key.part == Part::answer) {
         group.answers[key.answer] = value;
+      } else if (key.answer > 0) {
+        group.answer_rules[key.answer][key.part] = value;
       } else {
         group.parts[key.part] = value;
       }
@@ -110,6 +114,15 @@ class QuestionReading {
     bool no_prompt = question.prompts.size() == 1 && question.prompts[0].empty();
     question.ends_line = yes_or_no(group, Part::ends_line, !no_prompt);
     question.blank_before = yes_or_no(group, Part::blank_before, group.number != 1);
+    if (auto ask_if = group.parts.find(Part::ask_if); ask_if != group.parts.end() && reader_.sound()) {
+      if (group.number == 1) {
+        fault_at(ask_if->second, true, group.key(Part::ask_if) + ": the handle is always asked");
+      } else {
+        question.ask_if = read_ask_if(reader_, *ask_if->second, group.key(Part::ask_if), earlier_);
+      }
+    }
+    for (std::size_t i = 0; i < question.file_labels.size(); ++i)
+      earlier_.push_back({std::string(application_format::label_key(question.file_labels[i])), question.rules[i]});
     return question;
   }
 
@@ -120,6 +133,13 @@ class QuestionReading {
                         group.answer_key(Part::prompt, number) + " has no " +
                             group.answer_key(Part::answer, number) +
                             ", the answer's label in the file");
+      }
+    }
+    for (const auto& [number, keys] : group.answer_rules) {
+      if (!group.answers.count(number)) {
+        return fault_at(keys.begin()->second, true,
+                        group.answer_key(keys.begin()->first, number) + " has no " +
+                            group.answer_key(Part::answer, number) + ", the answer it is of");
       }
     }
     if (group.answers.empty()) {
@@ -157,6 +177,11 @@ class QuestionReading {
       if (!reader_.sound()) return;
       file_labels_.push_back(
           {answer, group.answer_key(Part::answer, number), question.file_labels.back()});
+      static const AnswerKeys none;
+      auto rules = group.answer_rules.find(number);
+      question.rules.push_back(read_answer_rule(reader_, rules == group.answer_rules.end() ? none : rules->second,
+                                                [&](Part part) { return group.answer_key(part, number); }));
+      if (!reader_.sound()) return;
     }
   }
 
@@ -282,6 +307,7 @@ class QuestionReading {
     std::string cp437;
   };
   std::vector<FileLabel> file_labels_;
+  std::vector<EarlierAnswer> earlier_;  // the answers of the groups read so far
 };
 
 }  // namespace

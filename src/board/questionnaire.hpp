@@ -1,9 +1,11 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "board/answer_rule.hpp"
 #include "console/painted_text.hpp"
 
 // One question group a board asks: its label, painted letter by letter,
@@ -22,6 +24,8 @@ struct Question {
   bool blank_before{};                   // an empty row comes before the label
   std::vector<std::string> prompts;      // one an answer; "" for none
   std::vector<std::string> file_labels;  // one an answer: "Real Name: "
+  std::vector<AnswerRule> rules;         // one an answer: what it takes
+  std::optional<AskIf> ask_if;           // asked only when an earlier answer holds a value
 
   bool operator==(const Question&) const = default;
 };

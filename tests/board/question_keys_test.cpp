@@ -73,7 +73,7 @@ TEST(QuestionKeys, ALabelIsPaintedByItsMaskAndTheShortNamesWordByTheRule) {
   EXPECT_EQ(rigs.text, "Your Rigs");
   EXPECT_EQ(rigs.colors, (std::vector<int>{1, 2, 3, 4, 15, 6, 7, 8, 9}));
 
-  Question masked{"Join {short_name}! Now", "FB39F9FB3", true, true, {""}, {"X: "}};
+  Question masked{"Join {short_name}! Now", "FB39F9FB3", true, true, {""}, {"X: "}, {AnswerRule{}}, {}};
   ColoredText join = colors_of_label(masked, "VX");
   EXPECT_EQ(join.text, "Join VX! Now");
   EXPECT_EQ(join.colors, (std::vector<int>{15, 11, 3, 9, 15, 15, 11, 3, 9, 15, 11, 3}));
