@@ -14,8 +14,20 @@ enum class Words {
   press_enter,    // the same where the client sends whole lines
   key_refused,    // a key the plain form does not take
   too_long,       // past an answer's 255 characters
+  // An answer its kind does not take ({choices}, {range}, {min}, {max} filled in).
+  refused_needed,
+  refused_yes_no,
+  refused_choice,
+  refused_number,
+  refused_date,
+  refused_phone,
+  refused_email,
+  refused_length,
+  range_both,   // the {range} of a number or a date bounded both ways
+  range_least,  // bounded below only
+  range_most,   // bounded above only
 };
-inline constexpr std::size_t words_count = 6;
+inline constexpr std::size_t words_count = 17;
 
 struct WordsKey {
   Words words;
@@ -28,6 +40,17 @@ inline constexpr std::array<WordsKey, words_count> words_keys{{
     {Words::press_enter, "words.press_enter"},
     {Words::key_refused, "words.key_refused"},
     {Words::too_long, "words.too_long"},
+    {Words::refused_needed, "words.refused_needed"},
+    {Words::refused_yes_no, "words.refused_yes_no"},
+    {Words::refused_choice, "words.refused_choice"},
+    {Words::refused_number, "words.refused_number"},
+    {Words::refused_date, "words.refused_date"},
+    {Words::refused_phone, "words.refused_phone"},
+    {Words::refused_email, "words.refused_email"},
+    {Words::refused_length, "words.refused_length"},
+    {Words::range_both, "words.range_both"},
+    {Words::range_least, "words.range_least"},
+    {Words::range_most, "words.range_most"},
 }};
 
 // A line of the words: at most this many characters.

@@ -45,8 +45,11 @@ void PlainScreen::flush() {
 }
 
 void PlainScreen::repeat_line() {
-  std::string line = line_;
-  write("\r\n" + line);
+  std::string line = std::move(line_);
+  line_.clear();
+  if (line.size() > shown_from_) pending_ += "\r\n";  // else the row is new and empty
+  shown_from_ = 0;
+  write(line);
 }
 
 void PlainScreen::say_aside(std::string_view text) {

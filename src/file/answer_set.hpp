@@ -8,6 +8,9 @@
 // application file is opened.
 struct AnswerSet {
   std::vector<std::string> answers;
+  // Each answer's label as the reports name it ("Real Name"), where the
+  // form keeps them: what a group's ask_if looks up.
+  std::vector<std::string> labels;
   std::string file_stem;
 
   const std::string& handle() const {

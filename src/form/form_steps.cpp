@@ -2,8 +2,8 @@
 
 #include "keyboard/line_input.hpp"
 
-std::string FormSteps::read_line(std::string_view prompt) {
-  return run(Step::read_line, [&] { return ::read_line(console_, loop_, prompt); });
+std::string FormSteps::read_line(std::string_view prompt, const AnswerCheck& check) {
+  return run(Step::read_line, [&] { return ::read_line(console_, loop_, prompt, check); });
 }
 
 void FormSteps::print_painted(const PaintedText& text, bool ends_line) {

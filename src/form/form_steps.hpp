@@ -5,6 +5,7 @@
 #include "console/text_console.hpp"
 #include "console/painted_text.hpp"
 #include "form/step_runner.hpp"
+#include "keyboard/key_source.hpp"
 
 // The painted form's steps: the application file's and the waits, and the
 // console's calls and the edited line on it.
@@ -36,7 +37,7 @@ class FormSteps : public StepRunner {
   }
   // Each run in its colours; with `ends_line` the last one ends the line.
   void print_painted(const PaintedText& text, bool ends_line);
-  std::string read_line(std::string_view prompt);
+  std::string read_line(std::string_view prompt, const AnswerCheck& check = {});
 
  private:
   TextConsole& console_;

@@ -30,6 +30,7 @@ void ask_plain_questions(const FormIo& io, StepRunner& steps, PlainScreen& scree
   const auto& groups = board.questions.groups;
   for (std::size_t group = first_group; group < groups.size(); ++group) {
     const Question& question = groups[group];
+    if (!asked(question, answers)) continue;
     std::string label = plain_words(painted_label(question, board.short_name));
     // A label the answer follows on its line is a prompt, with a blank after it.
     auto ask = [&](bool blank_before) {
@@ -37,9 +38,9 @@ void ask_plain_questions(const FormIo& io, StepRunner& steps, PlainScreen& scree
     };
     ask(question.blank_before);
     take_answers(
-        steps, answers, question,
-        [&](std::string_view prompt) {
-          return steps.run(Step::read_line, [&] { return read_plain_line(screen, io.loop, prompt, words); });
+        board, steps, answers, question,
+        [&](std::string_view prompt, const AnswerCheck& check) {
+          return steps.run(Step::read_line, [&] { return read_plain_line(screen, io.loop, prompt, words, check); });
         },
         handle_asked_again(io, [&] {
           screen.write(board.say(Words::handle_needed) + "\r\n");

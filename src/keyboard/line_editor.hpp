@@ -16,6 +16,11 @@ class LineEditor {
   // mode): it beeps, and the change is shown.
   enum class Outcome { edited, ignored, refused, edited_then_refused, done, cancelled };
   Outcome apply(Key key);
+  // The line holds `text` (at most max_length), the cursor at its end.
+  void preset(std::string_view text) {
+    text_ = std::string(text.substr(0, max_length));
+    cursor_ = text_.size();
+  }
 
   const std::string& text() const { return text_; }
   // Where the word before `index` starts: the blanks and marks before it

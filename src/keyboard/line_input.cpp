@@ -70,11 +70,12 @@ struct LineView {
 
 }  // namespace
 
-std::string read_line(TextConsole& console, KeySource& keys, std::string_view prompt) {
+std::string read_line(TextConsole& console, KeySource& keys, std::string_view prompt, const AnswerCheck& check) {
   console.write_text(prompt);
   keys.prompt();
   LineView view{console, (console.cursor_row() - 1) * width + console.cursor_column() - 1, {}};
   LineEditor editor;
+  editor.preset(check.preset);
   view.show(editor);
   for (;;) {
     Key key = keys.wait_key();  // a Ctrl+Break here leaves the cursor where it stands
@@ -99,6 +100,13 @@ std::string read_line(TextConsole& console, KeySource& keys, std::string_view pr
         console.hide_cursor();
         throw RunInterrupted{RunEnding::break_key};
       case LineEditor::Outcome::done:
+        if (check.refusal) {
+          if (auto words = check.refusal(editor.text())) {
+            keys.beep();
+            keys.say(*words);
+            break;
+          }
+        }
         // The line end goes from where the text ends, so that what comes
         // next never covers any of it (the cursor may stand before its end).
         view.scroll_to_show(editor.text().size());

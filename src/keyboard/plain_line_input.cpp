@@ -60,10 +60,17 @@ void echo(PlainScreen& screen, const std::string& before, const std::string& aft
 }  // namespace
 
 std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_view prompt,
-                            const PlainLineWords& words) {
+                            const PlainLineWords& words, const AnswerCheck& check) {
   screen.write(prompt);
   screen.prompt();
   LineEditor editor;
+  editor.preset(check.preset);
+  // A client that shows its own line is shown no preset: it has none.
+  if (screen.echoing()) {
+    screen.write(editor.text());
+  } else {
+    editor.preset({});
+  }
   bool limit_said = false, key_said = false;
   for (;;) {
     std::optional<Key> key = plain_key(keys.wait_key());
@@ -102,6 +109,20 @@ std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_vi
       case LineEditor::Outcome::cancelled:
         throw RunInterrupted{RunEnding::break_key};
       case LineEditor::Outcome::done:
+        if (check.refusal) {
+          if (auto refused = check.refusal(editor.text())) {
+            // Said each time, the line written again to be edited; a client
+            // that sends whole lines types the whole answer again.
+            keys.beep();
+            screen.say_aside(*refused);
+            if (echoing) {
+              screen.repeat_line();
+            } else {
+              editor.preset({});
+            }
+            break;
+          }
+        }
         if (echoing) screen.write("\r\n");
         return editor.text();
       case LineEditor::Outcome::edited:

@@ -21,5 +21,8 @@ struct PlainLineWords {
   std::string_view key_refused;  // a key the form does not take
   std::string_view too_long;     // past the 255 characters
 };
+// The line starts as `check` presets it (where the program echoes); an
+// answer it refuses is not ended: the words are said on a line of their
+// own, with the bell, and the line written again for editing.
 std::string read_plain_line(PlainScreen& screen, KeySource& keys, std::string_view prompt,
-                            const PlainLineWords& words);
+                            const PlainLineWords& words, const AnswerCheck& check = {});

@@ -1,5 +1,7 @@
 #include "loop/notice_row.hpp"
 
+#include <utility>
+
 #include "loop/limit_warning.hpp"
 
 namespace {
@@ -24,12 +26,20 @@ std::optional<std::string> NoticeRow::asked_if_there() {
   return warned_of_ ? warning_ : std::string(here);
 }
 
+std::optional<std::string> NoticeRow::say(std::string_view words) {
+  said_ = true;
+  answered_ = false;
+  return std::string(words);
+}
+
 std::optional<std::string> NoticeRow::key_pressed() {
-  // The idle limit's warning no longer holds, nor the answer to AYT; the
-  // time limit's still does.
-  bool clear = warned_of_ == RunEnding::idle_limit || (answered_ && !warned_of_);
+  // The idle limit's warning no longer holds, nor the answer to AYT, nor
+  // the form's words; the time limit's still does, and shows again.
+  bool clear = warned_of_ == RunEnding::idle_limit || (answered_ && !warned_of_) || said_;
   if (warned_of_ == RunEnding::idle_limit) warned_of_.reset();
   answered_ = false;
+  bool said = std::exchange(said_, false);
   if (!clear) return std::nullopt;
+  if (said && warned_of_) return warning_;
   return std::string();
 }

@@ -17,10 +17,14 @@ class NoticeRow {
 
   std::optional<std::string> warn(const Deadlines::Warning& warning, Clock::time_point now);
   std::optional<std::string> asked_if_there();
+  // Words for the caller (a refused answer) until the next key, when the
+  // time limit's warning, if one stands, shows again.
+  std::optional<std::string> say(std::string_view words);
   std::optional<std::string> key_pressed();
 
  private:
   std::optional<RunEnding> warned_of_;  // the limit whose warning shows
   std::string warning_;                 // its words
   bool answered_ = false;               // the answer to AYT shows
+  bool said_ = false;                   // words of the form's show
 };

@@ -75,6 +75,7 @@ class RunLoop : public KeySource {
   Key wait_key() override;
   void beep() override { display_->bell(); }
   void prompt() override { display_->prompt(); }
+  void say(std::string_view words) override { show_notice(notice_.say(words)); }
   // Never waits: "" when no key waits, else the oldest key (one byte, or 0
   // and the scan code).
   std::string poll_key();
