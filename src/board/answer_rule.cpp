@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "run/answer_text.hpp"
+
 namespace {
 
 using Kind = AnswerRule::Kind;
@@ -16,17 +18,10 @@ constexpr std::array<std::pair<Kind, std::string_view>, 7> kind_names{{{Kind::te
                                                                         {Kind::phone, "phone"},
                                                                         {Kind::email, "email"}}};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
-}
-
-bool same_without_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
@@ -98,10 +93,6 @@ std::optional<AnswerRule::Kind> kind_named(std::string_view name) {
   return std::nullopt;
 }
 
-bool holds_value(std::string_view answer, std::string_view value) {
-  return same_without_case(trimmed(answer), trimmed(value));
-}
-
 std::variant<std::string, Refusal> check_answer(const AnswerRule& rule, std::string_view answer) {
   std::string_view bare = trimmed(answer);
   if (bare.empty()) {
@@ -117,7 +108,7 @@ std::variant<std::string, Refusal> check_answer(const AnswerRule& rule, std::str
     case Kind::yes_no:
     case Kind::choice:
       for (const std::string& choice : rule.choices) {
-        if (same_without_case(bare, choice)) return choice;
+        if (answer_text::holds_value(bare, choice)) return choice;
       }
       return rule.kind == Kind::yes_no ? Refusal::yes_no : Refusal::choice;
     case Kind::number: {

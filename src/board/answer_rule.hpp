@@ -42,10 +42,6 @@ enum class Refusal { needed, yes_no, choice, number, date, phone, email, length 
 // at either end of what is no text left off), or why it is refused.
 std::variant<std::string, Refusal> check_answer(const AnswerRule& rule, std::string_view answer);
 
-// Whether `answer` holds `value` as an ask_if means it: the same without
-// regard to case, blanks at either end left off.
-bool holds_value(std::string_view answer, std::string_view value);
-
 // The names of the kinds, as the board file writes them.
 std::string_view kind_name(AnswerRule::Kind kind);
 std::optional<AnswerRule::Kind> kind_named(std::string_view name);

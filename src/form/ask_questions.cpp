@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "file/application_format.hpp"
+#include "run/answer_text.hpp"
 #include "form/answer_checks.hpp"
 
 bool asked(const Question& question, const AnswerSet& answers) {
@@ -13,7 +14,7 @@ bool asked(const Question& question, const AnswerSet& answers) {
   // An answer of a group not asked holds nothing.
   std::string_view answer;
   if (at != answers.labels.end()) answer = answers.answers[static_cast<std::size_t>(at - answers.labels.begin())];
-  return holds_value(answer, ask_if.value) == ask_if.is;
+  return answer_text::holds_value(answer, ask_if.value) == ask_if.is;
 }
 
 void take_answers(const Board& board, StepRunner& steps, AnswerSet& answers, const Question& question,

@@ -14,6 +14,7 @@
 #include "board/built_in_board.hpp"
 #include "connection/signal_notices.hpp"
 #include "door/door_log.hpp"
+#include "sysop/asked_answers.hpp"
 #include "sysop/notify_command.hpp"
 #include "program/board_file_reading.hpp"
 #include "program/caller_run.hpp"
@@ -70,11 +71,11 @@ NotifySettings notify_settings(const CommandLine& line) {
 int sysop_command(const CommandLine& line, const Board& board, const std::string& board_file) {
   switch (line.action) {
     case CommandLine::Action::list:
-      return list_command(line.review_path, line.all, line.json, board.questions.file_labels());
+      return list_command(line.review_path, line.all, line.json, asked_answers(board.questions));
     case CommandLine::Action::show:
-      return show_command(line.review_path, line.json, board.questions.file_labels());
+      return show_command(line.review_path, line.json, asked_answers(board.questions));
     case CommandLine::Action::notify:
-      return notify_command(line.review_path, board.questions.file_labels(), notify_settings(line));
+      return notify_command(line.review_path, asked_answers(board.questions), notify_settings(line));
     case CommandLine::Action::web_page: {
       std::string problem =
           write_web_page(line.web_files.value_or(installed_web_files()), line.web_page, board);

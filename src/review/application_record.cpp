@@ -18,14 +18,14 @@ std::optional<std::string_view> own_label(std::string_view line) {
 
 class RecordReading {
  public:
-  explicit RecordReading(const FileLabels& labels) : labels_(labels) {
-    record_.asked = labels.size();
-  }
+  explicit RecordReading(const FileLabels& labels) : labels_(labels) {}
 
   // False: the line is no answer and continues none.
   bool line(std::string_view line) {
-    if (next_ < labels_.size() && line.starts_with(labels_[next_])) {
-      add(labels_[next_++], line, true);
+    pass_unasked();
+    if (next_ < labels_.size() && line.starts_with(labels_[next_].label)) {
+      add(labels_[next_].label, line, true).kind = labels_[next_].kind;
+      ++next_;
       return true;
     }
     auto label = own_label(line);
@@ -46,20 +46,40 @@ class RecordReading {
       if (answer.text.find_first_of(answer_text::line_breaking_bytes) != std::string::npos)
         answer.suspect = true;
     }
-    record_.complete = ended && record_.answers_present() == static_cast<int>(labels_.size());
+    pass_unasked();
+    record_.asked = labels_.size() - record_.skipped.size();
+    bool answered = std::all_of(labels_.begin(), labels_.end(), [&](const AskedAnswer& each) {
+      const RecordedAnswer* found = record_.find(each.label);
+      return !each.required || !found || !answer_text::holds_value(found->text, "");
+    });
+    record_.complete = ended && answered && record_.answers_present() == static_cast<int>(record_.asked);
     return std::move(record_);
   }
 
  private:
-  void add(const std::string& label, std::string_view line, bool asked) {
+  RecordedAnswer& add(const std::string& label, std::string_view line, bool asked) {
     record_.answers.push_back({label, std::string(line.substr(label.size())), asked, false});
+    return record_.answers.back();
+  }
+  // The answers next whose group the form did not ask, by the answers read
+  // before them: passed by, noted as not asked.
+  void pass_unasked() {
+    while (next_ < labels_.size() && labels_[next_].asked_if) {
+      const AskedAnswer::Condition& condition = *labels_[next_].asked_if;
+      std::string_view answer;
+      for (const RecordedAnswer& each : record_.answers) {
+        if (each.asked && application_format::label_key(each.label) == condition.label) answer = each.text;
+      }
+      if (answer_text::holds_value(answer, condition.value) == condition.is) return;
+      record_.skipped.push_back(labels_[next_++].label);
+    }
   }
   // A line of one of the questionnaire's labels, or whose own label names
   // the same answer as one of them: never an answer of another questionnaire.
   bool ours(std::string_view line, std::optional<std::string_view> label) const {
-    return std::any_of(labels_.begin(), labels_.end(), [&](const std::string& each) {
-      return line.starts_with(each) ||
-             (label && application_format::label_key(each) == application_format::label_key(*label));
+    return std::any_of(labels_.begin(), labels_.end(), [&](const AskedAnswer& each) {
+      return line.starts_with(each.label) ||
+             (label && application_format::label_key(each.label) == application_format::label_key(*label));
     });
   }
   // A label already read, or one that names the same answer as it.

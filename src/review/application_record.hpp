@@ -4,17 +4,38 @@
 #include <string_view>
 #include <vector>
 
-// The file labels of the questionnaire a file is read by, in the order it
-// asks them ("Handle: ", "Real Name: ", ...), CP437.
-using FileLabels = std::vector<std::string>;
+// What the questionnaire a file is read by says of one answer: its file
+// label ("Real Name: ", CP437), its kind's name, whether it must be
+// answered, and the earlier answer its group is asked only after (by that
+// answer's label without its colon and blanks, and the value it holds, or
+// does not).
+struct AskedAnswer {
+  struct Condition {
+    std::string label;
+    bool is = true;
+    std::string value;
+  };
+  std::string label;
+  std::string kind = "text";
+  bool required = false;
+  std::optional<Condition> asked_if;
+
+  AskedAnswer(std::string file_label) : label(std::move(file_label)) {}  // NOLINT: a label is a free answer
+  AskedAnswer(const char* file_label) : label(file_label) {}              // NOLINT
+};
+
+// The answers of the questionnaire a file is read by, in the order it asks them.
+using FileLabels = std::vector<AskedAnswer>;
 
 // One line of an application file read back: its label, the answer (CP437,
-// as the caller typed it), whether it is one of the questionnaire's.
+// as the caller typed it), whether it is one of the questionnaire's (and
+// its kind then).
 struct RecordedAnswer {
   std::string label;
   std::string text;
   bool asked = true;     // false: a label the questionnaire does not ask
   bool suspect = false;  // it held a line end or 1Ah: a line of it may pass for another
+  std::string kind = {};
 };
 
 // What an application file holds, read back by the file labels of the
@@ -31,8 +52,12 @@ struct RecordedAnswer {
 // read by its own label, up to the first ": ".
 struct ApplicationRecord {
   std::vector<RecordedAnswer> answers;
-  std::size_t asked = 0;  // how many answers the questionnaire asks
-  bool complete = false;  // every one the questionnaire asks, each line ended by CR LF
+  // The labels of the answers whose group the form did not ask (its
+  // ask_if did not hold): no line of theirs is in the file.
+  std::vector<std::string> skipped;
+  std::size_t asked = 0;  // how many answers the questionnaire asked this caller
+  // Every one asked, the required ones answered, each line ended by CR LF.
+  bool complete = false;
 
   // Of the answers the questionnaire asks.
   int answers_present() const;

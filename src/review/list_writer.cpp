@@ -24,7 +24,7 @@ std::string answer(const ApplicationEntry& entry, std::string_view label, bool u
 std::string table_header(std::size_t file_width, const FileLabels& labels, bool utf8) {
   std::string out = cell("File", file_width, utf8);
   for (std::size_t i = 0; i < std::size(answer_columns); ++i) {
-    std::string head = i < labels.size() ? readable(key_of(labels[i]), utf8) : "";
+    std::string head = i < labels.size() ? readable(key_of(labels[i].label), utf8) : "";
     out += " " + cell(head, answer_columns[i], utf8);
   }
   return out + " Ans.   Written          Bak\n";
@@ -42,7 +42,7 @@ std::string table_row(const ApplicationEntry& entry, std::size_t file_width,
   for (std::size_t i = 0; i < std::size(answer_columns); ++i) {
     // The handle is the first line's, under any questionnaire.
     std::string text = i == 0              ? readable(entry.record.handle(), utf8)
-                       : i < labels.size() ? answer(entry, labels[i], utf8)
+                       : i < labels.size() ? answer(entry, labels[i].label, utf8)
                                            : "";
     out += " " + cell(text, answer_columns[i], utf8);
   }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "run/answer_text.hpp"
+
 namespace {
 
 using Kind = AnswerRule::Kind;
@@ -116,9 +118,9 @@ TEST(AnswerRule, EachKindTakesItsOwnAndRefusesTheRest) {
 }
 
 TEST(AnswerRule, AnAskIfValueIsHeldWithoutRegardToCaseOrBlanks) {
-  EXPECT_TRUE(holds_value("Yes", "yes"));
-  EXPECT_TRUE(holds_value("  telnet ", "Telnet"));
-  EXPECT_FALSE(holds_value("yes please", "yes"));
+  EXPECT_TRUE(answer_text::holds_value("Yes", "yes"));
+  EXPECT_TRUE(answer_text::holds_value("  telnet ", "Telnet"));
+  EXPECT_FALSE(answer_text::holds_value("yes please", "yes"));
   for (auto kind : {Kind::text, Kind::yes_no, Kind::choice, Kind::number, Kind::date, Kind::phone, Kind::email})
     EXPECT_EQ(kind_named(kind_name(kind)), kind);
   EXPECT_FALSE(kind_named("boolean"));

@@ -11,7 +11,7 @@ namespace {
 ApplicationEntry entry_of(const std::string& file_text, const std::string& name = "ABC.APP") {
   ApplicationEntry entry;
   entry.name = name;
-  entry.record = *read_application(file_text, built_in_file_labels()).record;
+  entry.record = *read_application(file_text, built_in_answers()).record;
   return entry;
 }
 

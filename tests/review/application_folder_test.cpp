@@ -28,7 +28,7 @@ TEST(ApplicationFolder, TheNewestComesFirstAndEqualTimesGoByName) {
     folder.write(name, expected_file(short_answers(name)));
     set_modified(folder, name, modified);
   }
-  auto listing = list_applications(folder.path(), false, built_in_file_labels());
+  auto listing = list_applications(folder.path(), false, built_in_answers());
   std::vector<std::string> order;
   for (const auto& entry : listing.entries) order.push_back(entry.name);
   EXPECT_EQ(order, (std::vector<std::string>{"B.APP", "C.APP", "D.APP", "A.APP"}));
@@ -40,12 +40,12 @@ TEST(ApplicationFolder, ALinkInTheFolderIsRefusedAndOneNamedByTheSysopFollowed) 
   TempFolder folder;
   folder.write("REAL.APP", expected_file(short_answers("real")));
   ASSERT_EQ(symlink("REAL.APP", folder.file("LINK.APP").c_str()), 0);
-  auto listing = list_applications(folder.path(), false, built_in_file_labels());
+  auto listing = list_applications(folder.path(), false, built_in_answers());
   ASSERT_EQ(listing.entries.size(), 1u);
   EXPECT_EQ(listing.entries[0].name, "REAL.APP");
   ASSERT_EQ(listing.skipped.size(), 1u);
   EXPECT_EQ(listing.skipped[0].rfind("LINK.APP: ", 0), 0u) << listing.skipped[0];
-  auto shown = read_application_file(folder.file("LINK.APP"), built_in_file_labels());
+  auto shown = read_application_file(folder.file("LINK.APP"), built_in_answers());
   ASSERT_TRUE(shown.entry) << shown.problem;
   EXPECT_EQ(shown.entry->name, folder.file("LINK.APP"));
   EXPECT_EQ(shown.entry->record.handle(), "real");
@@ -60,7 +60,7 @@ TEST(ApplicationFolder, WhatIsNoPlainFileIsSkippedWithoutBeingOpened) {
   int writer_side = open(folder.file("PIPE.APP").c_str(), O_RDWR | O_NONBLOCK);  // so that an open would not block
   bool device = geteuid() == 0 && mknod(folder.file("TTY.APP").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   OpenWatch watch(folder.path());
-  auto listing = list_applications(folder.path(), false, built_in_file_labels());
+  auto listing = list_applications(folder.path(), false, built_in_answers());
   ASSERT_EQ(listing.entries.size(), 1u);
   EXPECT_EQ(listing.skipped.size(), device ? 2u : 1u);
   for (const auto& note : listing.skipped) EXPECT_NE(note.find("not a regular file"), std::string::npos) << note;
@@ -80,9 +80,9 @@ TEST(ApplicationFolder, FilesOfUpTo64KiBAreRead) {
   ASSERT_EQ(full.size(), 65536u);
   folder.write("FULL.APP", full);
   folder.write("OVER.APP", full + "x");
-  auto read = read_application_file(folder.file("FULL.APP"), built_in_file_labels());
+  auto read = read_application_file(folder.file("FULL.APP"), built_in_answers());
   EXPECT_TRUE(read.entry) << read.problem;
-  auto over = read_application_file(folder.file("OVER.APP"), built_in_file_labels());
+  auto over = read_application_file(folder.file("OVER.APP"), built_in_answers());
   EXPECT_FALSE(over.entry);
   EXPECT_EQ(over.problem, folder.file("OVER.APP") + ": not an application (larger than 64 KiB)");
 }
@@ -95,7 +95,7 @@ TEST(ApplicationFolder, OnlyBackupNumbersOfUpToSixDigitsAreBackups) {
                            "ABC.APP.~99999999999~", "ABC.APP.~~", "ABC.APP.~1x~"}) {
     folder.write(name, expected_file(short_answers()));
   }
-  ApplicationFolder applications(folder.path(), true, built_in_file_labels());
+  ApplicationFolder applications(folder.path(), true, built_in_answers());
   std::vector<std::string> names;
   for (const auto& file : applications.files()) names.push_back(file.name);
   std::sort(names.begin(), names.end());

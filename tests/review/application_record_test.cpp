@@ -6,7 +6,7 @@
 
 namespace {
 
-const FileLabels& labels = built_in_file_labels();
+const FileLabels& labels = built_in_answers();
 
 std::string answer_of(const ApplicationRecord& record, const std::string& label) {
   const RecordedAnswer* found = record.find(label);

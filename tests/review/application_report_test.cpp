@@ -18,7 +18,7 @@ ApplicationEntry entry_of(const std::string& name, const std::vector<std::string
   std::string text = expected_file(answers);
   entry.size = text.size();
   entry.modified = modified;
-  entry.record = *read_application(text, built_in_file_labels()).record;
+  entry.record = *read_application(text, built_in_answers()).record;
   return entry;
 }
 
@@ -30,7 +30,7 @@ TEST(ApplicationReport, TheTableFitsEightyColumnsCuttingLongValuesWithAnEllipsis
                                            entry_of("ABC.APP", {"abc", "grp"}, 1000000000)};
   entries[0].backups = 2;
   for (bool utf8 : {true, false}) {
-    std::istringstream table(list_table(entries, built_in_file_labels(), utf8));
+    std::istringstream table(list_table(entries, built_in_answers(), utf8));
     std::vector<std::string> lines;
     for (std::string line; std::getline(table, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 4u) << "a header, two files and the note on the incomplete one";
@@ -102,7 +102,7 @@ TEST(ApplicationReport, JsonTimesAreUtcAndMarkedZTheTablesLocal) {
   tzset();
   auto entry = entry_of("ABC.APP", short_answers(), 1766664000);
   auto json = nlohmann::json::parse(show_json(entry));
-  std::string table = list_table({entry}, built_in_file_labels(), true);
+  std::string table = list_table({entry}, built_in_answers(), true);
   if (saved) {
     setenv("TZ", before.c_str(), 1);
   } else {
@@ -118,11 +118,11 @@ TEST(ApplicationReport, JsonTimesAreUtcAndMarkedZTheTablesLocal) {
 TEST(ApplicationReport, NamesThatWouldActOnTheSysopsTerminalAreShownEscaped) {
   auto planted = entry_of("A\xC2\x9B" "31mB\xC2\x9D" "0;x\a\xE2\x80\xAE" "PPA.APP", {"x"});
   const std::string shown = "A<U+009B>31mB<U+009D>0;x^G<U+202E>PPA.APP";
-  EXPECT_NE(list_table({planted}, built_in_file_labels(), true).find(shown), std::string::npos) << list_table({planted}, built_in_file_labels(), true);
+  EXPECT_NE(list_table({planted}, built_in_answers(), true).find(shown), std::string::npos) << list_table({planted}, built_in_answers(), true);
   auto json = nlohmann::json::parse(show_json(planted));
   EXPECT_EQ(json["file"], shown);
   auto plain = entry_of("caf\xC3\xA9.APP", {"x"});
-  EXPECT_NE(list_table({plain}, built_in_file_labels(), true).find("caf\xC3\xA9.APP"), std::string::npos) << "letters stay letters";
+  EXPECT_NE(list_table({plain}, built_in_answers(), true).find("caf\xC3\xA9.APP"), std::string::npos) << "letters stay letters";
 }
 
 // An older file whose answer held a line end: shown escaped, and said to
@@ -130,7 +130,7 @@ TEST(ApplicationReport, NamesThatWouldActOnTheSysopsTerminalAreShownEscaped) {
 TEST(ApplicationReport, ASuspectAnswerIsShownEscapedAndSaidToBeSo) {
   ApplicationEntry entry;
   entry.name = "G.APP";
-  entry.record = *read_application("Handle: g\r\nGroups: g\r\nPhone Number: 555-FORGED\r\n", built_in_file_labels()).record;
+  entry.record = *read_application("Handle: g\r\nGroups: g\r\nPhone Number: 555-FORGED\r\n", built_in_answers()).record;
   std::string text = show_text(entry, true);
   EXPECT_NE(text.find("Groups: g^M^JPhone Number: 555-FORGED\n  (suspect:"), std::string::npos) << text;
   EXPECT_EQ(text.find("\nPhone Number:"), std::string::npos) << text;

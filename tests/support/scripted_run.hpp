@@ -8,6 +8,7 @@
 #include "form/form_steps.hpp"
 #include "file/posix_file_medium.hpp"
 #include "console/screen.hpp"
+#include "review/application_record.hpp"
 #include "support/fake_terminal.hpp"
 #include "support/temp_folder.hpp"
 
@@ -43,6 +44,9 @@ struct ScriptedRun : FormRig {
 // The built-in questionnaire's eighteen file labels, written out in the
 // tests rather than taken from the code under test.
 const std::vector<std::string>& built_in_file_labels();
+// The same as the sysop's commands read files by them (each free text,
+// asked always).
+const FileLabels& built_in_answers();
 
 // Eighteen short answers, the handle first.
 std::vector<std::string> short_answers(const std::string& handle = "abc");

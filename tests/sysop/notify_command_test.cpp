@@ -75,14 +75,14 @@ struct Told : ::testing::Test {
     return given;
   }
   Said notify() {
-    return saying([&] { return notify_command(folder.path(), built_in_file_labels(), settings()); });
+    return saying([&] { return notify_command(folder.path(), built_in_answers(), settings()); });
   }
 };
 
 // A folder, or a record of what was told, that cannot be used: said, and
 // the status is 2; nothing is mailed that could not be recorded.
 TEST_F(Told, AFolderOrARecordThatCannotBeUsedIsSaidWithStatusTwo) {
-  auto missing = saying([&] { return notify_command(folder.file("none"), built_in_file_labels(), settings()); });
+  auto missing = saying([&] { return notify_command(folder.file("none"), built_in_answers(), settings()); });
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.error, "bbsapply: " + folder.file("none") + ": No such file or directory\n");
   application("abc");
