@@ -31,6 +31,9 @@ struct Board {
   std::vector<BannerRow> banner;
   Questionnaire questions;
   std::array<std::string, words_count> words;
+  // The answers --list shows beside the file and the handle, by label
+  // (without colon and blanks); none: the first two after the handle.
+  std::vector<std::string> list_columns;
 
   const std::string& say(Words which) const { return words[static_cast<std::size_t>(which)]; }
 };

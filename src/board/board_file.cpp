@@ -9,6 +9,7 @@
 #include "board/board_grammar.hpp"
 #include "board/board_text_rules.hpp"
 #include "board/question_keys.hpp"
+#include "file/application_format.hpp"
 #include "console/cp437.hpp"
 
 namespace {
@@ -49,7 +50,7 @@ std::vector<KeyedValue> question_keys_of(BoardFileReader& reader) {
                             [&](const TextKey& each) { return key == each.key; });
     bool words = std::any_of(words_keys.begin(), words_keys.end(),
                              [&](const WordsKey& each) { return key == each.key; });
-    if (text || words || banner_key(key)) continue;
+    if (text || words || banner_key(key) || key == "list.columns") continue;
     if (auto question = QuestionKey::parse(key)) {
       questions.emplace_back(&value, *question);
     } else {
@@ -78,6 +79,37 @@ void read_words(BoardFileReader& reader, Board& board, const Board* defaults) {
       return;
     }
     words = cp437::from_utf8(value->text);
+  }
+}
+
+// list.columns: the answers --list shows beside the handle, by label.
+void read_list_columns(BoardFileReader& reader, Board& board) {
+  const Value* value = reader.value("list.columns", false);
+  if (!value) return;
+  std::vector<std::string> labels;
+  for (const Question& group : board.questions.groups) {
+    for (const std::string& label : group.file_labels) labels.emplace_back(application_format::label_key(label));
+  }
+  std::string_view text = value->text;
+  for (std::size_t start = 0;;) {
+    std::size_t comma = text.find(',', start);
+    std::string_view piece = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+    std::size_t lead = piece.find_first_not_of(' ');
+    int column = value->column + static_cast<int>(character_count(text.substr(0, start + (lead == piece.npos ? 0 : lead))));
+    while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
+    while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+    std::string label = cp437::from_utf8(piece);
+    auto found = std::find(labels.begin(), labels.end(), label);
+    if (found == labels.end() || found == labels.begin()) {
+      reader.fault(value->line, column,
+                   found == labels.begin()
+                       ? "list.columns: the handle has a column of its own already"
+                       : "list.columns names '" + std::string(piece) + "', the label of no answer the board asks");
+      return;
+    }
+    board.list_columns.push_back(label);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
   }
 }
 
@@ -163,6 +195,7 @@ BoardFileReading parse_board_file(std::string_view text, const Board* defaults) 
     }
   }
   if (reader.sound()) read_words(reader, board, defaults);
+  if (reader.sound()) read_list_columns(reader, board);
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
   board.banner = banner_of(rows);
   return {std::move(board), {}};

@@ -71,7 +71,7 @@ NotifySettings notify_settings(const CommandLine& line) {
 int sysop_command(const CommandLine& line, const Board& board, const std::string& board_file) {
   switch (line.action) {
     case CommandLine::Action::list:
-      return list_command(line.review_path, line.all, line.json, asked_answers(board.questions));
+      return list_command(line.review_path, line.all, line.json, asked_answers(board.questions), board.list_columns);
     case CommandLine::Action::show:
       return show_command(line.review_path, line.json, asked_answers(board.questions));
     case CommandLine::Action::notify:

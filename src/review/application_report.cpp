@@ -40,6 +40,20 @@ std::string application_json(const ApplicationEntry& entry, const char* indent) 
          key_list(entry.record, [](const RecordedAnswer& a) { return a.suspect; }) + ",\n";
   out += in + "\"not_asked\": " +
          key_list(entry.record, [](const RecordedAnswer& a) { return !a.asked; }) + ",\n";
+  // The answers whose group the form did not ask this caller.
+  out += in + "\"skipped\": [";
+  for (std::size_t i = 0; i < entry.record.skipped.size(); ++i)
+    out += (i == 0 ? "" : ", ") + json_string(key_of(entry.record.skipped[i]), true);
+  out += "],\n";
+  // Each answer's kind, as the board says what it takes.
+  out += in + "\"kinds\": {";
+  bool first_kind = true;
+  for (const RecordedAnswer& each : entry.record.answers) {
+    if (!each.asked) continue;
+    out += (first_kind ? "" : ", ") + json_string(key_of(each.label), true) + ": " + json_string(each.kind, true);
+    first_kind = false;
+  }
+  out += "},\n";
   out += in + "\"answers\": {";
   bool first = true;
   for (const RecordedAnswer& each : entry.record.answers) {
@@ -67,6 +81,8 @@ std::string show_text(const ApplicationEntry& entry, bool utf8) {
           "pass for another answer)\n";
     }
   }
+  for (const std::string& skipped : entry.record.skipped)
+    out += readable(key_of(skipped), utf8) + ": (not asked)\n";
   if (entry.record.nothing_written()) {
     out +=
         "(in progress: nothing is written yet; a run keeps its answers until it ends, or it ended "

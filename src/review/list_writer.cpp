@@ -9,64 +9,74 @@ using namespace report_text;
 
 namespace {
 
-// The widths of the table's answer columns: the handle, then two answers.
-constexpr std::size_t answer_columns[] = {10, 15, 12};
-// The file column is at least as wide as NAME.APP.
+// The file column is at least as wide as NAME.APP; the handle's takes 10
+// where there is room.
 constexpr std::size_t least_file_width = 12;
+constexpr std::size_t handle_width = 10;
+constexpr std::size_t least_column = 4;
+// What a row holds beside the answers: " Ans.  " (6), " " and the time
+// (16), " " and the backups (3).
+constexpr std::size_t fixed_columns = 1 + 6 + 1 + 16 + 1 + 3;
 
-std::string answer(const ApplicationEntry& entry, std::string_view label, bool utf8) {
-  const RecordedAnswer* found = entry.record.find(label);
-  return found ? readable(found->text, utf8) : "";
+std::string answer(const ApplicationEntry& entry, std::string_view label_key, bool utf8) {
+  for (const RecordedAnswer& each : entry.record.answers) {
+    if (each.asked && key_of(each.label) == label_key) return readable(each.text, utf8);
+  }
+  return {};
 }
 
-// The other columns fit 80 together with 12 of the file's: the handle and
-// the first two answers after it, headed by their labels.
-std::string table_header(std::size_t file_width, const FileLabels& labels, bool utf8) {
-  std::string out = cell("File", file_width, utf8);
-  for (std::size_t i = 0; i < std::size(answer_columns); ++i) {
-    std::string head = i < labels.size() ? readable(key_of(labels[i].label), utf8) : "";
-    out += " " + cell(head, answer_columns[i], utf8);
+}  // namespace
+
+ListWriter::ListWriter(bool json, std::size_t file_width, FileLabels labels, bool utf8, ListLayout layout)
+    : json_(json), file_width_(std::max(file_width, least_file_width)), labels_(std::move(labels)), utf8_(utf8) {
+  columns_ = layout.columns;
+  // By default the first two answers after the handle.
+  if (columns_.empty()) {
+    for (std::size_t i = 1; i < labels_.size() && i <= 2; ++i) columns_.push_back(std::string(key_of(labels_[i].label)));
   }
+  // The handle and the columns share what the terminal's width leaves, a
+  // blank before each.
+  std::size_t room = layout.width > file_width_ + fixed_columns ? layout.width - file_width_ - fixed_columns : 0;
+  std::size_t count = columns_.size() + 1;
+  room = room > count ? room - count : 0;
+  std::size_t handle = std::min(handle_width, std::max(least_column, room / count));
+  room = room > handle ? room - handle : 0;
+  widths_.push_back(handle);
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    std::size_t share = room / columns_.size() + (i < room % columns_.size() ? 1 : 0);
+    widths_.push_back(std::max(least_column, share));
+  }
+}
+
+std::string ListWriter::header() const {
+  std::string out = cell("File", file_width_, utf8_) + " " + cell(readable(key_of(labels_.empty() ? "Handle: " : labels_[0].label), utf8_), widths_[0], utf8_);
+  for (std::size_t i = 0; i < columns_.size(); ++i) out += " " + cell(readable(columns_[i], utf8_), widths_[i + 1], utf8_);
   return out + " Ans.   Written          Bak\n";
 }
 
-std::string table_row(const ApplicationEntry& entry, std::size_t file_width,
-                      const FileLabels& labels, bool utf8) {
+std::string ListWriter::row(const ApplicationEntry& entry) const {
   std::string present =
       std::to_string(entry.record.answers_present()) + "/" + std::to_string(entry.record.asked);
   if (!entry.record.complete) present += '*';
   std::string backups = entry.backup_number ? "~" + std::to_string(*entry.backup_number) + "~"
                                             : std::to_string(entry.backups);
-  std::string name = readable_name(entry.name, utf8) + (entry.ours ? "" : "!");
-  std::string out = cell(name, file_width, utf8);
-  for (std::size_t i = 0; i < std::size(answer_columns); ++i) {
-    // The handle is the first line's, under any questionnaire.
-    std::string text = i == 0              ? readable(entry.record.handle(), utf8)
-                       : i < labels.size() ? answer(entry, labels[i].label, utf8)
-                                           : "";
-    out += " " + cell(text, answer_columns[i], utf8);
-  }
-  out += " " + cell(present, 6, utf8) + " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") +
-         " " + cell(backups, 3, utf8);
+  std::string name = readable_name(entry.name, utf8_) + (entry.ours ? "" : "!");
+  // The handle is the first line's, under any questionnaire.
+  std::string out = cell(name, file_width_, utf8_) + " " + cell(readable(entry.record.handle(), utf8_), widths_[0], utf8_);
+  for (std::size_t i = 0; i < columns_.size(); ++i) out += " " + cell(answer(entry, columns_[i], utf8_), widths_[i + 1], utf8_);
+  out += " " + cell(present, 6, utf8_) + " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " +
+         cell(backups, 3, utf8_);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out + "\n";
 }
-
-}  // namespace
-
-ListWriter::ListWriter(bool json, std::size_t file_width, FileLabels labels, bool utf8)
-    : json_(json),
-      file_width_(std::max(file_width, least_file_width)),
-      labels_(std::move(labels)),
-      utf8_(utf8) {}
 
 std::string ListWriter::entry(const ApplicationEntry& entry) {
   std::string out;
   if (json_) {
     out = (written_ == 0 ? "[\n" : ",\n") + application_json(entry, "  ");
   } else {
-    if (written_ == 0) out = table_header(file_width_, labels_, utf8_);
-    out += table_row(entry, file_width_, labels_, utf8_);
+    if (written_ == 0) out = header();
+    out += row(entry);
     any_incomplete_ |= !entry.record.complete;
     any_not_ours_ |= !entry.ours;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "run/sysop_note.hpp"
@@ -25,9 +26,19 @@ void say(const std::string& text) { std::fwrite(text.data(), 1, text.size(), std
 
 void note(const std::string& text) { note_to_sysop(text); }
 
+// The terminal's width as the shell says it, else 80.
+std::size_t terminal_width() {
+  const char* columns = std::getenv("COLUMNS");
+  if (!columns) return 80;
+  char* end = nullptr;
+  long width = std::strtol(columns, &end, 10);
+  return end != columns && *end == '\0' && width >= 40 && width <= 1000 ? static_cast<std::size_t>(width) : 80;
+}
+
 }  // namespace
 
-int list_command(const std::string& folder, bool backups, bool json, const FileLabels& labels) {
+int list_command(const std::string& folder, bool backups, bool json, const FileLabels& labels,
+                 const std::vector<std::string>& columns) {
   ApplicationFolder applications(folder, backups, labels);
   if (!applications.problem().empty()) {
     note(applications.problem());
@@ -39,7 +50,7 @@ int list_command(const std::string& folder, bool backups, bool json, const FileL
   std::size_t file_width = 0;
   for (const auto& file : applications.files())
     file_width = std::max(file_width, name_width(file.name, utf8, file.ours));
-  ListWriter writer(json, file_width, labels, utf8);
+  ListWriter writer(json, file_width, labels, utf8, ListLayout{columns, terminal_width()});
   for (const auto& file : applications.files()) {
     auto reading = applications.read(file);
     if (!reading.entry) {

@@ -9,5 +9,8 @@
 // no application, 2 for a folder or file that cannot be read or is not an
 // application. The text is UTF-8 under a UTF-8 locale, else ASCII. Files
 // are read by the questionnaire's file `labels`.
-int list_command(const std::string& folder, bool backups, bool json, const FileLabels& labels);
+// `columns`: the board's answers shown beside the handle (none: the first
+// two); the table shares the terminal's width (COLUMNS, else 80).
+int list_command(const std::string& folder, bool backups, bool json, const FileLabels& labels,
+                 const std::vector<std::string>& columns = {});
 int show_command(const std::string& file, bool json, const FileLabels& labels);

@@ -188,3 +188,19 @@ TEST(BoardFile, TheWordsAreTheFilesOwnOrTheBuiltInBoards) {
 }
 
 }  // namespace
+
+namespace {
+
+// list.columns names the answers --list shows beside the handle, by label.
+TEST(BoardFile, TheListsColumnsAreAnswersOfTheBoard) {
+  auto chosen = read_board_text(small_board() + "list.columns = Real Name, Phone Number ,Groups\n");
+  ASSERT_TRUE(chosen.board) << chosen.problem;
+  EXPECT_EQ(chosen.board->list_columns, (std::vector<std::string>{"Real Name", "Phone Number", "Groups"}));
+  EXPECT_TRUE(read_board_text(small_board()).board->list_columns.empty()) << "by default none: the first two";
+  EXPECT_EQ(read_board_text(small_board() + "list.columns = Real Name, Shoe Size\n").problem,
+            "31:27: list.columns names 'Shoe Size', the label of no answer the board asks");
+  EXPECT_EQ(read_board_text(small_board() + "list.columns = Handle\n").problem,
+            "31:16: list.columns: the handle has a column of its own already");
+}
+
+}  // namespace
