@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/board_words.hpp"
+#include "board/closing_keys.hpp"
 #include "board/questionnaire.hpp"
 #include "console/painted_text.hpp"
 
@@ -31,6 +32,7 @@ struct Board {
   std::vector<BannerRow> banner;
   Questionnaire questions;
   std::array<std::string, words_count> words;
+  Closing closing;
   // The answers --list shows beside the file and the handle, by label
   // (without colon and blanks); none: the first two after the handle.
   std::vector<std::string> list_columns;

@@ -50,7 +50,7 @@ std::vector<KeyedValue> question_keys_of(BoardFileReader& reader) {
                             [&](const TextKey& each) { return key == each.key; });
     bool words = std::any_of(words_keys.begin(), words_keys.end(),
                              [&](const WordsKey& each) { return key == each.key; });
-    if (text || words || banner_key(key) || key == "list.columns") continue;
+    if (text || words || banner_key(key) || closing_key(key) || key == "list.columns") continue;
     if (auto question = QuestionKey::parse(key)) {
       questions.emplace_back(&value, *question);
     } else {
@@ -196,6 +196,11 @@ BoardFileReading parse_board_file(std::string_view text, const Board* defaults) 
   }
   if (reader.sound()) read_words(reader, board, defaults);
   if (reader.sound()) read_list_columns(reader, board);
+  if (reader.sound()) {
+    board.closing = read_closing(reader, {board.short_name, board.name, board.dial_number}, defaults == nullptr);
+    if (defaults && board.closing.lines.empty()) board.closing.lines = defaults->closing.lines;
+    if (defaults && board.closing.final_prompt.empty()) board.closing.final_prompt = defaults->closing.final_prompt;
+  }
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
   board.banner = banner_of(rows);
   return {std::move(board), {}};

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "board/closing_text.hpp"
 #include "console/cp437_table.hpp"
 
 // The rules a board's texts are held to, wherever they are read (the
@@ -76,8 +75,9 @@ constexpr TextLength text_length(BoardText text) {
 }
 
 // The board's name, a blank and its dial number stand on one row of the
-// closing message: together at most this many characters.
-inline constexpr std::size_t name_and_number_most = closing_text::name_and_number_most;
+// Parts' closing message, before " AS A PRIVATE FILE TO THE SYSOP!  After
+// you" (43 characters) within its 80: together at most this many.
+inline constexpr std::size_t name_and_number_most = 37;
 
 constexpr TextFault length_fault(std::string_view utf8, TextLength length) {
   std::size_t count = character_count(utf8);

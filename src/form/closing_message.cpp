@@ -2,14 +2,27 @@
 
 #include <string>
 
-#include "board/closing_text.hpp"
+namespace {
+
+// The file's name stands out in light green, wherever its line puts it.
+constexpr int file_color = 10;
+
+}  // namespace
 
 std::vector<PaintedText> closing_message(std::string_view file_name, const Board& board) {
-  using namespace closing_text;
-  return {
-      {{15, std::string(made_file)}, {10, std::string(file_name)}, {15, std::string(upload_it)}},
-      {{11, board.name + " " + board.dial_number + std::string(private_file)}},
-      {{3, std::string(call_back)}},
-      {{9, std::string(accepted)}},
-  };
+  ClosingValues values{board.short_name, board.name, board.dial_number};
+  std::vector<PaintedText> lines;
+  for (const ClosingLine& line : board.closing.lines) {
+    PaintedText painted;
+    std::string_view rest = line.text;
+    for (auto at = rest.find("{file}"); at != std::string_view::npos; at = rest.find("{file}")) {
+      if (at > 0) painted.push_back({line.color, filled_closing(std::string(rest.substr(0, at)), file_name, values)});
+      painted.push_back({file_color, std::string(file_name)});
+      rest.remove_prefix(at + std::string_view("{file}").size());
+    }
+    if (!rest.empty() || painted.empty())
+      painted.push_back({line.color, filled_closing(std::string(rest), file_name, values)});
+    lines.push_back(std::move(painted));
+  }
+  return lines;
 }

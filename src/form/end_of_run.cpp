@@ -41,8 +41,8 @@ void close_application_file(PlainText& text, ApplicationFile& file, RunOutcome& 
   }
 }
 
-void final_prompt(RunLoop& loop, PlainText& text) {
-  text.write("\r\nHit any key to return to system");
+void final_prompt(RunLoop& loop, PlainText& text, const Board& board) {
+  text.write("\r\n" + board.closing.final_prompt);
   text.show_cursor();
   loop.wait_any_press(final_prompt_moment);
   text.write("\r\n");
@@ -58,7 +58,7 @@ RunReport end_the_run(const FormIo& io, PlainText& text, RunOutcome outcome, App
                    file_name, file.lines_on_medium()};
   if (outcome.ending != RunEnding::normal && caller_still_there(outcome.ending) &&
       io.device.is_console() && !io.loop.caller_gone()) {
-    final_prompt(io.loop, text);
+    final_prompt(io.loop, text, io.board);
   }
   if (io.hands_back_connection && !text.at_line_start()) text.write("\r\n");
   // A limit's warning no longer holds once the run is over: its row is

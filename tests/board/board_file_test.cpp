@@ -204,3 +204,36 @@ TEST(BoardFile, TheListsColumnsAreAnswersOfTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// The closing as a board words it: its lines in their colours, with the
+// file's name and the board's texts in them; the built-in board's where a
+// file has none; each line within 80 columns once filled in.
+TEST(BoardFile, TheClosingIsTheBoardsOwnOrTheBuiltInBoards) {
+  auto own = read_board_text(small_board() +
+                             "closing.1.text = \"Your application {file} is with the sysop of {short_name}.\"\n"
+                             "closing.1.color = A\n"
+                             "closing.2.text = Call back tomorrow.\n");
+  ASSERT_TRUE(own.board) << own.problem;
+  EXPECT_EQ(own.board->closing.lines,
+            (std::vector<ClosingLine>{{"Your application {file} is with the sysop of {short_name}.", 10},
+                                      {"Call back tomorrow.", 15}}));
+  EXPECT_EQ(own.board->closing.final_prompt, "Hit any key to return to system") << "the built-in board's";
+  EXPECT_EQ(read_board_text(small_board()).board->closing, built_in_board().closing);
+  EXPECT_EQ(built_in_board().closing.lines.size(), 4u);
+  struct Case {
+    std::string keys, problem;
+  } const cases[] = {
+      {"closing.2.text = x\n", "31:1: closing.1.text is missing: the closing's lines count from 1 without a gap"},
+      {"closing.1.text = x\nclosing.1.color = G\n", "32:19: closing.1.color is one colour, 0-9 or A-F"},
+      {"closing.1.text = \"" + std::string(66, 'w') + "{file}\"\n",
+       "31:19: closing.1.text is 81 columns wide with the board's name, number and short name in and the longest "
+       "file name (at most 80)"},
+      {"closing.final_prompt = \"\"\n", "31:25: closing.final_prompt is empty (1 to 79 characters)"},
+      {"closing.9.text = x\n", "31:1: unknown key 'closing.9.text'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_board_text(small_board() + c.keys).problem, c.problem) << c.keys;
+}
+
+}  // namespace
