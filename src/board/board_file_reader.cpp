@@ -1,5 +1,10 @@
 #include "board/board_file_reader.hpp"
 
+#include <cstdio>
+#include <utility>
+
+#include "console/cp437.hpp"
+
 namespace {
 
 // What Windows editors write at the start of a UTF-8 file.
@@ -15,6 +20,26 @@ std::string characters(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " character" : " characters");
 }
 
+namespace {
+
+// What a sysop's editor writes where code page 437 has nothing, and what would do instead.
+constexpr std::pair<char32_t, const char*> stand_ins[] = {
+    {U'\u2018', "a straight ' would do"}, {U'\u2019', "a straight ' would do"},
+    {U'\u201C', "a straight \" would do"}, {U'\u201D', "a straight \" would do"},
+    {U'\u2013', "a - would do"},          {U'\u2014', "a - would do"},
+    {U'\u2026', "three dots would do"},   {U'\u20AC', "EUR would do"},
+};
+
+std::string named_character(char32_t ch) {
+  std::string glyph;
+  cp437::append_utf8_char(glyph, ch);
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+  return glyph + " (" + code + ")";
+}
+
+}  // namespace
+
 std::string fault_words(TextFault fault, TextLength length) {
   auto range = length.least == length.most
                    ? "exactly " + characters(length.least)
@@ -24,16 +49,21 @@ std::string fault_words(TextFault fault, TextLength length) {
       return {};
     case TextFault::broken_utf8:
       return "is not valid UTF-8";
-    case TextFault::not_in_code_page_437:
-      return "code page 437 has no such character";
+    case TextFault::not_in_code_page_437: {
+      std::string words = "holds " + named_character(fault.character) + ": code page 437 has no such character";
+      for (const auto& [ch, hint] : stand_ins) {
+        if (ch == fault.character) words += std::string("; ") + hint;
+      }
+      return words;
+    }
     case TextFault::a_blank_where_none_may_be:
       return "holds a blank, which it may not";
     case TextFault::too_long:
-      return "is too long (" + range + ")";
+      return "is too long: " + characters(fault.found) + " (" + range + ")";
     case TextFault::too_short:
       return "is empty (" + range + ")";
     case TextFault::wrong_length:
-      return "must be " + range;
+      return "must be " + range + ", and has " + std::to_string(fault.found);
   }
   return {};
 }

@@ -21,6 +21,8 @@ struct TextFault {
   };
   Kind kind = none;
   int column = 0;
+  char32_t character = 0;   // the one code page 437 lacks
+  std::size_t found = 0;    // the characters a text of the wrong length has
 };
 
 // How many characters a UTF-8 text has; a broken byte counts as one.
@@ -39,7 +41,7 @@ constexpr TextFault glyph_fault(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size(); ++column) {
     auto next = cp437::next_utf8(utf8, i);
     if (next.length == 0) return {TextFault::broken_utf8, column};
-    if (!cp437::code_of(next.ch)) return {TextFault::not_in_code_page_437, column};
+    if (!cp437::code_of(next.ch)) return {TextFault::not_in_code_page_437, column, next.ch};
     i += next.length;
   }
   return {};
@@ -82,10 +84,10 @@ inline constexpr std::size_t name_and_number_most = 37;
 constexpr TextFault length_fault(std::string_view utf8, TextLength length) {
   std::size_t count = character_count(utf8);
   if (length.least == length.most && count != length.least) {
-    return {TextFault::wrong_length, static_cast<int>(std::min(count, length.most) + 1)};
+    return {TextFault::wrong_length, static_cast<int>(std::min(count, length.most) + 1), 0, count};
   }
-  if (count < length.least) return {TextFault::too_short, static_cast<int>(count + 1)};
-  if (count > length.most) return {TextFault::too_long, static_cast<int>(length.most + 1)};
+  if (count < length.least) return {TextFault::too_short, static_cast<int>(count + 1), 0, count};
+  if (count > length.most) return {TextFault::too_long, static_cast<int>(length.most + 1), 0, count};
   return {};
 }
 

@@ -25,7 +25,7 @@ TEST(BoardFile, CrLfLineEndsAByteOrderMarkAndBlanksAfterAnUnquotedValueAreNotPar
   ASSERT_TRUE(reading.board) << reading.problem;
   EXPECT_EQ(reading.board->short_name, "ZQ");
   reading = read_board_text("\xEF\xBB\xBF" + with_line(small_board(), 2, "short_name = ABCDEFGHIJKLMNOPQRSTU"));
-  EXPECT_EQ(reading.problem, "2:34: short_name is too long (1 to 20 characters)") << "the mark takes no column";
+  EXPECT_EQ(reading.problem, "2:34: short_name is too long: 21 characters (1 to 20 characters)") << "the mark takes no column";
   reading = read_board_text(with_line(with_line(small_board(), 3, "name = Testboard  \t "), 4,
                                        "dial_number = 555-0199   "));
   ASSERT_TRUE(reading.board) << reading.problem;
@@ -58,12 +58,14 @@ TEST(BoardFile, EachFaultNamesItsLineAndColumn) {
   };
   const Case cases[] = {
       {"a short name too long", with_line(sound, 2, "short_name = ABCDEFGHIJKLMNOPQRSTU"),
-       "2:34: short_name is too long (1 to 20 characters)"},
-      {"a glyph CP437 lacks", with_line(sound, 3, "name = Test€board"), "3:12: name code page 437 has no such character"},
+       "2:34: short_name is too long: 21 characters (1 to 20 characters)"},
+      {"a glyph CP437 lacks", with_line(sound, 3, "name = Test€board"), "3:12: name holds € (U+20AC): code page 437 has no such character; EUR would do"},
+      {"a curly quote, a straight one would do", with_line(sound, 3, "name = Zed’s"),
+       "3:11: name holds ’ (U+2019): code page 437 has no such character; a straight ' would do"},
       {"a blank in the number", with_line(sound, 4, "dial_number = 555 0199"),
        "4:18: dial_number holds a blank, which it may not"},
       {"a sign-off bar of 13", with_line(sound, 5, "sign_off_bar = ============="),
-       "5:29: sign_off_bar must be exactly 14 characters"},
+       "5:29: sign_off_bar must be exactly 14 characters, and has 13"},
       {"an unknown key", with_line(sound, 3, "  board_name = X"), "3:3: unknown key 'board_name'"},
       {"a doubled key", with_line(sound, 3, "short_name = QQ"), "3:1: short_name is given twice (first on line 2)"},
       {"no equals sign", with_line(sound, 4, "dial_number 555"), "4:1: a line is not key = value"},
@@ -96,7 +98,7 @@ TEST(BoardFile, EachFaultNamesItsLineAndColumn) {
        "4:23: dial_number: the name, a blank and the number together take at most 37 characters; this name "
        "(line 3, 28 characters) leaves room for 8 characters, and the number has 9"},
       {"a name that leaves no room at all", with_line(sound, 3, "name = " + std::string(36, 'N')),
-       "3:43: name is too long (1 to 35 characters)"},
+       "3:43: name is too long: 36 characters (1 to 35 characters)"},
       {"a value that is not UTF-8", with_line(sound, 3, "name = Test\xff"), "3:12: name is not valid UTF-8"},
       {"an empty value", with_line(sound, 2, "short_name ="), "2:13: short_name is empty (1 to 20 characters)"},
       {"an indented key", with_line(sound, 3, "\t  board = X"), "3:4: unknown key 'board'"},
@@ -178,7 +180,7 @@ TEST(BoardFile, TheWordsAreTheFilesOwnOrTheBuiltInBoards) {
   ASSERT_TRUE(accented.board) << accented.problem;
   EXPECT_EQ(accented.board->say(Words::press_enter), "Dr\x81" "cke Enter.") << "in CP437";
   EXPECT_EQ(read_board_text(small_board() + "words.too_long = " + std::string(80, 'w') + "\n").problem,
-            "31:97: words.too_long is too long (1 to 79 characters)");
+            "31:97: words.too_long is too long: 80 characters (1 to 79 characters)");
   EXPECT_EQ(read_board_text(small_board() + "words.press_enter = \"\"\n").problem,
             "31:22: words.press_enter is empty (1 to 79 characters)");
   EXPECT_EQ(read_board_text(small_board() + "words.farewell = Bye\n").problem, "31:1: unknown key 'words.farewell'");

@@ -146,7 +146,7 @@ TEST(QuestionKeys, EachFaultNamesItsLineAndColumn) {
       {"a leading zero", two + "question.02.label = Q\n", "33:1: unknown key 'question.02.label'"},
       {"an unknown part", two + "question.1.colour = F\n", "33:1: unknown key 'question.1.colour'"},
       {"a label CP437 lacks", "question.1.label = Hand€:\nquestion.1.answer.1 = X\n",
-       "31:24: question.1.label code page 437 has no such character"},
+       "31:24: question.1.label holds € (U+20AC): code page 437 has no such character; EUR would do"},
       {"an empty label", "question.1.label = \"\"\nquestion.1.answer.1 = X\n",
        "31:21: question.1.label is empty: a label shows 1 to 79 columns"},
       {"a label past 79 columns", "question.1.label = " + std::string(80, 'L') + "\nquestion.1.answer.1 = X\n",
@@ -168,11 +168,11 @@ TEST(QuestionKeys, EachFaultNamesItsLineAndColumn) {
        "33:24: question.1.ends_line is yes or no"},
       {"a prompt past 20 columns", "question.1.label = H\nquestion.1.prompt.1 = " + std::string(21, 'p') +
                                        "\nquestion.1.answer.1 = X\n",
-       "32:43: question.1.prompt.1 is too long (0 to 20 characters)"},
+       "32:43: question.1.prompt.1 is too long: 21 characters (0 to 20 characters)"},
       {"an empty file label", "question.1.label = H\nquestion.1.answer.1 = \"\"\n",
        "32:24: question.1.answer.1 is empty (1 to 40 characters)"},
       {"a file label past 40", "question.1.label = H\nquestion.1.answer.1 = " + std::string(41, 'a') + "\n",
-       "32:63: question.1.answer.1 is too long (1 to 40 characters)"},
+       "32:63: question.1.answer.1 is too long: 41 characters (1 to 40 characters)"},
       {"a file label holding 1Ah", "question.1.label = H\nquestion.1.answer.1 = \"Go→ \"\n",
        "32:26: question.1.answer.1 holds a character that is CR, LF or 1Ah in code page 437 (♪, ◙ or →), which "
        "would break the line in the file"},
