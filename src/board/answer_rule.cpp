@@ -11,12 +11,12 @@ namespace {
 using Kind = AnswerRule::Kind;
 
 constexpr std::array<std::pair<Kind, std::string_view>, 7> kind_names{{{Kind::text, "text"},
-                                                                        {Kind::yes_no, "yes_no"},
-                                                                        {Kind::choice, "choice"},
-                                                                        {Kind::number, "number"},
-                                                                        {Kind::date, "date"},
-                                                                        {Kind::phone, "phone"},
-                                                                        {Kind::email, "email"}}};
+                                                                       {Kind::yes_no, "yes_no"},
+                                                                       {Kind::choice, "choice"},
+                                                                       {Kind::number, "number"},
+                                                                       {Kind::date, "date"},
+                                                                       {Kind::phone, "phone"},
+                                                                       {Kind::email, "email"}}};
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -66,7 +66,8 @@ bool is_phone(std::string_view text) {
 // One @ between a name and a domain of dotted parts, nothing blank.
 bool is_email(std::string_view text) {
   auto at = text.find('@');
-  if (at == std::string_view::npos || at == 0 || text.find('@', at + 1) != std::string_view::npos) return false;
+  if (at == std::string_view::npos || at == 0 || text.find('@', at + 1) != std::string_view::npos)
+    return false;
   std::string_view domain = text.substr(at + 1);
   if (domain.find('.') == std::string_view::npos || domain.front() == '.' || domain.back() == '.' ||
       domain.find("..") != std::string_view::npos)
@@ -102,7 +103,8 @@ std::variant<std::string, Refusal> check_answer(const AnswerRule& rule, std::str
   switch (rule.kind) {
     case Kind::text: {
       auto length = static_cast<long long>(answer.size());
-      if ((rule.least && length < *rule.least) || (rule.most && length > *rule.most)) return Refusal::length;
+      if ((rule.least && length < *rule.least) || (rule.most && length > *rule.most))
+        return Refusal::length;
       return std::string(answer);
     }
     case Kind::yes_no:
@@ -118,7 +120,8 @@ std::variant<std::string, Refusal> check_answer(const AnswerRule& rule, std::str
       return std::string(bare);
     }
     case Kind::date:
-      if (!is_date(bare) || (rule.earliest && bare < *rule.earliest) || (rule.latest && bare > *rule.latest))
+      if (!is_date(bare) || (rule.earliest && bare < *rule.earliest) ||
+          (rule.latest && bare > *rule.latest))
         return Refusal::date;
       return std::string(bare);
     case Kind::phone:

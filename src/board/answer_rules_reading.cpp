@@ -32,7 +32,8 @@ std::string_view trimmed(std::string_view text) {
 
 class RuleReading {
  public:
-  RuleReading(BoardFileReader& reader, const AnswerKeys& keys, const std::function<std::string(Part)>& key)
+  RuleReading(BoardFileReader& reader, const AnswerKeys& keys,
+              const std::function<std::string(Part)>& key)
       : reader_(reader), keys_(keys), key_(key) {}
 
   AnswerRule read() {
@@ -40,7 +41,9 @@ class RuleReading {
     if (const Value* kind = at(Part::answer_kind)) {
       auto named = kind_named(kind->text);
       if (!named) {
-        return fault(kind, key_(Part::answer_kind) + " is text, yes_no, choice, number, date, phone or email"), rule;
+        return fault(kind, key_(Part::answer_kind) +
+                               " is text, yes_no, choice, number, date, phone or email"),
+               rule;
       }
       rule.kind = *named;
     }
@@ -51,7 +54,8 @@ class RuleReading {
       rule.required = *said;
     }
     if (sound()) read_bounds(rule);
-    if (const Value* preset = at(Part::answer_default); preset && sound()) read_preset(rule, *preset);
+    if (const Value* preset = at(Part::answer_default); preset && sound())
+      read_preset(rule, *preset);
     return rule;
   }
 
@@ -66,7 +70,8 @@ class RuleReading {
   }
 
   // CP437 of a piece of a value, its glyphs held; the column of its start given.
-  std::optional<std::string> glyphs(const Value* value, std::string_view text, int column_in, const std::string& key) {
+  std::optional<std::string> glyphs(const Value* value, std::string_view text, int column_in,
+                                    const std::string& key) {
     TextFault fault_found = glyph_fault(text);
     if (fault_found.kind != TextFault::none) {
       fault(value, key + " " + fault_words(fault_found, {}), column_in + fault_found.column - 1);
@@ -80,28 +85,36 @@ class RuleReading {
     bool listed = rule.kind == Kind::choice || rule.kind == Kind::yes_no;
     if (!choices) {
       if (rule.kind == Kind::choice) {
-        fault(at(Part::answer_kind), key_(Part::answer_choices) + " is missing: a choice lists its choices, A | B | C");
+        fault(at(Part::answer_kind),
+              key_(Part::answer_choices) + " is missing: a choice lists its choices, A | B | C");
       }
       if (rule.kind == Kind::yes_no) rule.choices = {"Yes", "No"};
       return;
     }
     if (!listed) {
-      return fault(choices, key_(Part::answer_choices) + ": choices are for a choice or a yes_no answer");
+      return fault(choices,
+                   key_(Part::answer_choices) + ": choices are for a choice or a yes_no answer");
     }
     std::string_view text = choices->text;
     std::size_t start = 0;
     std::vector<std::string> lowered;
     for (;;) {
       std::size_t bar = text.find('|', start);
-      std::string_view piece = text.substr(start, bar == std::string_view::npos ? text.npos : bar - start);
+      std::string_view piece =
+          text.substr(start, bar == std::string_view::npos ? text.npos : bar - start);
       std::size_t lead = piece.find_first_not_of(' ');
-      int column = static_cast<int>(character_count(text.substr(0, start + (lead == piece.npos ? 0 : lead)))) + 1;
+      int column = static_cast<int>(
+                       character_count(text.substr(0, start + (lead == piece.npos ? 0 : lead)))) +
+                   1;
       std::string_view choice = trimmed(piece);
-      if (choice.empty()) return fault(choices, key_(Part::answer_choices) + " has an empty choice", column);
+      if (choice.empty())
+        return fault(choices, key_(Part::answer_choices) + " has an empty choice", column);
       auto cp437 = glyphs(choices, choice, column, key_(Part::answer_choices));
       if (!cp437) return;
       if (std::find(lowered.begin(), lowered.end(), lower_ascii(*cp437)) != lowered.end()) {
-        return fault(choices, key_(Part::answer_choices) + " lists '" + std::string(choice) + "' twice", column);
+        return fault(choices,
+                     key_(Part::answer_choices) + " lists '" + std::string(choice) + "' twice",
+                     column);
       }
       lowered.push_back(lower_ascii(*cp437));
       rule.choices.push_back(*cp437);
@@ -109,7 +122,8 @@ class RuleReading {
       start = bar + 1;
     }
     if (rule.kind == Kind::yes_no && rule.choices.size() != 2) {
-      return fault(choices, key_(Part::answer_choices) + " of a yes_no answer are its two words, yes | no");
+      return fault(choices,
+                   key_(Part::answer_choices) + " of a yes_no answer are its two words, yes | no");
     }
   }
 
@@ -119,8 +133,8 @@ class RuleReading {
     if (!least && !most) return;
     bool bounded = rule.kind == Kind::text || rule.kind == Kind::number || rule.kind == Kind::date;
     if (!bounded) {
-      return fault(least ? least : most,
-                   key_(least ? Part::answer_min : Part::answer_max) + ": min and max are for a text, a number or a date");
+      return fault(least ? least : most, key_(least ? Part::answer_min : Part::answer_max) +
+                                             ": min and max are for a text, a number or a date");
     }
     if (rule.kind == Kind::date) {
       for (const Value* each : {least, most}) {
@@ -128,12 +142,14 @@ class RuleReading {
         Part part = each == least ? Part::answer_min : Part::answer_max;
         AnswerRule any_date;
         any_date.kind = Kind::date;
-        if (!std::holds_alternative<std::string>(check_answer(any_date, each->text)) || each->text.empty())
+        if (!std::holds_alternative<std::string>(check_answer(any_date, each->text)) ||
+            each->text.empty())
           return fault(each, key_(part) + " is a date, YYYY-MM-DD");
         (each == least ? rule.earliest : rule.latest) = each->text;
       }
       if (rule.earliest && rule.latest && *rule.latest < *rule.earliest)
-        return fault(most, key_(Part::answer_max) + " is before its min (line " + std::to_string(least->line) + ")");
+        return fault(most, key_(Part::answer_max) + " is before its min (line " +
+                               std::to_string(least->line) + ")");
       return;
     }
     for (const Value* each : {least, most}) {
@@ -143,14 +159,17 @@ class RuleReading {
       const char* first = each->text.data();
       auto [end, error] = std::from_chars(first, first + each->text.size(), value);
       bool whole = !each->text.empty() && error == std::errc{} && end == first + each->text.size();
-      if (rule.kind == Kind::text && (!whole || value < 0 || value > static_cast<long long>(longest_answer))) {
-        return fault(each, key_(part) + " is a number of characters, 0 to " + std::to_string(longest_answer));
+      if (rule.kind == Kind::text &&
+          (!whole || value < 0 || value > static_cast<long long>(longest_answer))) {
+        return fault(each, key_(part) + " is a number of characters, 0 to " +
+                               std::to_string(longest_answer));
       }
       if (!whole) return fault(each, key_(part) + " is a whole number");
       (each == least ? rule.least : rule.most) = value;
     }
     if (rule.least && rule.most && *rule.most < *rule.least)
-      return fault(most, key_(Part::answer_max) + " is below its min (line " + std::to_string(least->line) + ")");
+      return fault(most, key_(Part::answer_max) + " is below its min (line " +
+                             std::to_string(least->line) + ")");
   }
 
   void read_preset(AnswerRule& rule, const Value& preset) {
@@ -159,9 +178,11 @@ class RuleReading {
     if (cp437->size() > longest_answer) {
       return fault(&preset, key_(Part::answer_default) + " is too long (0 to 255 characters)", 256);
     }
-    if (std::any_of(cp437->begin(), cp437->end(),
-                    [](char c) { return answer_text::breaks_the_line(static_cast<std::uint8_t>(c)); })) {
-      return fault(&preset, key_(Part::answer_default) + " holds a character that would break the line in the file");
+    if (std::any_of(cp437->begin(), cp437->end(), [](char c) {
+          return answer_text::breaks_the_line(static_cast<std::uint8_t>(c));
+        })) {
+      return fault(&preset, key_(Part::answer_default) +
+                                " holds a character that would break the line in the file");
     }
     AnswerRule without_need = rule;
     without_need.required = false;
@@ -186,7 +207,8 @@ AnswerRule read_answer_rule(BoardFileReader& reader, const AnswerKeys& keys,
 }
 
 std::optional<AskIf> read_ask_if(BoardFileReader& reader, const BoardFileReader::Value& value,
-                                 const std::string& key, const std::vector<EarlierAnswer>& earlier) {
+                                 const std::string& key,
+                                 const std::vector<EarlierAnswer>& earlier) {
   auto fault = [&](const std::string& what, int column = 1) -> std::optional<AskIf> {
     reader.fault(value.line, value.column + column - 1, key + " " + what);
     return std::nullopt;

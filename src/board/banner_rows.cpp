@@ -14,7 +14,8 @@ std::vector<ArtCell> cells_of(const ArtRow& row) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char fg = i < row.foreground.size() ? row.foreground[i] : ' ';
     char bg = i < row.background.size() ? row.background[i] : '-';
-    cells.push_back({text[i], board_grammar::colour_digit(fg), board_grammar::background_digit(bg)});
+    cells.push_back(
+        {text[i], board_grammar::colour_digit(fg), board_grammar::background_digit(bg)});
   }
   // A blank joins the run before it on the same background, else the one after it.
   for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -9,8 +9,8 @@
 #include "board/board_grammar.hpp"
 #include "board/board_text_rules.hpp"
 #include "board/question_keys.hpp"
-#include "file/application_format.hpp"
 #include "console/cp437.hpp"
+#include "file/application_format.hpp"
 
 namespace {
 
@@ -88,14 +88,18 @@ void read_list_columns(BoardFileReader& reader, Board& board) {
   if (!value) return;
   std::vector<std::string> labels;
   for (const Question& group : board.questions.groups) {
-    for (const std::string& label : group.file_labels) labels.emplace_back(application_format::label_key(label));
+    for (const std::string& label : group.file_labels)
+      labels.emplace_back(application_format::label_key(label));
   }
   std::string_view text = value->text;
   for (std::size_t start = 0;;) {
     std::size_t comma = text.find(',', start);
-    std::string_view piece = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+    std::string_view piece =
+        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
     std::size_t lead = piece.find_first_not_of(' ');
-    int column = value->column + static_cast<int>(character_count(text.substr(0, start + (lead == piece.npos ? 0 : lead))));
+    int column =
+        value->column +
+        static_cast<int>(character_count(text.substr(0, start + (lead == piece.npos ? 0 : lead))));
     while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
     while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
     std::string label = cp437::from_utf8(piece);
@@ -104,7 +108,8 @@ void read_list_columns(BoardFileReader& reader, Board& board) {
       reader.fault(value->line, column,
                    found == labels.begin()
                        ? "list.columns: the handle has a column of its own already"
-                       : "list.columns names '" + std::string(piece) + "', the label of no answer the board asks");
+                       : "list.columns names '" + std::string(piece) +
+                             "', the label of no answer the board asks");
       return;
     }
     board.list_columns.push_back(label);
@@ -197,9 +202,11 @@ BoardFileReading parse_board_file(std::string_view text, const Board* defaults) 
   if (reader.sound()) read_words(reader, board, defaults);
   if (reader.sound()) read_list_columns(reader, board);
   if (reader.sound()) {
-    board.closing = read_closing(reader, {board.short_name, board.name, board.dial_number}, defaults == nullptr);
+    board.closing = read_closing(reader, {board.short_name, board.name, board.dial_number},
+                                 defaults == nullptr);
     if (defaults && board.closing.lines.empty()) board.closing.lines = defaults->closing.lines;
-    if (defaults && board.closing.final_prompt.empty()) board.closing.final_prompt = defaults->closing.final_prompt;
+    if (defaults && board.closing.final_prompt.empty())
+      board.closing.final_prompt = defaults->closing.final_prompt;
   }
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
   board.banner = banner_of(rows);

@@ -24,10 +24,10 @@ namespace {
 
 // What a sysop's editor writes where code page 437 has nothing, and what would do instead.
 constexpr std::pair<char32_t, const char*> stand_ins[] = {
-    {U'\u2018', "a straight ' would do"}, {U'\u2019', "a straight ' would do"},
+    {U'\u2018', "a straight ' would do"},  {U'\u2019', "a straight ' would do"},
     {U'\u201C', "a straight \" would do"}, {U'\u201D', "a straight \" would do"},
-    {U'\u2013', "a - would do"},          {U'\u2014', "a - would do"},
-    {U'\u2026', "three dots would do"},   {U'\u20AC', "EUR would do"},
+    {U'\u2013', "a - would do"},           {U'\u2014', "a - would do"},
+    {U'\u2026', "three dots would do"},    {U'\u20AC', "EUR would do"},
 };
 
 std::string named_character(char32_t ch) {
@@ -50,7 +50,8 @@ std::string fault_words(TextFault fault, TextLength length) {
     case TextFault::broken_utf8:
       return "is not valid UTF-8";
     case TextFault::not_in_code_page_437: {
-      std::string words = "holds " + named_character(fault.character) + ": code page 437 has no such character";
+      std::string words =
+          "holds " + named_character(fault.character) + ": code page 437 has no such character";
       for (const auto& [ch, hint] : stand_ins) {
         if (ch == fault.character) words += std::string("; ") + hint;
       }

@@ -30,7 +30,8 @@ constexpr std::optional<int> background_digit(char c) {
 // Where a mask of colours holds something that is no colour digit (npos: nowhere).
 constexpr std::size_t first_not_a_colour(std::string_view mask) {
   auto wrong = std::find_if(mask.begin(), mask.end(), [](char c) { return !colour_digit(c); });
-  return wrong == mask.end() ? std::string_view::npos : static_cast<std::size_t>(wrong - mask.begin());
+  return wrong == mask.end() ? std::string_view::npos
+                             : static_cast<std::size_t>(wrong - mask.begin());
 }
 
 inline constexpr std::string_view short_name_mark = "{short_name}";

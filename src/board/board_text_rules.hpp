@@ -21,8 +21,8 @@ struct TextFault {
   };
   Kind kind = none;
   int column = 0;
-  char32_t character = 0;   // the one code page 437 lacks
-  std::size_t found = 0;    // the characters a text of the wrong length has
+  char32_t character = 0;  // the one code page 437 lacks
+  std::size_t found = 0;   // the characters a text of the wrong length has
 };
 
 // How many characters a UTF-8 text has; a broken byte counts as one.
@@ -87,7 +87,8 @@ constexpr TextFault length_fault(std::string_view utf8, TextLength length) {
     return {TextFault::wrong_length, static_cast<int>(std::min(count, length.most) + 1), 0, count};
   }
   if (count < length.least) return {TextFault::too_short, static_cast<int>(count + 1), 0, count};
-  if (count > length.most) return {TextFault::too_long, static_cast<int>(length.most + 1), 0, count};
+  if (count > length.most)
+    return {TextFault::too_long, static_cast<int>(length.most + 1), 0, count};
   return {};
 }
 

@@ -12,7 +12,9 @@ constexpr int most_lines = 8;
 constexpr std::size_t row_columns = 80;
 constexpr std::size_t widest_prompt = 79;
 
-std::string line_key(int number, const char* part) { return "closing." + std::to_string(number) + "." + part; }
+std::string line_key(int number, const char* part) {
+  return "closing." + std::to_string(number) + "." + part;
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ std::string filled_closing(std::string text, std::string_view file, const Closin
   const std::string values[] = {std::string(file), board.name, board.dial_number, board.short_name};
   for (std::size_t i = 0; i < std::size(closing_marks); ++i) {
     std::string_view mark = closing_marks[i];
-    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + values[i].size()))
+    for (auto at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + values[i].size()))
       text.replace(at, mark.size(), values[i]);
   }
   return text;
@@ -40,35 +43,43 @@ Closing read_closing(BoardFileReader& reader, const ClosingValues& board, bool n
     const auto* text = reader.value(line_key(number, "text"), needed && number == 1);
     const auto* color = reader.value(line_key(number, "color"), false);
     if (!text) {
-      if (color) reader.fault(color->line, color->key_column, line_key(number, "color") + " has no " + line_key(number, "text"));
+      if (color)
+        reader.fault(color->line, color->key_column,
+                     line_key(number, "color") + " has no " + line_key(number, "text"));
       for (int later = number + 1; later <= most_lines; ++later) {
         if (const auto* after = reader.value(line_key(later, "text"), false)) {
           reader.fault(after->line, after->key_column,
-                       line_key(number, "text") + " is missing: the closing's lines count from 1 without a gap");
+                       line_key(number, "text") +
+                           " is missing: the closing's lines count from 1 without a gap");
           return closing;
         }
       }
       break;
     }
     if (TextFault glyphs = glyph_fault(text->text); glyphs.kind != TextFault::none) {
-      reader.fault(text->line, text->column + glyphs.column - 1, line_key(number, "text") + " " + fault_words(glyphs, {}));
+      reader.fault(text->line, text->column + glyphs.column - 1,
+                   line_key(number, "text") + " " + fault_words(glyphs, {}));
       return closing;
     }
     ClosingLine line{cp437::from_utf8(text->text), 15};
     if (color) {
-      auto digit = color->text.size() == 1 ? board_grammar::colour_digit(color->text[0]) : std::nullopt;
+      auto digit =
+          color->text.size() == 1 ? board_grammar::colour_digit(color->text[0]) : std::nullopt;
       if (!digit) {
-        reader.fault(color->line, color->column, line_key(number, "color") + " is one colour, 0-9 or A-F");
+        reader.fault(color->line, color->column,
+                     line_key(number, "color") + " is one colour, 0-9 or A-F");
         return closing;
       }
       line.color = *digit;
     }
     std::size_t wide = filled_closing(line.text, std::string(widest_file_name, 'F'), board).size();
     if (wide > row_columns) {
-      reader.fault(text->line, text->column,
-                   line_key(number, "text") + " is " + std::to_string(wide) +
-                       " columns wide with the board's name, number and short name in and the longest file "
-                       "name (at most " + std::to_string(row_columns) + ")");
+      reader.fault(
+          text->line, text->column,
+          line_key(number, "text") + " is " + std::to_string(wide) +
+              " columns wide with the board's name, number and short name in and the longest file "
+              "name (at most " +
+              std::to_string(row_columns) + ")");
       return closing;
     }
     closing.lines.push_back(std::move(line));
@@ -80,7 +91,8 @@ Closing read_closing(BoardFileReader& reader, const ClosingValues& board, bool n
   TextFault fault = glyph_fault(prompt->text);
   if (fault.kind == TextFault::none) fault = length_fault(prompt->text, length);
   if (fault.kind != TextFault::none) {
-    reader.fault(prompt->line, prompt->column + fault.column - 1, "closing.final_prompt " + fault_words(fault, length));
+    reader.fault(prompt->line, prompt->column + fault.column - 1,
+                 "closing.final_prompt " + fault_words(fault, length));
     return closing;
   }
   closing.final_prompt = cp437::from_utf8(prompt->text);

@@ -23,7 +23,8 @@ struct Closing {
 };
 
 // The marks a closing line may hold.
-inline constexpr const char* closing_marks[] = {"{file}", "{name}", "{dial_number}", "{short_name}"};
+inline constexpr const char* closing_marks[] = {"{file}", "{name}", "{dial_number}",
+                                                "{short_name}"};
 // How wide the file's name is at most on the closing screen: eight
 // characters, ~99 for one beside another's, and .APP.
 inline constexpr std::size_t widest_file_name = 15;

@@ -16,13 +16,15 @@ constexpr std::pair<std::string_view, Part> numbered_parts[] = {{"prompt", Part:
                                                                 {"answer", Part::answer}};
 // What an answer takes: question.N.answer.M.kind and the rest.
 constexpr std::pair<std::string_view, Part> answer_rule_parts[] = {
-    {"kind", Part::answer_kind}, {"choices", Part::answer_choices}, {"required", Part::answer_required},
-    {"min", Part::answer_min},   {"max", Part::answer_max},         {"default", Part::answer_default}};
+    {"kind", Part::answer_kind},         {"choices", Part::answer_choices},
+    {"required", Part::answer_required}, {"min", Part::answer_min},
+    {"max", Part::answer_max},           {"default", Part::answer_default}};
 
 // "12" of "12.label": a number from 1 to 999 without a leading zero, and the rest.
 std::optional<std::size_t> take_number(std::string_view& text) {
   auto digits = static_cast<std::size_t>(
-      std::find_if_not(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) - text.begin());
+      std::find_if_not(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) -
+      text.begin());
   if (digits == 0 || digits > 3 || text[0] == '0') return std::nullopt;
   std::size_t number = std::stoul(std::string(text.substr(0, digits)));
   text.remove_prefix(digits);

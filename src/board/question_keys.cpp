@@ -22,7 +22,7 @@ struct GroupValues {
   std::map<Part, const Value*> parts;
   std::map<std::size_t, const Value*> prompts, answers;
   std::map<std::size_t, AnswerKeys> answer_rules;  // what each answer takes
-  const Value* first = nullptr;  // its earliest line
+  const Value* first = nullptr;                    // its earliest line
   std::string key(Part part) const { return question_key_name(number, part); }
   std::string answer_key(Part part, std::size_t answer) const {
     return question_key_name(number, part, answer);
@@ -114,7 +114,8 @@ class QuestionReading {
     bool no_prompt = question.prompts.size() == 1 && question.prompts[0].empty();
     question.ends_line = yes_or_no(group, Part::ends_line, !no_prompt);
     question.blank_before = yes_or_no(group, Part::blank_before, group.number != 1);
-    if (auto ask_if = group.parts.find(Part::ask_if); ask_if != group.parts.end() && reader_.sound()) {
+    if (auto ask_if = group.parts.find(Part::ask_if);
+        ask_if != group.parts.end() && reader_.sound()) {
       if (group.number == 1) {
         fault_at(ask_if->second, true, group.key(Part::ask_if) + ": the handle is always asked");
       } else {
@@ -122,7 +123,8 @@ class QuestionReading {
       }
     }
     for (std::size_t i = 0; i < question.file_labels.size(); ++i)
-      earlier_.push_back({std::string(application_format::label_key(question.file_labels[i])), question.rules[i]});
+      earlier_.push_back(
+          {std::string(application_format::label_key(question.file_labels[i])), question.rules[i]});
     return question;
   }
 
@@ -144,7 +146,8 @@ class QuestionReading {
     }
     if (group.answers.empty()) {
       return fault_at(group.parts.at(Part::label), true,
-                      question_key_name(group.number) + " has no answer: " + group.answer_key(Part::answer, 1) +
+                      question_key_name(group.number) +
+                          " has no answer: " + group.answer_key(Part::answer, 1) +
                           " names the first one's line in the file");
     }
     std::size_t expected = 1;
@@ -179,8 +182,9 @@ class QuestionReading {
           {answer, group.answer_key(Part::answer, number), question.file_labels.back()});
       static const AnswerKeys none;
       auto rules = group.answer_rules.find(number);
-      question.rules.push_back(read_answer_rule(reader_, rules == group.answer_rules.end() ? none : rules->second,
-                                                [&](Part part) { return group.answer_key(part, number); }));
+      question.rules.push_back(
+          read_answer_rule(reader_, rules == group.answer_rules.end() ? none : rules->second,
+                           [&](Part part) { return group.answer_key(part, number); }));
       if (!reader_.sound()) return;
     }
   }

@@ -63,7 +63,8 @@ PaintedText painted_label(const Question& question, std::string_view short_name)
     std::string text = holds_short_name ? with_short_name(piece, short_name) : std::string(piece);
     for (std::size_t i = 0; i < text.size(); ++i) {
       int color = word_rule_color(i);  // a blank, a piece of its own, takes 15
-      if (masked && !holds_short_name) color = *board_grammar::colour_digit(question.foreground.at(next_digit++));
+      if (masked && !holds_short_name)
+        color = *board_grammar::colour_digit(question.foreground.at(next_digit++));
       if (painted.empty() || painted.back().color != color) painted.push_back({color, ""});
       painted.back().text += text[i];
     }

@@ -27,7 +27,9 @@ class CallerConnection : public TerminalDevice, private Transport::Receiver {
   std::optional<std::chrono::milliseconds> round_trip() const override;
   void answer_timing_mark() override;
   bool program_echoes() const override { return protocol_.program_echoes(); }
-  bool terminal_type_pending(bool agreed) const override { return protocol_.terminal_type_pending(agreed); }
+  bool terminal_type_pending(bool agreed) const override {
+    return protocol_.terminal_type_pending(agreed);
+  }
   bool go_aheads_suppressed() const override { return protocol_.go_aheads_suppressed(); }
   void go_ahead() override;
   void set_write_deadline(std::optional<Clock::time_point> deadline) override {

@@ -190,7 +190,8 @@ void ScreenRenderer::apply_scroll(std::string& out, const ConsoleEvent& event) {
   column_ = 1;
   cursor_known_ = true;
   std::copy(front_.begin() + index(event.top + 1, 1),
-            front_.begin() + index(event.bottom, 1) + screen_columns, front_.begin() + index(event.top, 1));
+            front_.begin() + index(event.bottom, 1) + screen_columns,
+            front_.begin() + index(event.top, 1));
   std::fill(front_.begin() + index(event.bottom, 1),
             front_.begin() + index(event.bottom, 1) + screen_columns,
             Cell{' ', event.fg, event.bg});
@@ -223,7 +224,7 @@ bool ScreenRenderer::can_fill_gap(const TextConsole& console, int source_row, in
   for (int column = from; column < to; ++column) {
     const Cell& cell = console.cell(source_row, column);
     bool one_byte = dialect_.cp437() ? cell.ch >= 0x20 && cell.ch != 0x7F
-                                   : (cell.ch >= 0x20 && cell.ch < 0x7F) || cell.ch == 0;
+                                     : (cell.ch >= 0x20 && cell.ch < 0x7F) || cell.ch == 0;
     if (!one_byte) return false;
     if ((cell.bg & 7) != pen_->bg) return false;
     if (!is_blank(cell.ch) && ((cell.fg & 15) != pen_->fg || (cell.fg >= 16) != pen_->blink)) {

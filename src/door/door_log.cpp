@@ -103,7 +103,8 @@ bool send_to_system_log(const DoorLogLine& line, const std::string& socket_path)
     std::string bytes = type == SOCK_STREAM ? datagram + '\n' : datagram;
     bool sent =
         connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+            static_cast<ssize_t>(bytes.size());
     int error_number = errno;
     if (sent) return true;
     if (error_number != EPROTOTYPE) return false;  // a stream log socket: try that way

@@ -1,7 +1,7 @@
 #include "file/application_file.hpp"
 
-#include "file/application_format.hpp"
 #include "console/cp437.hpp"
+#include "file/application_format.hpp"
 #include "file/file_name_check.hpp"
 #include "run/run_error.hpp"
 

@@ -46,7 +46,7 @@ class ApplicationFile {
 
   FileMedium& medium_;
   HandleNames names_;
-  std::string stem_;  // the stem the file is named by
+  std::string stem_;       // the stem the file is named by
   std::string disk_name_;  // the name it was opened by
   std::array<char, buffer_size> buffer_{};
   std::size_t buffered_ = 0;

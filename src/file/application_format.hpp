@@ -46,7 +46,8 @@ inline NameKind name_kind(std::string_view name) {
   if (rest.substr(0, 2) != ".~" || rest.back() != '~') return kind;
   // ".~" alone has no digits: the size wraps, and substr takes none.
   std::string_view digits = rest.substr(2, rest.size() - 3);
-  if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+  if (digits.empty() || digits.size() > 6 ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos)
     return kind;
   kind.application = true;
   kind.backup = std::stoi(std::string(digits));

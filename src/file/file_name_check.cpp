@@ -22,7 +22,8 @@ std::string safe_file_stem(std::string_view stem) {
   constexpr std::string_view untakable = ".\\/*?:;<=>[]|\"+,";
   std::string safe(stem);
   for (char& c : safe) {
-    if (static_cast<unsigned char>(c) < 0x20 || untakable.find(c) != std::string_view::npos) c = '_';
+    if (static_cast<unsigned char>(c) < 0x20 || untakable.find(c) != std::string_view::npos)
+      c = '_';
   }
   for (auto at = safe.begin(); at != safe.end() && *at == ' '; ++at) *at = '_';
   for (auto at = safe.rbegin(); at != safe.rend() && *at == ' '; ++at) *at = '_';

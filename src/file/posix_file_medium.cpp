@@ -51,7 +51,9 @@ PosixFileMedium::PosixFileMedium(int folder_fd, bool keep_backups)
   private_mode_ = created_mode & ~mask;
 }
 
-void PosixFileMedium::add_note(const std::string& text) { note_ += (note_.empty() ? "" : "; ") + text; }
+void PosixFileMedium::add_note(const std::string& text) {
+  note_ += (note_.empty() ? "" : "; ") + text;
+}
 
 void PosixFileMedium::give_up(int error_number) {
   close_quietly();
@@ -84,7 +86,8 @@ void PosixFileMedium::choose_name(const std::string& disk_name) {
     } else if (open_error == ELOOP ? own_name : open_error != EACCES) {
       // A link swapped in under the name is never followed; what cannot be looked at is said.
       fail(open_error, FileOperation::open);
-    } else if (open_error == EACCES && fstatat(folder_fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    } else if (open_error == EACCES &&
+               fstatat(folder_fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                status.st_uid == geteuid()) {
       fail(EACCES, FileOperation::open);  // a file of ours nobody may read: not to be replaced
     }
@@ -122,8 +125,8 @@ void PosixFileMedium::open(const std::string& disk_name) {
     if (!fd_) give_up(errno);
   } else {
     // Nothing under the name: the file made here is the run's own, whatever is swapped later.
-    fd_.reset(::openat(folder_fd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       created_mode));
+    fd_.reset(::openat(folder_fd_, name_.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created_mode));
     // EEXIST: another copy made it at the same moment; it writes it.
     if (!fd_) give_up(errno == EEXIST ? EWOULDBLOCK : errno);
     if (flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) give_up(errno);
@@ -137,8 +140,8 @@ void PosixFileMedium::make_new_file() {
     // A file system that makes no file without a name: a hidden one, which
     // no listing takes for an application.
     hidden_name_ = "." + name_ + ".~new~" + std::to_string(getpid());
-    fd_.reset(::openat(folder_fd_, hidden_name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       created_mode));
+    fd_.reset(::openat(folder_fd_, hidden_name_.c_str(),
+                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created_mode));
     if (!fd_) hidden_name_.clear();
   }
   if (!fd_) give_up(errno);
@@ -172,7 +175,8 @@ int PosixFileMedium::backup_number_to_take() {
   }
   if (oldest == 0) fail(EMFILE, FileOperation::write);  // every number another user's
   if (unlinkat(folder_fd_, backup_name(oldest).c_str(), 0) != 0) fail(errno, FileOperation::write);
-  add_note(backup_name(oldest) + " removed, the oldest of " + std::to_string(most_backups) + " backups");
+  add_note(backup_name(oldest) + " removed, the oldest of " + std::to_string(most_backups) +
+           " backups");
   return oldest;
 }
 
@@ -187,7 +191,8 @@ void PosixFileMedium::keep_earlier() {
     struct stat moved {};
     if (fstatat(folder_fd_, backup.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0 ||
         moved.st_ino != earlier_status_.st_ino || moved.st_dev != earlier_status_.st_dev) {
-      add_note(name_ + " was swapped before it moved aside: " + backup + " is not the earlier application");
+      add_note(name_ + " was swapped before it moved aside: " + backup +
+               " is not the earlier application");
     }
     // The earlier application as it was (its times), no more open than a file made now.
     fchmod(earlier_.get(), earlier_status_.st_mode & created_mode);
@@ -200,9 +205,10 @@ void PosixFileMedium::name_new_file() {
   if (named_) return;
   std::string wanted = name_;
   for (int beside = 1;; ++beside) {
-    int done = hidden_name_.empty()
-                   ? linkat(AT_FDCWD, path_of(fd_.get()).c_str(), folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW)
-                   : renameat2(folder_fd_, hidden_name_.c_str(), folder_fd_, name_.c_str(), RENAME_NOREPLACE);
+    int done = hidden_name_.empty() ? linkat(AT_FDCWD, path_of(fd_.get()).c_str(), folder_fd_,
+                                             name_.c_str(), AT_SYMLINK_FOLLOW)
+                                    : renameat2(folder_fd_, hidden_name_.c_str(), folder_fd_,
+                                                name_.c_str(), RENAME_NOREPLACE);
     if (done == 0) break;
     // The name was taken meanwhile: the application takes one of its own beside it.
     if (errno != EEXIST || beside > most_backups) fail(errno, FileOperation::write);

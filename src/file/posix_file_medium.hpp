@@ -66,20 +66,22 @@ class PosixFileMedium : public FileMedium {
   void name_new_file();
   // The lowest free backup number, the oldest backup removed when none is.
   int backup_number_to_take();
-  std::string backup_name(int number) const { return application_format::backup_name(name_, number); }
+  std::string backup_name(int number) const {
+    return application_format::backup_name(name_, number);
+  }
   void add_note(const std::string& text);
   // Everything closed, then the open's failure thrown.
   [[noreturn]] void give_up(int error_number);
 
   int folder_fd_;
   bool keep_backups_;
-  std::string name_;             // the application's name
-  std::string first_name_;       // the name it would have taken
-  Descriptor fd_;                // what the run writes
-  Descriptor earlier_;           // the earlier file of the program's own under the name, locked
+  std::string name_;        // the application's name
+  std::string first_name_;  // the name it would have taken
+  Descriptor fd_;           // what the run writes
+  Descriptor earlier_;      // the earlier file of the program's own under the name, locked
   struct stat earlier_status_ {};
-  bool named_ = true;            // the new file has its name
-  std::string hidden_name_;      // the new file's hidden name, where it needed one
-  mode_t private_mode_;          // created_mode less the umask
+  bool named_ = true;        // the new file has its name
+  std::string hidden_name_;  // the new file's hidden name, where it needed one
+  mode_t private_mode_;      // created_mode less the umask
   std::string note_;
 };

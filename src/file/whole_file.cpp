@@ -17,7 +17,8 @@ WholeFile read_whole_file(int folder, const std::string& name, std::size_t most,
         S_ISDIR(file.status.st_mode) ? WholeFile::Fault::directory : WholeFile::Fault::not_regular;
     return file;
   }
-  Descriptor fd{openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW))};
+  Descriptor fd{openat(folder, name.c_str(),
+                       O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW))};
   if (!fd) {
     file.fault = WholeFile::Fault::cannot_open;
     file.error_number = errno;

@@ -16,7 +16,8 @@ std::string joined(const std::vector<std::string>& choices, const std::string& b
 }
 
 template <class T>
-std::string range_words(const Board& board, const std::optional<T>& least, const std::optional<T>& most) {
+std::string range_words(const Board& board, const std::optional<T>& least,
+                        const std::optional<T>& most) {
   auto as_text = [](const T& value) {
     if constexpr (std::is_same_v<T, std::string>) {
       return value;
@@ -75,7 +76,8 @@ AnswerCheck answer_check(const Board& board, const AnswerRule& rule) {
   if (rule == AnswerRule{}) return check;  // free text: anything goes
   check.refusal = [&board, rule](const std::string& answer) -> std::optional<std::string> {
     auto checked = check_answer(rule, answer);
-    if (const auto* refusal = std::get_if<Refusal>(&checked)) return refusal_words(board, rule, *refusal);
+    if (const auto* refusal = std::get_if<Refusal>(&checked))
+      return refusal_words(board, rule, *refusal);
     return std::nullopt;
   };
   return check;

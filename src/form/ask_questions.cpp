@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "file/application_format.hpp"
-#include "run/answer_text.hpp"
 #include "form/answer_checks.hpp"
+#include "run/answer_text.hpp"
 
 bool asked(const Question& question, const AnswerSet& answers) {
   if (!question.ask_if) return true;
@@ -13,12 +13,15 @@ bool asked(const Question& question, const AnswerSet& answers) {
   auto at = std::find(answers.labels.begin(), answers.labels.end(), ask_if.label);
   // An answer of a group not asked holds nothing.
   std::string_view answer;
-  if (at != answers.labels.end()) answer = answers.answers[static_cast<std::size_t>(at - answers.labels.begin())];
+  if (at != answers.labels.end())
+    answer = answers.answers[static_cast<std::size_t>(at - answers.labels.begin())];
   return answer_text::holds_value(answer, ask_if.value) == ask_if.is;
 }
 
-void take_answers(const Board& board, StepRunner& steps, AnswerSet& answers, const Question& question,
-                  const std::function<std::string(std::string_view prompt, const AnswerCheck& check)>& read_answer,
+void take_answers(const Board& board, StepRunner& steps, AnswerSet& answers,
+                  const Question& question,
+                  const std::function<std::string(std::string_view prompt,
+                                                  const AnswerCheck& check)>& read_answer,
                   const std::function<void()>& ask_handle_again) {
   for (std::size_t i = 0; i < question.prompts.size(); ++i) {
     const AnswerRule rule = i < question.rules.size() ? question.rules[i] : AnswerRule{};
@@ -57,7 +60,9 @@ std::size_t run_questionnaire(const FormIo& io, FormSteps& steps, AnswerSet& ans
     steps.set_color(7);
     take_answers(
         board, steps, answers, question,
-        [&](std::string_view prompt, const AnswerCheck& check) { return steps.read_line(prompt, check); },
+        [&](std::string_view prompt, const AnswerCheck& check) {
+          return steps.read_line(prompt, check);
+        },
         handle_asked_again(io, [&] {
           steps.print_line(board.say(Words::handle_needed));
           steps.print_painted(label, question.ends_line);

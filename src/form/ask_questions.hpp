@@ -25,8 +25,10 @@ bool asked(const Question& question, const AnswerSet& answers);
 // as it is entered (as its kind writes it); the file is opened right after
 // the handle. With `ask_handle_again`, an empty handle is no answer: it is
 // called (to say so and ask again) and the handle read again.
-void take_answers(const Board& board, StepRunner& steps, AnswerSet& answers, const Question& question,
-                  const std::function<std::string(std::string_view prompt, const AnswerCheck& check)>& read_answer,
+void take_answers(const Board& board, StepRunner& steps, AnswerSet& answers,
+                  const Question& question,
+                  const std::function<std::string(std::string_view prompt,
+                                                  const AnswerCheck& check)>& read_answer,
                   const std::function<void()>& ask_handle_again = {});
 
 // `ask_again` where the run names files from any handle (a caller's run),

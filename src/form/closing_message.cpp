@@ -16,7 +16,9 @@ std::vector<PaintedText> closing_message(std::string_view file_name, const Board
     PaintedText painted;
     std::string_view rest = line.text;
     for (auto at = rest.find("{file}"); at != std::string_view::npos; at = rest.find("{file}")) {
-      if (at > 0) painted.push_back({line.color, filled_closing(std::string(rest.substr(0, at)), file_name, values)});
+      if (at > 0)
+        painted.push_back(
+            {line.color, filled_closing(std::string(rest.substr(0, at)), file_name, values)});
       painted.push_back({file_color, std::string(file_name)});
       rest.remove_prefix(at + std::string_view("{file}").size());
     }

@@ -50,7 +50,8 @@ void final_prompt(RunLoop& loop, PlainText& text, const Board& board) {
 
 }  // namespace
 
-RunReport end_the_run(const FormIo& io, PlainText& text, RunOutcome outcome, ApplicationFile& file) {
+RunReport end_the_run(const FormIo& io, PlainText& text, RunOutcome outcome,
+                      ApplicationFile& file) {
   std::string file_name = file.shown_name();
   report_ending(io.loop, text, outcome, file_name);
   close_application_file(text, file, outcome);

@@ -3,10 +3,10 @@
 #include "console/console_plain_text.hpp"
 #include "console/form_layout.hpp"
 #include "file/application_file.hpp"
+#include "form/ask_questions.hpp"
 #include "form/closing_screen.hpp"
 #include "form/end_of_run.hpp"
 #include "form/form_steps.hpp"
-#include "form/ask_questions.hpp"
 #include "form/plain_form.hpp"
 #include "form/title_banner.hpp"
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_console.hpp"
 #include "console/painted_text.hpp"
+#include "console/text_console.hpp"
 #include "form/step_runner.hpp"
 #include "keyboard/key_source.hpp"
 

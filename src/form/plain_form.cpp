@@ -2,9 +2,9 @@
 
 #include "file/application_file.hpp"
 #include "file/file_name_check.hpp"
+#include "form/ask_questions.hpp"
 #include "form/closing_message.hpp"
 #include "form/end_of_run.hpp"
-#include "form/ask_questions.hpp"
 #include "form/step_runner.hpp"
 #include "keyboard/plain_line_input.hpp"
 
@@ -23,8 +23,8 @@ void sign_off(StepRunner& steps, PlainScreen& screen, RunLoop& loop, const Appli
   steps.run(Step::wait_key, [&] { loop.wait_key(); });
 }
 
-void ask_plain_questions(const FormIo& io, StepRunner& steps, PlainScreen& screen, AnswerSet& answers,
-                         std::size_t first_group) {
+void ask_plain_questions(const FormIo& io, StepRunner& steps, PlainScreen& screen,
+                         AnswerSet& answers, std::size_t first_group) {
   const Board& board = io.board;
   PlainLineWords words{board.say(Words::key_refused), board.say(Words::too_long)};
   const auto& groups = board.questions.groups;
@@ -40,7 +40,8 @@ void ask_plain_questions(const FormIo& io, StepRunner& steps, PlainScreen& scree
     take_answers(
         board, steps, answers, question,
         [&](std::string_view prompt, const AnswerCheck& check) {
-          return steps.run(Step::read_line, [&] { return read_plain_line(screen, io.loop, prompt, words, check); });
+          return steps.run(Step::read_line,
+                           [&] { return read_plain_line(screen, io.loop, prompt, words, check); });
         },
         handle_asked_again(io, [&] {
           screen.write(board.say(Words::handle_needed) + "\r\n");

@@ -70,7 +70,8 @@ struct LineView {
 
 }  // namespace
 
-std::string read_line(TextConsole& console, KeySource& keys, std::string_view prompt, const AnswerCheck& check) {
+std::string read_line(TextConsole& console, KeySource& keys, std::string_view prompt,
+                      const AnswerCheck& check) {
   console.write_text(prompt);
   keys.prompt();
   LineView view{console, (console.cursor_row() - 1) * width + console.cursor_column() - 1, {}};

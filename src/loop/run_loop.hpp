@@ -95,17 +95,17 @@ class RunLoop : public KeySource {
   // What one wait waits for, and how what ends the run meanwhile ends it.
   struct Wait {
     std::function<bool()> over = [] { return false; };  // what it waits for
-    std::optional<Clock::time_point> until;              // when it gives up
+    std::optional<Clock::time_point> until;             // when it gives up
     // When to look at `over` again at the latest (the start's wait, which
     // the line's round trip may lengthen), beside the reads and the limits.
     std::function<std::optional<Clock::time_point>()> look_again = [] { return std::nullopt; };
-    bool raises = false;        // what ends the run is raised as RunInterrupted, else returned
-    bool break_ends = true;     // a break ends it (not the poll, nor the final prompt's)
-    bool after_keys = false;    // a break counts once the keys before it are taken
-    bool keys_wanted = false;   // an input that ended with no key left ends it
-    bool input_ends = false;    // an input that ended ends it, whatever is queued
-    bool press_ends = false;    // a key pressed meanwhile ends it (the pause)
-    bool wake_often = true;     // wakes every idle_wait to see notices that have no byte
+    bool raises = false;       // what ends the run is raised as RunInterrupted, else returned
+    bool break_ends = true;    // a break ends it (not the poll, nor the final prompt's)
+    bool after_keys = false;   // a break counts once the keys before it are taken
+    bool keys_wanted = false;  // an input that ended with no key left ends it
+    bool input_ends = false;   // an input that ended ends it, whatever is queued
+    bool press_ends = false;   // a key pressed meanwhile ends it (the pause)
+    bool wake_often = true;    // wakes every idle_wait to see notices that have no byte
   };
 
   // Wake up this often while waiting, to see notices that have no byte.

@@ -45,7 +45,8 @@ std::optional<bool> charset_answer(int row, int column) {
 
 std::chrono::milliseconds type_wait(std::optional<std::chrono::milliseconds> round_trip) {
   // DO TTYPE and its answer.
-  auto wait = least_type_wait + type_round_trips * round_trip.value_or(std::chrono::milliseconds{0});
+  auto wait =
+      least_type_wait + type_round_trips * round_trip.value_or(std::chrono::milliseconds{0});
   return std::min(wait, most_wait);
 }
 

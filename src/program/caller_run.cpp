@@ -7,7 +7,6 @@
 
 #include "connection/caller_connection.hpp"
 #include "connection/plain_line.hpp"
-#include "telnet/telnet_session.hpp"
 #include "connection/transport.hpp"
 #include "console/escape_sequences.hpp"
 #include "console/plain_screen.hpp"
@@ -16,6 +15,7 @@
 #include "form/form_driver.hpp"
 #include "form/plain_form.hpp"
 #include "program/caller_terminal.hpp"
+#include "telnet/telnet_session.hpp"
 
 namespace {
 
@@ -70,8 +70,7 @@ struct Run {
 };
 
 Run run_form_on(const RunPolicy& policy, std::optional<Charset> charset, const Board& board,
-                Transport& transport,
-                CallerConnection& connection, FileMedium& medium) {
+                Transport& transport, CallerConnection& connection, FileMedium& medium) {
   Run run;
   // No time left at all (--minutes 0, or a drop file's): said in words,
   // before anything is drawn or asked.

@@ -8,4 +8,5 @@
 // and what the line speaks), the start, which finds out what the caller's
 // terminal is and takes, then the painted form or the plain one, and the
 // line in the system log. The applications go into `folder`.
-void run_on(const RunPolicy& policy, std::optional<Charset> charset, const Board& board, int folder);
+void run_on(const RunPolicy& policy, std::optional<Charset> charset, const Board& board,
+            int folder);

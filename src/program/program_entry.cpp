@@ -14,16 +14,16 @@
 #include "board/built_in_board.hpp"
 #include "connection/signal_notices.hpp"
 #include "door/door_log.hpp"
-#include "sysop/asked_answers.hpp"
-#include "sysop/notify_command.hpp"
 #include "program/board_file_reading.hpp"
 #include "program/caller_run.hpp"
 #include "program/command_line.hpp"
 #include "program/run_policy.hpp"
 #include "program/start_refusal.hpp"
 #include "run/sysop_note.hpp"
-#include "sysop/web_page.hpp"
+#include "sysop/asked_answers.hpp"
+#include "sysop/notify_command.hpp"
 #include "sysop/review_commands.hpp"
+#include "sysop/web_page.hpp"
 
 namespace {
 
@@ -71,11 +71,13 @@ NotifySettings notify_settings(const CommandLine& line) {
 int sysop_command(const CommandLine& line, const Board& board, const std::string& board_file) {
   switch (line.action) {
     case CommandLine::Action::list:
-      return list_command(line.review_path, line.all, line.json, asked_answers(board.questions), board.list_columns);
+      return list_command(line.review_path, line.all, line.json, asked_answers(board.questions),
+                          board.list_columns);
     case CommandLine::Action::show:
       return show_command(line.review_path, line.json, asked_answers(board.questions));
     case CommandLine::Action::notify:
-      return notify_command(line.review_path, asked_answers(board.questions), notify_settings(line));
+      return notify_command(line.review_path, asked_answers(board.questions),
+                            notify_settings(line));
     case CommandLine::Action::web_page: {
       std::string problem =
           write_web_page(line.web_files.value_or(installed_web_files()), line.web_page, board);
@@ -143,7 +145,8 @@ int run_program(const std::vector<std::string>& arguments) {
   std::optional<DropFile> drop;
   if (line.drop_file) {
     DropFileReading reading = read_drop_file(*line.drop_file);
-    if (!reading.drop) return refuse_start(policy_without_drop_file(line, started), reading.problem);
+    if (!reading.drop)
+      return refuse_start(policy_without_drop_file(line, started), reading.problem);
     drop = std::move(reading.drop);
   }
   const RunPolicy policy = run_policy_for(line.run_options(), started, drop ? &*drop : nullptr);

@@ -11,7 +11,8 @@ namespace {
 // questionnaire, up to the first ": ".
 std::optional<std::string_view> own_label(std::string_view line) {
   std::size_t colon = line.find(": ");
-  if (colon == std::string_view::npos || application_format::label_key(line.substr(0, colon + 2)).empty())
+  if (colon == std::string_view::npos ||
+      application_format::label_key(line.substr(0, colon + 2)).empty())
     return std::nullopt;
   return line.substr(0, colon + 2);
 }
@@ -52,7 +53,8 @@ class RecordReading {
       const RecordedAnswer* found = record_.find(each.label);
       return !each.required || !found || !answer_text::holds_value(found->text, "");
     });
-    record_.complete = ended && answered && record_.answers_present() == static_cast<int>(record_.asked);
+    record_.complete =
+        ended && answered && record_.answers_present() == static_cast<int>(record_.asked);
     return std::move(record_);
   }
 
@@ -68,7 +70,8 @@ class RecordReading {
       const AskedAnswer::Condition& condition = *labels_[next_].asked_if;
       std::string_view answer;
       for (const RecordedAnswer& each : record_.answers) {
-        if (each.asked && application_format::label_key(each.label) == condition.label) answer = each.text;
+        if (each.asked && application_format::label_key(each.label) == condition.label)
+          answer = each.text;
       }
       if (answer_text::holds_value(answer, condition.value) == condition.is) return;
       record_.skipped.push_back(labels_[next_++].label);
@@ -78,16 +81,16 @@ class RecordReading {
   // the same answer as one of them: never an answer of another questionnaire.
   bool ours(std::string_view line, std::optional<std::string_view> label) const {
     return std::any_of(labels_.begin(), labels_.end(), [&](const AskedAnswer& each) {
-      return line.starts_with(each.label) ||
-             (label && application_format::label_key(each.label) == application_format::label_key(*label));
+      return line.starts_with(each.label) || (label && application_format::label_key(each.label) ==
+                                                           application_format::label_key(*label));
     });
   }
   // A label already read, or one that names the same answer as it.
   bool known(std::string_view label) const {
-    return std::any_of(record_.answers.begin(), record_.answers.end(),
-                       [&](const RecordedAnswer& a) {
-                         return application_format::label_key(a.label) == application_format::label_key(label);
-                       });
+    return std::any_of(
+        record_.answers.begin(), record_.answers.end(), [&](const RecordedAnswer& a) {
+          return application_format::label_key(a.label) == application_format::label_key(label);
+        });
   }
 
   const FileLabels& labels_;

@@ -20,8 +20,9 @@ struct AskedAnswer {
   bool required = false;
   std::optional<Condition> asked_if;
 
-  AskedAnswer(std::string file_label) : label(std::move(file_label)) {}  // NOLINT: a label is a free answer
-  AskedAnswer(const char* file_label) : label(file_label) {}              // NOLINT
+  AskedAnswer(std::string file_label)
+      : label(std::move(file_label)) {}                       // NOLINT: a label is a free answer
+  AskedAnswer(const char* file_label) : label(file_label) {}  // NOLINT
 };
 
 // The answers of the questionnaire a file is read by, in the order it asks them.

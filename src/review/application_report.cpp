@@ -50,7 +50,8 @@ std::string application_json(const ApplicationEntry& entry, const char* indent) 
   bool first_kind = true;
   for (const RecordedAnswer& each : entry.record.answers) {
     if (!each.asked) continue;
-    out += (first_kind ? "" : ", ") + json_string(key_of(each.label), true) + ": " + json_string(each.kind, true);
+    out += (first_kind ? "" : ", ") + json_string(key_of(each.label), true) + ": " +
+           json_string(each.kind, true);
     first_kind = false;
   }
   out += "},\n";
@@ -65,9 +66,9 @@ std::string application_json(const ApplicationEntry& entry, const char* indent) 
   return out + indent + "}";
 }
 
-
-
-std::string shown_text(std::string_view cp437_text, bool utf8) { return readable(cp437_text, utf8); }
+std::string shown_text(std::string_view cp437_text, bool utf8) {
+  return readable(cp437_text, utf8);
+}
 
 std::string shown_name(std::string_view name, bool utf8) { return readable_name(name, utf8); }
 

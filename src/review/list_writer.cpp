@@ -27,16 +27,22 @@ std::string answer(const ApplicationEntry& entry, std::string_view label_key, bo
 
 }  // namespace
 
-ListWriter::ListWriter(bool json, std::size_t file_width, FileLabels labels, bool utf8, ListLayout layout)
-    : json_(json), file_width_(std::max(file_width, least_file_width)), labels_(std::move(labels)), utf8_(utf8) {
+ListWriter::ListWriter(bool json, std::size_t file_width, FileLabels labels, bool utf8,
+                       ListLayout layout)
+    : json_(json),
+      file_width_(std::max(file_width, least_file_width)),
+      labels_(std::move(labels)),
+      utf8_(utf8) {
   columns_ = layout.columns;
   // By default the first two answers after the handle.
   if (columns_.empty()) {
-    for (std::size_t i = 1; i < labels_.size() && i <= 2; ++i) columns_.push_back(std::string(key_of(labels_[i].label)));
+    for (std::size_t i = 1; i < labels_.size() && i <= 2; ++i)
+      columns_.push_back(std::string(key_of(labels_[i].label)));
   }
   // The handle and the columns share what the terminal's width leaves, a
   // blank before each.
-  std::size_t room = layout.width > file_width_ + fixed_columns ? layout.width - file_width_ - fixed_columns : 0;
+  std::size_t room =
+      layout.width > file_width_ + fixed_columns ? layout.width - file_width_ - fixed_columns : 0;
   std::size_t count = columns_.size() + 1;
   room = room > count ? room - count : 0;
   std::size_t handle = std::min(handle_width, std::max(least_column, room / count));
@@ -49,8 +55,11 @@ ListWriter::ListWriter(bool json, std::size_t file_width, FileLabels labels, boo
 }
 
 std::string ListWriter::header() const {
-  std::string out = cell("File", file_width_, utf8_) + " " + cell(readable(key_of(labels_.empty() ? "Handle: " : labels_[0].label), utf8_), widths_[0], utf8_);
-  for (std::size_t i = 0; i < columns_.size(); ++i) out += " " + cell(readable(columns_[i], utf8_), widths_[i + 1], utf8_);
+  std::string out = cell("File", file_width_, utf8_) + " " +
+                    cell(readable(key_of(labels_.empty() ? "Handle: " : labels_[0].label), utf8_),
+                         widths_[0], utf8_);
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    out += " " + cell(readable(columns_[i], utf8_), widths_[i + 1], utf8_);
   return out + " Ans.   Written          Bak\n";
 }
 
@@ -62,10 +71,12 @@ std::string ListWriter::row(const ApplicationEntry& entry) const {
                                             : std::to_string(entry.backups);
   std::string name = readable_name(entry.name, utf8_) + (entry.ours ? "" : "!");
   // The handle is the first line's, under any questionnaire.
-  std::string out = cell(name, file_width_, utf8_) + " " + cell(readable(entry.record.handle(), utf8_), widths_[0], utf8_);
-  for (std::size_t i = 0; i < columns_.size(); ++i) out += " " + cell(answer(entry, columns_[i], utf8_), widths_[i + 1], utf8_);
-  out += " " + cell(present, 6, utf8_) + " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " +
-         cell(backups, 3, utf8_);
+  std::string out = cell(name, file_width_, utf8_) + " " +
+                    cell(readable(entry.record.handle(), utf8_), widths_[0], utf8_);
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    out += " " + cell(answer(entry, columns_[i], utf8_), widths_[i + 1], utf8_);
+  out += " " + cell(present, 6, utf8_) + " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") +
+         " " + cell(backups, 3, utf8_);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out + "\n";
 }
@@ -90,7 +101,8 @@ std::string ListWriter::end() const {
 }
 
 std::size_t name_width(std::string_view name, bool utf8, bool ours) {
-  return columns_of(readable_name(name, utf8)) + (ours ? 0 : 1);  // the mark of a file not the program's
+  return columns_of(readable_name(name, utf8)) +
+         (ours ? 0 : 1);  // the mark of a file not the program's
 }
 
 namespace {

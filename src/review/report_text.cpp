@@ -129,7 +129,8 @@ std::string json_string(std::string_view text, bool cp437) {
 }
 
 // A label as a key: "Handle", "Phone Number", "#1 Thing to contribute".
-std::string key_of(std::string_view label) { return std::string(application_format::label_key(label)); }
-
+std::string key_of(std::string_view label) {
+  return std::string(application_format::label_key(label));
+}
 
 }  // namespace report_text

@@ -9,7 +9,9 @@ FileLabels asked_answers(const Questionnaire& questions) {
         answer.kind = std::string(kind_name(group.rules[i].kind));
         answer.required = group.rules[i].required;
       }
-      if (group.ask_if) answer.asked_if = AskedAnswer::Condition{group.ask_if->label, group.ask_if->is, group.ask_if->value};
+      if (group.ask_if)
+        answer.asked_if =
+            AskedAnswer::Condition{group.ask_if->label, group.ask_if->is, group.ask_if->value};
       answers.push_back(std::move(answer));
     }
   }

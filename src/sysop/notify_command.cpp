@@ -29,9 +29,11 @@ ToldRecord::Application application_of(const ApplicationFolder::File& file) {
 // it is still the file the folder's listing showed.
 enum class Ended { yes, under_way, gone };
 Ended run_ended(int folder_fd, const ToldRecord::Application& application) {
-  Descriptor fd{openat(folder_fd, application.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  Descriptor fd{
+      openat(folder_fd, application.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
   struct stat status {};
-  if (!fd || fstat(fd.get(), &status) != 0 || status.st_ino != application.inode) return Ended::gone;
+  if (!fd || fstat(fd.get(), &status) != 0 || status.st_ino != application.inode)
+    return Ended::gone;
   return flock(fd.get(), LOCK_SH | LOCK_NB) == 0 ? Ended::yes : Ended::under_way;
 }
 
@@ -47,7 +49,8 @@ bool lock_folder(int fd, std::chrono::milliseconds wait) {
 
 }  // namespace
 
-int notify_command(const std::string& folder, const FileLabels& labels, const NotifySettings& settings) {
+int notify_command(const std::string& folder, const FileLabels& labels,
+                   const NotifySettings& settings) {
   auto say = [&](int severity, const std::string& text) {
     note_to_sysop(text);
     settings.log(severity, text);
@@ -63,9 +66,10 @@ int notify_command(const std::string& folder, const FileLabels& labels, const No
     return 2;
   }
   if (!lock_folder(folder_fd.get(), settings.folder_wait)) {
-    say(log_warning, folder + ": " +
-                         (errno == EWOULDBLOCK ? std::string("another --notify holds it; nothing told this time")
-                                               : std::string(std::strerror(errno))));
+    say(log_warning,
+        folder + ": " +
+            (errno == EWOULDBLOCK ? std::string("another --notify holds it; nothing told this time")
+                                  : std::string(std::strerror(errno))));
     return 2;
   }
   ToldRecord record(folder_fd.get());
@@ -96,12 +100,13 @@ int notify_command(const std::string& folder, const FileLabels& labels, const No
     if (!reading.entry) continue;  // not an application: never told, as --list skips it
     // Recorded first: a message that goes is never sent again.
     if (!record.add(application, present)) {
-      say(log_error, folder + "/" + record.problem() + ": what is told cannot be kept, so nothing more is told");
+      say(log_error, folder + "/" + record.problem() +
+                         ": what is told cannot be kept, so nothing more is told");
       return 2;
     }
     std::string path = folder + "/" + file.name;
-    SendmailResult sent =
-        send_by_sendmail(settings.sendmail, application_mail(settings.address, *reading.entry, path));
+    SendmailResult sent = send_by_sendmail(
+        settings.sendmail, application_mail(settings.address, *reading.entry, path));
     if (sent.sent) {
       settings.log(log_info, file.name + " told to " + settings.address);
       continue;

@@ -30,4 +30,5 @@ struct NotifySettings {
 // Returns the exit status: 0 when every message went (or there was none),
 // 1 when one failed, 2 when the folder or the record of what was told
 // cannot be used.
-int notify_command(const std::string& folder, const FileLabels& labels, const NotifySettings& settings);
+int notify_command(const std::string& folder, const FileLabels& labels,
+                   const NotifySettings& settings);

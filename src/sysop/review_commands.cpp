@@ -32,7 +32,9 @@ std::size_t terminal_width() {
   if (!columns) return 80;
   char* end = nullptr;
   long width = std::strtol(columns, &end, 10);
-  return end != columns && *end == '\0' && width >= 40 && width <= 1000 ? static_cast<std::size_t>(width) : 80;
+  return end != columns && *end == '\0' && width >= 40 && width <= 1000
+             ? static_cast<std::size_t>(width)
+             : 80;
 }
 
 }  // namespace

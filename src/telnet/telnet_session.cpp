@@ -151,7 +151,8 @@ bool TelnetSession::program_echoes() const {
 }
 
 bool TelnetSession::go_aheads_suppressed() const {
-  return negotiator_.enabled(Side::ours, telnet::sga) || negotiator_.pending(Side::ours, telnet::sga);
+  return negotiator_.enabled(Side::ours, telnet::sga) ||
+         negotiator_.pending(Side::ours, telnet::sga);
 }
 
 std::string TelnetSession::go_ahead() const {

@@ -20,12 +20,12 @@ struct InputEvent {
     erase_line,       // telnet EL: the answer erased, as Esc does
     timing_mark,      // telnet DO TIMING-MARK: answered once all before it is done
     window,           // the window as reported (`window`; a side of 0 is unknown)
-    terminal_type,  // a name the telnet client gave for its terminal (`bytes`), in its list's
-                    // order, and what it declares (`traits`), if it is an MTTS name
-    charset,        // the character set the telnet client agreed to (`charset`)
-    are_you_there,  // telnet AYT: the caller asks for a sign that the program is there
-    redraw,         // the terminal was handed back after a stop: draw it again
-    end_of_input,   // nothing more will come
+    terminal_type,    // a name the telnet client gave for its terminal (`bytes`), in its list's
+                      // order, and what it declares (`traits`), if it is an MTTS name
+    charset,          // the character set the telnet client agreed to (`charset`)
+    are_you_there,    // telnet AYT: the caller asks for a sign that the program is there
+    redraw,           // the terminal was handed back after a stop: draw it again
+    end_of_input,     // nothing more will come
   };
   Kind kind = Kind::data;
   std::string bytes;
@@ -34,7 +34,9 @@ struct InputEvent {
   std::optional<TerminalTraits> traits;
 
   static InputEvent of(Kind kind) { return {kind, {}, {}, {}, {}}; }
-  static InputEvent data_of(std::string bytes) { return {Kind::data, std::move(bytes), {}, {}, {}}; }
+  static InputEvent data_of(std::string bytes) {
+    return {Kind::data, std::move(bytes), {}, {}, {}};
+  }
   static InputEvent window_of(WindowSize size) { return {Kind::window, {}, size, {}, {}}; }
   static InputEvent charset_of(Charset set) { return {Kind::charset, {}, {}, set, {}}; }
   static InputEvent terminal_type_of(std::string name) {
