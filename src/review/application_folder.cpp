@@ -56,6 +56,8 @@ ApplicationFileReading read_at(int folder, const std::string& name, const std::s
   entry.name = name;
   entry.size = static_cast<std::uintmax_t>(status.st_size);
   entry.modified = static_cast<std::int64_t>(status.st_mtime);
+  entry.identity = {status.st_ino, static_cast<std::int64_t>(status.st_size), entry.modified,
+                    status.st_mtim.tv_nsec};
   entry.record = std::move(*parsed.record);
   return {std::move(entry), {}, false};
 }
@@ -132,10 +134,12 @@ ApplicationFileReading read_application_file(const std::string& path, const File
   auto reading = read_at(AT_FDCWD, path, path, true, labels);
   if (reading.entry) {
     auto slash = path.rfind('/');
-    application_format::NameKind kind = application_format::name_kind(slash == std::string::npos ? path : path.substr(slash + 1));
+    application_format::NameKind kind =
+        application_format::name_kind(slash == std::string::npos ? path : path.substr(slash + 1));
     if (kind.backup) reading.entry->backup_number = kind.backup;
     reading.entry->name = path;
-    struct stat folder {}, file {};
+    struct stat folder {
+    }, file{};
     std::string folder_path = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     if (stat(folder_path.c_str(), &folder) == 0 && lstat(path.c_str(), &file) == 0)
       reading.entry->ours = program_file(file, owner_of_applications(folder));

@@ -8,6 +8,16 @@
 
 #include "file/descriptor.hpp"
 #include "review/application_record.hpp"
+#include "review/file_identity.hpp"
+
+// A decision the sysop made on an application: when (seconds since the
+// epoch), its state (approved, rejected, held) and the note with it (UTF-8).
+struct DecisionMade {
+  std::int64_t time = 0;
+  std::string state;
+  std::string note;
+  bool operator==(const DecisionMade&) const = default;
+};
 
 // One application file in a folder, read as it stands: a run on another
 // node may be writing it, and is never disturbed (nothing is written,
@@ -22,7 +32,12 @@ struct ApplicationEntry {
   // as: the folder's owner, or in a folder anyone may write in, the user
   // reading it); else another user planted it, or linked it elsewhere.
   bool ours = true;
+  FileIdentity identity;
   ApplicationRecord record;
+  // Where it stands with the sysop: new, told, or the latest decision's
+  // state; and every decision, oldest first. Filled by who knows them.
+  std::string state = "new";
+  std::vector<DecisionMade> decisions;
 };
 
 // The applications of a folder (NAME.APP; with `backups`, NAME.APP.~N~
@@ -40,6 +55,10 @@ class ApplicationFolder {
     bool ours = true;
     ino_t inode = 0;
     long modified_nanoseconds = 0;
+
+    FileIdentity identity() const {
+      return {inode, static_cast<std::int64_t>(size), modified, modified_nanoseconds};
+    }
   };
 
   // Each file is read by the questionnaire's `labels`.

@@ -23,8 +23,8 @@ TEST(ToldRecord, WhatWasToldIsKeptAcrossRunsAndWhatIsGoneForgotten) {
     ToldRecord record(folder.fd());
     ASSERT_EQ(record.problem(), "");
     EXPECT_FALSE(record.told(abc));
-    ASSERT_TRUE(record.add(abc, {abc, named}));
-    ASSERT_TRUE(record.add(named, {abc, named}));
+    ASSERT_TRUE(record.add(abc, {abc.identity(), named.identity()}));
+    ASSERT_TRUE(record.add(named, {abc.identity(), named.identity()}));
   }
   ToldRecord again(folder.fd());
   ASSERT_EQ(again.problem(), "");
@@ -38,7 +38,7 @@ TEST(ToldRecord, WhatWasToldIsKeptAcrossRunsAndWhatIsGoneForgotten) {
   rewritten.changed_nanoseconds = 6;
   EXPECT_FALSE(again.told(rewritten)) << "the same file written again at a local terminal";
   // What the folder no longer holds is forgotten when the record is next written.
-  ASSERT_TRUE(again.add(later, {later}));
+  ASSERT_TRUE(again.add(later, {later.identity()}));
   ToldRecord after(folder.fd());
   EXPECT_TRUE(after.told(later));
   EXPECT_FALSE(after.told(abc));
@@ -62,18 +62,21 @@ TEST(ToldRecord, ARecordThatIsNotOursIsRefused) {
 TEST(ToldRecord, EveryNameIsKeptSoThatItMatchesAgain) {
   TempFolder folder;
   const std::vector<std::string> names = {"EVIL\nNAME.APP", " AB .APP ", "100%.APP", "A\x1b[2JB.APP", "\x7f.APP"};
-  std::set<Application> present;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    present.insert({names[i], static_cast<ino_t>(i + 1), 10, 1700000000, 0});
+  std::set<Application> applications;
+  std::set<FileIdentity> present;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    applications.insert({names[i], static_cast<ino_t>(i + 1), 10, 1700000000, 0});
+    present.insert({static_cast<ino_t>(i + 1), 10, 1700000000, 0});
+  }
   {
     ToldRecord record(folder.fd());
-    for (const auto& each : present) ASSERT_TRUE(record.add(each, present));
+    for (const auto& each : applications) ASSERT_TRUE(record.add(each, present));
   }
   std::string kept = folder.read(ToldRecord::file_name);
   EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 6) << "a line each, and the first: " << kept;
   ToldRecord again(folder.fd());
   ASSERT_EQ(again.problem(), "");
-  for (const auto& each : present) EXPECT_TRUE(again.told(each)) << each.name;
+  for (const auto& each : applications) EXPECT_TRUE(again.told(each)) << each.name;
   EXPECT_EQ(ToldRecord::unescaped(ToldRecord::escaped("a%0Ab")), "a%0Ab");
   TempFolder older;
   older.write(ToldRecord::file_name, "bbsapply told 1\n7 10 1700000000 5 A%41.APP\n");
