@@ -20,7 +20,9 @@ struct AnswerRule {
   // date's day (YYYY-MM-DD, compared as written).
   std::optional<long long> least, most;
   std::optional<std::string> earliest, latest;
-  std::string preset;  // what the answer's line holds at the start
+  std::string preset;         // what the answer's line holds at the start
+  bool reply_to = false;      // the applicant's address (a text or e-mail answer)
+  bool kept_private = false;  // for --show alone
 
   bool operator==(const AnswerRule&) const = default;
 };

@@ -53,6 +53,13 @@ class RuleReading {
       if (!said) return fault(required, key_(Part::answer_required) + " is yes or no"), rule;
       rule.required = *said;
     }
+    if (sound()) rule.kept_private = said_yes(Part::answer_private);
+    if (sound()) rule.reply_to = said_yes(Part::answer_reply_to);
+    if (rule.reply_to && rule.kind != Kind::text && rule.kind != Kind::email) {
+      fault(at(Part::answer_reply_to),
+            key_(Part::answer_reply_to) + ": the applicant's address is a text or email answer");
+      return rule;
+    }
     if (sound()) read_bounds(rule);
     if (const Value* preset = at(Part::answer_default); preset && sound())
       read_preset(rule, *preset);
@@ -65,6 +72,14 @@ class RuleReading {
     return found == keys_.end() ? nullptr : found->second;
   }
   bool sound() const { return reader_.sound(); }
+  // A yes or no key: whether it says yes (a fault when it is neither).
+  bool said_yes(Part part) {
+    const Value* value = at(part);
+    if (!value) return false;
+    auto said = board_grammar::yes_or_no(value->text);
+    if (!said) fault(value, key_(part) + " is yes or no");
+    return said.value_or(false);
+  }
   void fault(const Value* value, const std::string& what, int characters_in = 1) {
     reader_.fault(value->line, value->column + characters_in - 1, what);
   }

@@ -7,6 +7,7 @@
 #include "board/board_words.hpp"
 #include "board/closing_keys.hpp"
 #include "board/questionnaire.hpp"
+#include "board/sysop_keys.hpp"
 #include "console/painted_text.hpp"
 
 // One row of the banner art, CP437 in runs of colour, and whether a line
@@ -36,6 +37,9 @@ struct Board {
   // The answers --list shows beside the file and the handle, by label
   // (without colon and blanks); none: the first two after the handle.
   std::vector<std::string> list_columns;
+  // What the board says and runs for its sysop: the applicant's replies,
+  // the board's mail address, the program run for each decision.
+  SysopTexts sysop;
 
   const std::string& say(Words which) const { return words[static_cast<std::size_t>(which)]; }
 };

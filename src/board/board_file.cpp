@@ -9,6 +9,7 @@
 #include "board/board_grammar.hpp"
 #include "board/board_text_rules.hpp"
 #include "board/question_keys.hpp"
+#include "board/sysop_keys.hpp"
 #include "console/cp437.hpp"
 #include "file/application_format.hpp"
 
@@ -50,7 +51,9 @@ std::vector<KeyedValue> question_keys_of(BoardFileReader& reader) {
                             [&](const TextKey& each) { return key == each.key; });
     bool words = std::any_of(words_keys.begin(), words_keys.end(),
                              [&](const WordsKey& each) { return key == each.key; });
-    if (text || words || banner_key(key) || closing_key(key) || key == "list.columns") continue;
+    if (text || words || banner_key(key) || closing_key(key) || sysop_key(key) ||
+        key == "list.columns")
+      continue;
     if (auto question = QuestionKey::parse(key)) {
       questions.emplace_back(&value, *question);
     } else {
@@ -208,6 +211,7 @@ BoardFileReading parse_board_file(std::string_view text, const Board* defaults) 
     if (defaults && board.closing.final_prompt.empty())
       board.closing.final_prompt = defaults->closing.final_prompt;
   }
+  if (reader.sound()) board.sysop = read_sysop_texts(reader, defaults ? &defaults->sysop : nullptr);
   if (!reader.problem().empty()) return {std::nullopt, reader.problem()};
   board.banner = banner_of(rows);
   return {std::move(board), {}};

@@ -18,7 +18,8 @@ constexpr std::pair<std::string_view, Part> numbered_parts[] = {{"prompt", Part:
 constexpr std::pair<std::string_view, Part> answer_rule_parts[] = {
     {"kind", Part::answer_kind},         {"choices", Part::answer_choices},
     {"required", Part::answer_required}, {"min", Part::answer_min},
-    {"max", Part::answer_max},           {"default", Part::answer_default}};
+    {"max", Part::answer_max},           {"default", Part::answer_default},
+    {"reply_to", Part::answer_reply_to}, {"private", Part::answer_private}};
 
 // "12" of "12.label": a number from 1 to 999 without a leading zero, and the rest.
 std::optional<std::size_t> take_number(std::string_view& text) {

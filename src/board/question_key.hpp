@@ -25,6 +25,8 @@ struct QuestionKey {
     answer_min,
     answer_max,
     answer_default,
+    answer_reply_to,  // the applicant's address, which a decision's reply goes to
+    answer_private,   // shown by --show only: --list masks it, the sysop's mail leaves it out
   };
   std::size_t group;
   Part part;

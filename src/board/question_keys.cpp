@@ -186,6 +186,17 @@ class QuestionReading {
           read_answer_rule(reader_, rules == group.answer_rules.end() ? none : rules->second,
                            [&](Part part) { return group.answer_key(part, number); }));
       if (!reader_.sound()) return;
+      if (question.rules.back().reply_to) {
+        const Value* said = rules->second.at(Part::answer_reply_to);
+        if (!reply_to_key_.empty()) {
+          fault_at(said, false,
+                   group.answer_key(Part::answer_reply_to, number) +
+                       ": the applicant's address is one answer, and " + reply_to_key_ +
+                       " is already");
+          return;
+        }
+        reply_to_key_ = group.answer_key(Part::answer_reply_to, number);
+      }
     }
   }
 
@@ -311,6 +322,7 @@ class QuestionReading {
     std::string cp437;
   };
   std::vector<FileLabel> file_labels_;
+  std::string reply_to_key_;  // the answer that holds the applicant's address, once one does
   std::vector<EarlierAnswer> earlier_;  // the answers of the groups read so far
 };
 
