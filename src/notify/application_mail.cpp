@@ -90,25 +90,68 @@ std::string encoded_header_text(std::string_view utf8) {
   return out;
 }
 
-std::string application_mail(std::string_view address, const ApplicationEntry& entry,
-                             std::string_view path) {
-  const ApplicationRecord& record = entry.record;
+namespace {
+
+std::string subject_of(const ApplicationEntry& entry) {
   std::string name = shown_name(entry.name, true);
-  std::string handle = shown_text(record.handle(), true);
-  std::string subject = "Application from " +
-                        (handle.empty() ? std::string("(no handle)") : handle) + " (" + name +
-                        (record.complete ? ")" : ", incomplete)");
-  std::string message = "To: " + std::string(address) + "\n";
-  message += "Subject: " + encoded_header_text(subject) + "\n";
-  message += "MIME-Version: 1.0\n";
-  message += "Content-Type: text/plain; charset=utf-8\n";
-  message += "Content-Transfer-Encoding: 8bit\n";
-  message += "Auto-Submitted: auto-generated\n";
-  message += "\n";
-  // Every label and answer, then whether it is incomplete (as --show says).
-  std::string body = show_text(entry, true) + "\n";
-  if (record.complete) body += "The application is complete.\n";
+  std::string handle = shown_text(entry.record.handle(), true);
+  return "Application from " + (handle.empty() ? std::string("(no handle)") : handle) + " (" +
+         name + (entry.record.complete ? ")" : ", incomplete)");
+}
+
+// Every label and answer, then whether it is incomplete (as --show says).
+std::string body_of(const ApplicationEntry& entry, std::string_view path) {
+  std::string body = show_text(entry, true, true) + "\n";
+  if (entry.record.complete) body += "The application is complete.\n";
   body += "Written " + time_text(entry.modified) + ".\n";
   body += "File: " + shown_name(path, true) + "\n";
-  return message + within_line_limit(body);
+  return body;
+}
+
+std::string board_subject(const BoardMail& mail, const std::string& subject) {
+  return mail.short_name.empty() ? subject : mail.short_name + ": " + subject;
+}
+
+}  // namespace
+
+std::string applicant_address_of(const ApplicationRecord& record) {
+  const RecordedAnswer* named = nullptr;
+  for (const RecordedAnswer& each : record.answers) {
+    if (each.asked && each.reply_to) named = &each;
+  }
+  for (const RecordedAnswer& each : record.answers) {
+    if (!named && each.asked && each.kind == "email") named = &each;
+  }
+  if (!named) return {};
+  std::string address = shown_text(named->text, true);
+  return applicant_address(address) ? address : std::string();
+}
+
+std::string application_mail(const BoardMail& mail, const ApplicationEntry& entry,
+                             std::string_view path) {
+  MailParties parties{mail.from, mail.to, applicant_address_of(entry.record)};
+  return mail_headers(parties, board_subject(mail, subject_of(entry)), mail.now) +
+         within_line_limit(body_of(entry, path));
+}
+
+std::string digest_mail(const BoardMail& mail, const std::vector<ToldApplication>& applications) {
+  std::string count = std::to_string(applications.size());
+  std::string subject =
+      count + (applications.size() == 1 ? " new application" : " new applications");
+  std::string body;
+  for (const ToldApplication& each : applications) {
+    std::string title = subject_of(*each.entry);
+    body += title + "\n" + std::string(title.size() > 72 ? 72 : title.size(), '=') + "\n";
+    body += body_of(*each.entry, each.path) + "\n";
+  }
+  return mail_headers({mail.from, mail.to, {}}, board_subject(mail, subject), mail.now) +
+         within_line_limit(body);
+}
+
+std::string reply_mail(const BoardMail& mail, std::string_view reply_to, std::string_view subject,
+                       std::string_view text) {
+  std::string body(text);
+  if (body.empty() || body.back() != '\n') body += '\n';
+  return mail_headers({mail.from, mail.to, std::string(reply_to)}, subject, mail.now) +
+         within_line_limit(body);
 }

@@ -19,9 +19,12 @@
 #include "program/command_line.hpp"
 #include "program/run_policy.hpp"
 #include "program/start_refusal.hpp"
+#include "review/application_report.hpp"
 #include "run/sysop_note.hpp"
 #include "sysop/asked_answers.hpp"
+#include "sysop/decide_command.hpp"
 #include "sysop/notify_command.hpp"
+#include "sysop/purge_command.hpp"
 #include "sysop/review_commands.hpp"
 #include "sysop/web_page.hpp"
 
@@ -55,32 +58,55 @@ RunPolicy policy_without_drop_file(const CommandLine& line, const StartedOn& sta
   return policy;
 }
 
-// --notify as the command line has it, saying what it did in the system log.
-NotifySettings notify_settings(const CommandLine& line) {
-  NotifySettings settings;
-  settings.address = line.mail_to;
-  settings.sendmail = line.sendmail;
-  settings.log = [](int severity, const std::string& text) {
-    send_to_system_log(DoorLogLine{severity, "notify: " + text});
+// The board's mail as the command line and the board have it, saying
+// what it did in the system log. `board` none: the board file has a fault,
+// and the board's names and texts are not known.
+BoardMailing board_mailing(const CommandLine& line, const Board* board,
+                           const std::string& command) {
+  BoardMailing mailing;
+  if (board) {
+    mailing.texts = &board->sysop;
+    mailing.short_name = shown_text(board->short_name, true);
+    mailing.name = shown_text(board->name, true);
+  }
+  mailing.sysop_address = line.mail_to;
+  mailing.sendmail = line.sendmail;
+  mailing.log = [command](int severity, const std::string& text) {
+    send_to_system_log(DoorLogLine{severity, command + ": " + text});
   };
-  return settings;
+  return mailing;
 }
 
-// The sysop's commands, on the board in use (`board_file`, when one was
-// read): applications are read by its questions.
-int sysop_command(const CommandLine& line, const Board& board, const std::string& board_file) {
+// The sysop's commands, on the board in use (`board`; none: the board
+// file has a fault, and each file is read by its own labels).
+int sysop_command(const CommandLine& line, const Board* board, const std::string& board_file) {
+  FileLabels labels = board ? asked_answers(board->questions) : FileLabels{};
   switch (line.action) {
     case CommandLine::Action::list:
-      return list_command(line.review_path, line.all, line.json, asked_answers(board.questions),
-                          board.list_columns);
+      return list_command(line.review_path, line.all, line.json, labels,
+                          board ? board->list_columns : std::vector<std::string>{}, line.states);
     case CommandLine::Action::show:
-      return show_command(line.review_path, line.json, asked_answers(board.questions));
+      return show_command(line.review_path, line.json, labels);
     case CommandLine::Action::notify:
-      return notify_command(line.review_path, asked_answers(board.questions),
-                            notify_settings(line));
+      return notify_command(line.review_path, labels,
+                            NotifySettings{board_mailing(line, board, "notify"), line.digest});
+    case CommandLine::Action::decide: {
+      Decision decision{line.decision, line.note,
+                        line.on_decision.value_or(board ? board->sysop.decision_command : "")};
+      return decide_command(line.review_path, labels, decision,
+                            board_mailing(line, board, "decision"));
+    }
+    case CommandLine::Action::purge: {
+      PurgeSettings settings;
+      settings.older_than_days = line.older_than.value_or(0);
+      if (!line.states.empty()) settings.states = line.states;
+      settings.dry_run = line.dry_run;
+      settings.log = board_mailing(line, board, "purge").log;
+      return purge_command(line.review_path, labels, settings);
+    }
     case CommandLine::Action::web_page: {
       std::string problem =
-          write_web_page(line.web_files.value_or(installed_web_files()), line.web_page, board);
+          write_web_page(line.web_files.value_or(installed_web_files()), line.web_page, *board);
       if (problem.empty()) return 0;
       note_to_sysop(problem);
       return 2;
@@ -95,6 +121,13 @@ int sysop_command(const CommandLine& line, const Board& board, const std::string
       break;
   }
   return 2;  // not a sysop's command
+}
+
+// The commands that go on without the board when its file has a fault:
+// they read each file by its own labels.
+bool goes_on_without_board(CommandLine::Action action) {
+  return action == CommandLine::Action::list || action == CommandLine::Action::show ||
+         action == CommandLine::Action::notify || action == CommandLine::Action::purge;
 }
 
 }  // namespace
@@ -118,6 +151,8 @@ int run_program(const std::vector<std::string>& arguments) {
     case CommandLine::Action::list:
     case CommandLine::Action::show:
     case CommandLine::Action::notify:
+    case CommandLine::Action::decide:
+    case CommandLine::Action::purge:
     case CommandLine::Action::web_page:
     case CommandLine::Action::check_board:
     case CommandLine::Action::form:
@@ -134,10 +169,15 @@ int run_program(const std::vector<std::string>& arguments) {
   };
   if (line.action != CommandLine::Action::form) {
     if (board_reading && !board_reading->board) {
-      note_to_sysop(board_reading->problem);
-      return 2;
+      if (!goes_on_without_board(line.action)) {
+        note_to_sysop(board_reading->problem);
+        return 2;
+      }
+      note_to_sysop(board_reading->problem + " (each file is read by its own labels)");
+      send_to_system_log(DoorLogLine{4, board_reading->problem});
+      return sysop_command(line, nullptr, *board_file);
     }
-    return sysop_command(line, board_in_use(), board_file.value_or(""));
+    return sysop_command(line, &board_in_use(), board_file.value_or(""));
   }
   // A caller's run: where the caller is comes first, so that a run that
   // cannot start is told to the sysop and the caller where they are.

@@ -25,7 +25,10 @@ class RecordReading {
   bool line(std::string_view line) {
     pass_unasked();
     if (next_ < labels_.size() && line.starts_with(labels_[next_].label)) {
-      add(labels_[next_].label, line, true).kind = labels_[next_].kind;
+      RecordedAnswer& answer = add(labels_[next_].label, line, true);
+      answer.kind = labels_[next_].kind;
+      answer.kept_private = labels_[next_].kept_private;
+      answer.reply_to = labels_[next_].reply_to;
       ++next_;
       return true;
     }

@@ -18,6 +18,8 @@ struct AskedAnswer {
   std::string label;
   std::string kind = "text";
   bool required = false;
+  bool reply_to = false;      // it holds the applicant's address
+  bool kept_private = false;  // --show alone shows it
   std::optional<Condition> asked_if;
 
   AskedAnswer(std::string file_label)
@@ -37,6 +39,8 @@ struct RecordedAnswer {
   bool asked = true;     // false: a label the questionnaire does not ask
   bool suspect = false;  // it held a line end or 1Ah: a line of it may pass for another
   std::string kind = {};
+  bool reply_to = false;
+  bool kept_private = false;
 };
 
 // What an application file holds, read back by the file labels of the

@@ -22,7 +22,7 @@ std::string key_list(const ApplicationRecord& record, Pick&& pick) {
 
 }  // namespace
 
-std::string application_json(const ApplicationEntry& entry, const char* indent) {
+std::string application_json(const ApplicationEntry& entry, const char* indent, bool mask_private) {
   std::string in = std::string(indent) + "  ";
   std::string out = std::string(indent) + "{\n";
   out += in + "\"file\": " + json_string(readable_name(entry.name, true), false) + ",\n";
@@ -55,11 +55,22 @@ std::string application_json(const ApplicationEntry& entry, const char* indent) 
     first_kind = false;
   }
   out += "},\n";
+  out += in + "\"state\": " + json_string(entry.state, false) + ",\n";
+  out += in + "\"decisions\": [";
+  for (std::size_t i = 0; i < entry.decisions.size(); ++i) {
+    const DecisionMade& each = entry.decisions[i];
+    out += std::string(i == 0 ? "" : ", ") + "{\"time\": \"" +
+           time_text(each.time, true, "%Y-%m-%dT%H:%M:%SZ") +
+           "\", \"state\": " + json_string(each.state, false) +
+           ", \"note\": " + json_string(each.note, false) + "}";
+  }
+  out += "],\n";
   out += in + "\"answers\": {";
   bool first = true;
   for (const RecordedAnswer& each : entry.record.answers) {
-    out += (first ? "\n" : ",\n") + in + "  " + json_string(key_of(each.label), true) + ": " +
-           json_string(each.text, true);
+    out +=
+        (first ? "\n" : ",\n") + in + "  " + json_string(key_of(each.label), true) + ": " +
+        (mask_private && each.kept_private ? std::string("\"***\"") : json_string(each.text, true));
     first = false;
   }
   out += (first ? "}\n" : "\n" + in + "}\n");
@@ -72,9 +83,14 @@ std::string shown_text(std::string_view cp437_text, bool utf8) {
 
 std::string shown_name(std::string_view name, bool utf8) { return readable_name(name, utf8); }
 
-std::string show_text(const ApplicationEntry& entry, bool utf8) {
+std::string show_text(const ApplicationEntry& entry, bool utf8, bool leave_private_out) {
   std::string out;
   for (const RecordedAnswer& each : entry.record.answers) {
+    if (leave_private_out && each.kept_private) {
+      out += readable(key_of(each.label), utf8) +
+             ": (private: left out here; bbsapply --show shows it)\n";
+      continue;
+    }
     out += readable(key_of(each.label), utf8) + ": " + readable(each.text, utf8) + "\n";
     if (each.suspect) {
       out +=
@@ -103,6 +119,11 @@ std::string show_text(const ApplicationEntry& entry, bool utf8) {
     std::string current = application_format::name_kind(name.substr(name.rfind('/') + 1)).base;
     out += "(backup " + std::to_string(*entry.backup_number) + " of " + current +
            ": an earlier application under that name, kept when a later caller took it)\n";
+  }
+  if (entry.state != "new" || !entry.decisions.empty()) out += "State: " + entry.state + "\n";
+  for (const DecisionMade& each : entry.decisions) {
+    out += "Decided " + time_text(each.time, false, "%Y-%m-%d %H:%M") + ": " + each.state +
+           (each.note.empty() ? std::string() : " (" + readable_name(each.note, utf8) + ")") + "\n";
   }
   return out;
 }

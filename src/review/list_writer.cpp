@@ -14,13 +14,15 @@ namespace {
 constexpr std::size_t least_file_width = 12;
 constexpr std::size_t handle_width = 10;
 constexpr std::size_t least_column = 4;
-// What a row holds beside the answers: " Ans.  " (6), " " and the time
-// (16), " " and the backups (3).
-constexpr std::size_t fixed_columns = 1 + 6 + 1 + 16 + 1 + 3;
+// What a row holds beside the answers: " Ans.  " (6), " " and the state
+// (8), " " and the time (16), " " and the backups (3).
+constexpr std::size_t state_width = 8;
+constexpr std::size_t fixed_columns = 1 + 6 + 1 + state_width + 1 + 16 + 1 + 3;
 
 std::string answer(const ApplicationEntry& entry, std::string_view label_key, bool utf8) {
   for (const RecordedAnswer& each : entry.record.answers) {
-    if (each.asked && key_of(each.label) == label_key) return readable(each.text, utf8);
+    if (each.asked && key_of(each.label) == label_key)
+      return each.kept_private ? std::string("***") : readable(each.text, utf8);
   }
   return {};
 }
@@ -60,7 +62,7 @@ std::string ListWriter::header() const {
                          widths_[0], utf8_);
   for (std::size_t i = 0; i < columns_.size(); ++i)
     out += " " + cell(readable(columns_[i], utf8_), widths_[i + 1], utf8_);
-  return out + " Ans.   Written          Bak\n";
+  return out + " Ans.   State    Written          Bak\n";
 }
 
 std::string ListWriter::row(const ApplicationEntry& entry) const {
@@ -75,8 +77,8 @@ std::string ListWriter::row(const ApplicationEntry& entry) const {
                     cell(readable(entry.record.handle(), utf8_), widths_[0], utf8_);
   for (std::size_t i = 0; i < columns_.size(); ++i)
     out += " " + cell(answer(entry, columns_[i], utf8_), widths_[i + 1], utf8_);
-  out += " " + cell(present, 6, utf8_) + " " + time_text(entry.modified, false, "%Y-%m-%d %H:%M") +
-         " " + cell(backups, 3, utf8_);
+  out += " " + cell(present, 6, utf8_) + " " + cell(entry.state, state_width, utf8_) + " " +
+         time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " + cell(backups, 3, utf8_);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out + "\n";
 }
@@ -84,7 +86,7 @@ std::string ListWriter::row(const ApplicationEntry& entry) const {
 std::string ListWriter::entry(const ApplicationEntry& entry) {
   std::string out;
   if (json_) {
-    out = (written_ == 0 ? "[\n" : ",\n") + application_json(entry, "  ");
+    out = (written_ == 0 ? "[\n" : ",\n") + application_json(entry, "  ", true);
   } else {
     if (written_ == 0) out = header();
     out += row(entry);

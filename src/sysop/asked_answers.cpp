@@ -8,6 +8,8 @@ FileLabels asked_answers(const Questionnaire& questions) {
       if (i < group.rules.size()) {
         answer.kind = std::string(kind_name(group.rules[i].kind));
         answer.required = group.rules[i].required;
+        answer.reply_to = group.rules[i].reply_to;
+        answer.kept_private = group.rules[i].kept_private;
       }
       if (group.ask_if)
         answer.asked_if =

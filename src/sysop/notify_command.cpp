@@ -8,13 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
+#include <ctime>
 
 #include "file/descriptor.hpp"
 #include "notify/application_mail.hpp"
 #include "notify/sendmail.hpp"
 #include "notify/told_record.hpp"
 #include "run/sysop_note.hpp"
+#include "sysop/folder_lock.hpp"
 
 namespace {
 
@@ -37,25 +38,15 @@ Ended run_ended(int folder_fd, const ToldRecord::Application& application) {
   return flock(fd.get(), LOCK_SH | LOCK_NB) == 0 ? Ended::yes : Ended::under_way;
 }
 
-// The folder's lock, waited for a bounded time: one --notify tells a folder at a time.
-bool lock_folder(int fd, std::chrono::milliseconds wait) {
-  auto until = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
-
 }  // namespace
 
 int notify_command(const std::string& folder, const FileLabels& labels,
                    const NotifySettings& settings) {
   auto say = [&](int severity, const std::string& text) {
     note_to_sysop(text);
-    settings.log(severity, text);
+    settings.mailing.log(severity, text);
   };
-  ApplicationFolder applications(folder, false, labels);
+  ApplicationFolder applications(folder, true, labels);
   if (!applications.problem().empty()) {
     say(log_error, applications.problem());
     return 2;
@@ -65,11 +56,8 @@ int notify_command(const std::string& folder, const FileLabels& labels,
     say(log_error, folder + ": " + std::strerror(errno));
     return 2;
   }
-  if (!lock_folder(folder_fd.get(), settings.folder_wait)) {
-    say(log_warning,
-        folder + ": " +
-            (errno == EWOULDBLOCK ? std::string("another --notify holds it; nothing told this time")
-                                  : std::string(std::strerror(errno))));
+  if (std::string why = lock_folder(folder_fd.get(), settings.folder_wait); !why.empty()) {
+    say(log_warning, folder + ": " + why + "; nothing told this time");
     return 2;
   }
   ToldRecord record(folder_fd.get());
@@ -78,16 +66,50 @@ int notify_command(const std::string& folder, const FileLabels& labels,
     return 2;
   }
   // Only the program's own files, oldest first; what they are comes from
-  // the folder's listing, and one told already is never opened.
+  // the folder's listing, and one told already is never opened. The
+  // backups are the files present too: one told keeps being told.
   std::vector<ApplicationFolder::File> files;
-  std::set<ToldRecord::Application> present;
+  std::set<FileIdentity> present;
   for (const auto& file : applications.files()) {
     if (!file.ours || file.size == 0) continue;
-    files.push_back(file);
-    present.insert(application_of(file));
+    present.insert(file.identity());
+    if (!file.backup_number) files.push_back(file);
   }
   std::reverse(files.begin(), files.end());
+  const BoardMailing& mailing = settings.mailing;
+  BoardMail mail{mailing.from(), mailing.sysop_address, mailing.short_name, std::time(nullptr)};
+  // Tells `batch` in one message: recorded first, so that a message that
+  // goes is never sent again, and taken back if it did not go.
   int status = 0;
+  auto tell = [&](const std::vector<ToldApplication>& batch,
+                  const std::vector<ToldRecord::Application>& told, const std::string& message) {
+    for (const auto& application : told) {
+      if (!record.add(application, present)) {
+        say(log_error, folder + "/" + record.problem() +
+                           ": what is told cannot be kept, so nothing more is told");
+        return false;
+      }
+    }
+    std::string names;
+    for (const auto& each : batch) names += (names.empty() ? "" : ", ") + each.entry->name;
+    SendmailResult sent = send_by_sendmail(mailing.sendmail, message);
+    if (sent.sent) {
+      mailing.log(log_info, names + " told to " + mailing.sysop_address);
+      return true;
+    }
+    say(log_warning, names + ": not told, " + sent.why + "; the next run tells it");
+    status = std::max(status, 1);
+    for (const auto& application : told) {
+      if (!record.take_back(application)) {
+        say(log_error, folder + "/" + record.problem() + ": " + application.name +
+                           " is noted as told and was not; nothing more is told");
+        return false;
+      }
+    }
+    return true;
+  };
+  std::vector<ApplicationEntry> digest;
+  std::vector<ToldRecord::Application> digest_told;
   for (const auto& file : files) {
     ToldRecord::Application application = application_of(file);
     if (record.told(application)) continue;
@@ -98,26 +120,18 @@ int notify_command(const std::string& folder, const FileLabels& labels,
     if (ended != Ended::yes) continue;
     auto reading = applications.read(file);
     if (!reading.entry) continue;  // not an application: never told, as --list skips it
-    // Recorded first: a message that goes is never sent again.
-    if (!record.add(application, present)) {
-      say(log_error, folder + "/" + record.problem() +
-                         ": what is told cannot be kept, so nothing more is told");
-      return 2;
-    }
-    std::string path = folder + "/" + file.name;
-    SendmailResult sent = send_by_sendmail(
-        settings.sendmail, application_mail(settings.address, *reading.entry, path));
-    if (sent.sent) {
-      settings.log(log_info, file.name + " told to " + settings.address);
+    if (settings.digest) {
+      digest.push_back(std::move(*reading.entry));
+      digest_told.push_back(application);
       continue;
     }
-    say(log_warning, file.name + ": not told, " + sent.why + "; the next run tells it");
-    status = std::max(status, 1);
-    if (!record.take_back(application)) {
-      say(log_error, folder + "/" + record.problem() + ": " + file.name +
-                         " is noted as told and was not; nothing more is told");
-      return 2;
-    }
+    ToldApplication each{&*reading.entry, folder + "/" + file.name};
+    if (!tell({each}, {application}, application_mail(mail, *reading.entry, each.path))) return 2;
   }
-  return status;
+  if (!digest.empty()) {
+    std::vector<ToldApplication> batch;
+    for (const auto& entry : digest) batch.push_back({&entry, folder + "/" + entry.name});
+    if (!tell(batch, digest_told, digest_mail(mail, batch))) return 2;
+  }
+  return std::max(status, send_due_replies(folder, folder_fd.get(), labels, mailing));
 }

@@ -1,5 +1,6 @@
 #include "sysop/review_commands.hpp"
 
+#include <fcntl.h>
 #include <langinfo.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "review/application_folder.hpp"
 #include "review/application_report.hpp"
 #include "review/list_writer.hpp"
+#include "sysop/application_standing.hpp"
 
 namespace {
 
@@ -40,31 +42,42 @@ std::size_t terminal_width() {
 }  // namespace
 
 int list_command(const std::string& folder, bool backups, bool json, const FileLabels& labels,
-                 const std::vector<std::string>& columns) {
+                 const std::vector<std::string>& columns, const std::vector<std::string>& states) {
   ApplicationFolder applications(folder, backups, labels);
   if (!applications.problem().empty()) {
     note(applications.problem());
     return 2;
   }
+  Descriptor folder_fd{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  ApplicationStanding standing(folder_fd.get());
+  for (const std::string& problem : standing.problems())
+    note(folder + "/" + problem + ": each application is listed as new");
+  auto wanted = [&](const ApplicationFolder::File& file) {
+    return states.empty() || std::find(states.begin(), states.end(),
+                                       standing.state_of(file.identity())) != states.end();
+  };
   // A row as each file is read: however large the folder, one application
   // is held at a time.
   bool utf8 = utf8_locale();
   std::size_t file_width = 0;
-  for (const auto& file : applications.files())
-    file_width = std::max(file_width, name_width(file.name, utf8, file.ours));
+  for (const auto& file : applications.files()) {
+    if (wanted(file)) file_width = std::max(file_width, name_width(file.name, utf8, file.ours));
+  }
   ListWriter writer(json, file_width, labels, utf8, ListLayout{columns, terminal_width()});
   for (const auto& file : applications.files()) {
+    if (!wanted(file)) continue;
     auto reading = applications.read(file);
     if (!reading.entry) {
       note(reading.problem);
       continue;
     }
+    standing.fill(*reading.entry);
     say(writer.entry(*reading.entry));
   }
   say(writer.end());
   std::size_t listed = writer.written();
   if (listed == 0) {
-    note(folder + ": no application here");
+    note(folder + (states.empty() ? ": no application here" : ": no application in that state"));
     return 1;
   }
   return 0;
@@ -76,6 +89,12 @@ int show_command(const std::string& file, bool json, const FileLabels& labels) {
     note(reading.problem);
     return 2;
   }
+  std::string path =
+      file.find('/') == std::string::npos ? "./" : file.substr(0, file.rfind('/') + 1);
+  Descriptor folder_fd{open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  ApplicationStanding standing(folder_fd.get());
+  for (const std::string& problem : standing.problems()) note(path + problem);
+  standing.fill(*reading.entry);
   say(json ? show_json(*reading.entry) : show_text(*reading.entry, utf8_locale()));
   return 0;
 }

@@ -11,6 +11,8 @@
 // are read by the questionnaire's file `labels`.
 // `columns`: the board's answers shown beside the handle (none: the first
 // two); the table shares the terminal's width (COLUMNS, else 80).
+// `states`: only the applications in one of these (none: all).
 int list_command(const std::string& folder, bool backups, bool json, const FileLabels& labels,
-                 const std::vector<std::string>& columns = {});
+                 const std::vector<std::string>& columns = {},
+                 const std::vector<std::string>& states = {});
 int show_command(const std::string& file, bool json, const FileLabels& labels);

@@ -15,64 +15,11 @@
 #include "support/command_run.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_run.hpp"
-#include "support/smtp_server.hpp"
+#include "support/mail_transport.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_needs.hpp"
 
 namespace {
-
-constexpr const char* msmtp = "/usr/bin/msmtp";
-
-std::string base64_decoded(const std::string& text) {
-  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  unsigned value = 0;
-  int bits = 0;
-  for (char c : text) {
-    std::size_t at = digits.find(c);
-    if (at == std::string::npos) continue;
-    value = (value << 6) | static_cast<unsigned>(at);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((value >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
-
-// The Subject of a message, its RFC 2047 words decoded.
-std::string subject_of(const std::string& message) {
-  std::size_t at = message.find("\nSubject: ");
-  if (at == std::string::npos) return {};
-  std::string value;
-  for (std::size_t end = message.find('\n', at + 1);; end = message.find('\n', end + 1)) {
-    value += message.substr(at + 1, end - at - 1);
-    at = end;
-    if (end + 1 >= message.size() || message[end + 1] != ' ') break;
-  }
-  value = value.substr(std::string("Subject: ").size());
-  std::string decoded;
-  for (std::size_t word = value.find("=?UTF-8?B?"); word != std::string::npos; word = value.find("=?UTF-8?B?", word + 1)) {
-    std::size_t end = value.find("?=", word + 10);
-    decoded += base64_decoded(value.substr(word + 10, end - word - 10));
-  }
-  return decoded.empty() ? value : decoded;
-}
-
-struct Mailer {
-  TempFolder folder;
-  SmtpServer smtp;
-  std::string sendmail = folder.file("sendmail");
-  Mailer() {
-    // msmtp's configuration: the test's server, no authentication, no TLS.
-    folder.write("msmtprc", "defaults\nauth off\ntls off\naccount default\nhost 127.0.0.1\nport " +
-                                std::to_string(smtp.port()) + "\nfrom bbsapply@localhost\n");
-    chmod(folder.file("msmtprc").c_str(), 0600);
-    folder.write("sendmail", "#!/bin/sh\nexec " + std::string(msmtp) + " -C " + folder.file("msmtprc") + " \"$@\"\n");
-    chmod(sendmail.c_str(), 0755);
-  }
-};
 
 // A run of the form on pipes, as a connection's: an earlier application
 // of the same stem is kept as a numbered backup.
@@ -105,10 +52,10 @@ TEST(Notify, EachApplicationIsMailedOnceAcrossRunsAFailureAndItsRetry) {
   EXPECT_EQ(mailer.smtp.recipients()[0], "<sysop@example.org>");
   std::map<std::string, std::string> by_subject;
   for (const auto& message : messages) by_subject[subject_of(message)] = message;
-  ASSERT_EQ(by_subject.count("Application from abc (ABC.APP)"), 1u);
-  ASSERT_EQ(by_subject.count("Application from caf\xC3\xA9 (CAF\xC3\xA9.APP, incomplete)"), 1u);
-  const std::string& whole = by_subject["Application from abc (ABC.APP)"];
-  const std::string& incomplete = by_subject["Application from caf\xC3\xA9 (CAF\xC3\xA9.APP, incomplete)"];
+  ASSERT_EQ(by_subject.count("VX: Application from abc (ABC.APP)"), 1u);
+  ASSERT_EQ(by_subject.count("VX: Application from caf\xC3\xA9 (CAF\xC3\xA9.APP, incomplete)"), 1u);
+  const std::string& whole = by_subject["VX: Application from abc (ABC.APP)"];
+  const std::string& incomplete = by_subject["VX: Application from caf\xC3\xA9 (CAF\xC3\xA9.APP, incomplete)"];
   EXPECT_NE(whole.find("\nTo: sysop@example.org\n"), std::string::npos) << whole;
   EXPECT_NE(whole.find("\nContent-Type: text/plain; charset=utf-8\n"), std::string::npos) << whole;
   EXPECT_NE(whole.find("\n\nHandle: abc\nGroups: grp\n"), std::string::npos) << whole;
@@ -136,7 +83,7 @@ TEST(Notify, EachApplicationIsMailedOnceAcrossRunsAFailureAndItsRetry) {
   auto retried = notify();
   EXPECT_EQ(retried.status, 0) << retried.err;
   ASSERT_EQ(mailer.smtp.messages().size(), 3u);
-  EXPECT_EQ(subject_of(mailer.smtp.messages()[2]), "Application from busy (BUSY.APP, incomplete)");
+  EXPECT_EQ(subject_of(mailer.smtp.messages()[2]), "VX: Application from busy (BUSY.APP, incomplete)");
 
   // A later caller under the name ABC: the earlier one is now a backup,
   // never told again; the new one is told.
@@ -177,9 +124,9 @@ TEST(Notify, AFailingSendmailIsSaidAndTheNextRunTellsTheApplication) {
     }
   }
   std::string mailbox = applications.read("mailbox");
-  EXPECT_EQ(mailbox.find("Subject: Application from abc"), mailbox.rfind("Subject: Application from abc"))
+  EXPECT_EQ(mailbox.find("Subject: VX: Application from abc"), mailbox.rfind("Subject: VX: Application from abc"))
       << "told once: " << mailbox;
-  EXPECT_NE(mailbox.find("Subject: Application from abc"), std::string::npos);
+  EXPECT_NE(mailbox.find("Subject: VX: Application from abc"), std::string::npos);
 }
 
 }  // namespace

@@ -58,12 +58,13 @@ TEST(ApplicationMail, NothingACallerTypedAddsAHeader) {
   entry.name = "ABC.APP";
   entry.record.asked = 18;
   entry.record.answers.push_back({"Handle: ", "abc\r\nBcc: all@example.org", true, true});
-  std::string message = application_mail("sysop@example.org", entry, "/srv/ABC.APP");
+  std::string message = application_mail(BoardMail{"board@example.org", "sysop@example.org", "", 1798000000}, entry, "/srv/ABC.APP");
   auto headers = headers_of(message);
-  ASSERT_EQ(headers.size(), 6u) << message;
-  EXPECT_EQ(headers[0], "To: sysop@example.org");
-  EXPECT_EQ(headers[1], "Subject: Application from abc^M^JBcc: all@example.org (ABC.APP, incomplete)");
-  EXPECT_EQ(headers[3], "Content-Type: text/plain; charset=utf-8");
+  ASSERT_EQ(headers.size(), 9u) << message;
+  EXPECT_EQ(headers[0], "From: board@example.org");
+  EXPECT_EQ(headers[1], "To: sysop@example.org");
+  EXPECT_EQ(headers[2], "Subject: Application from abc^M^JBcc: all@example.org (ABC.APP, incomplete)");
+  EXPECT_EQ(headers[6], "Content-Type: text/plain; charset=utf-8");
   for (const auto& header : headers) EXPECT_NE(header.rfind("Bcc:", 0), 0u) << message;
   EXPECT_NE(message.find("\n\nHandle: abc^M^JBcc: all@example.org\n  (suspect:"), std::string::npos) << message;
   EXPECT_NE(message.find("\nFile: /srv/ABC.APP\n"), std::string::npos) << message;
@@ -78,7 +79,7 @@ TEST(ApplicationMail, NoLineIsLongerThanSmtpTakes) {
   std::string text = "Handle: abc\r\nGroups: ";
   for (int i = 0; i < 40; ++i) text += std::string(60, 'g') + "\r\n";
   ApplicationEntry entry = entry_of(text);
-  std::string message = application_mail("sysop@example.org", entry, "ABC.APP");
+  std::string message = application_mail(BoardMail{"board@example.org", "sysop@example.org", "", 1798000000}, entry, "ABC.APP");
   std::istringstream lines(message);
   std::size_t longest = 0;
   std::string joined;

@@ -53,3 +53,53 @@ TEST(CommandLine, PlainIsASwitchOfTheForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sysop's decisions and the purge: what each takes, and what goes with what.
+TEST(CommandLine, DecisionsAndThePurgeTakeTheirOwnOptions) {
+  CommandLine approve = parse_command_line({"--approve", "A.APP", "--note", "welcome", "--on-decision", "hook"});
+  EXPECT_EQ(approve.action, CommandLine::Action::decide) << approve.problem;
+  EXPECT_EQ(approve.decision, "approved");
+  EXPECT_EQ(approve.review_path, "A.APP");
+  EXPECT_EQ(approve.note, "welcome");
+  EXPECT_EQ(approve.on_decision, "hook");
+  CommandLine reject = parse_command_line({"--reject=B.APP", "--reason", "no"});
+  EXPECT_EQ(reject.decision, "rejected");
+  EXPECT_EQ(reject.note, "no");
+  EXPECT_EQ(parse_command_line({"--hold", "C.APP"}).decision, "held");
+
+  CommandLine purge = parse_command_line({"--purge", "/srv", "--older-than", "30", "--state", "held", "--state",
+                                          "new", "--dry-run"});
+  EXPECT_EQ(purge.action, CommandLine::Action::purge) << purge.problem;
+  EXPECT_EQ(purge.older_than, 30);
+  EXPECT_EQ(purge.states, (std::vector<std::string>{"held", "new"}));
+  EXPECT_TRUE(purge.dry_run);
+  EXPECT_EQ(parse_command_line({"--list", ".", "--state", "told"}).states, std::vector<std::string>{"told"});
+
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--approve"}, "--approve needs an application file"},
+      {{"--approve", "A.APP", "--hold", "A.APP"}, "--hold: one decision at a time"},
+      {{"--list", ".", "--reject", "A.APP"}, "--reject goes with no other action"},
+      {{"--note", "x"}, "--note, --reason and --on-decision go with --approve, --reject or --hold"},
+      {{"--list", ".", "--on-decision", "x"},
+       "--note, --reason and --on-decision go with --approve, --reject or --hold"},
+      {{"--purge", "."}, "--purge needs --older-than DAYS"},
+      {{"--purge", ".", "--older-than", "36501"}, "--older-than needs a whole number from 0 to 36500"},
+      {{"--purge", ".", "--older-than", "1", "--state", "gone"},
+       "--state is new, told, approved, rejected or held"},
+      {{"--list", ".", "--state", "new", "--state", "told"}, "--list takes one --state"},
+      {{"--show", "A.APP", "--state", "new"}, "--state goes with --list or --purge"},
+      {{"--list", ".", "--dry-run"}, "--older-than and --dry-run go with --purge"},
+      {{"--list", ".", "--digest"}, "--digest goes with --notify"},
+  };
+  for (const auto& [arguments, problem] : refused) {
+    CommandLine line = parse_command_line(arguments);
+    EXPECT_EQ(line.action, CommandLine::Action::usage_error) << arguments.front();
+    EXPECT_EQ(line.problem, problem) << arguments.front();
+  }
+  EXPECT_EQ(parse_command_line({"--notify", ".", "--mail-to", "s@example.org", "--digest"}).action,
+            CommandLine::Action::notify);
+}
+
+}  // namespace

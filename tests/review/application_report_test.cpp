@@ -40,8 +40,9 @@ TEST(ApplicationReport, TheTableFitsEightyColumnsCuttingLongValuesWithAnEllipsis
       EXPECT_LE(columns, 80u) << line;
     }
     EXPECT_EQ(lines[1].substr(0, 13), "AVERYVER.APP ");
-    EXPECT_NE(lines[1].find(utf8 ? "averyvery\xE2\x80\xA6" : "averyvery~"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find(utf8 ? "Bartholomew F\xE2\x80\xA6" : "Bartholomew F~"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(utf8 ? " averyver\xE2\x80\xA6 " : " averyver~ "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(utf8 ? " Bartholom\xE2\x80\xA6 " : " Bartholom~ "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(" 18/18  new      "), std::string::npos) << "the state beside the answers: " << lines[1];
     EXPECT_NE(lines[1].find(" 18/18 "), std::string::npos) << lines[1];
     EXPECT_EQ(lines[1].substr(lines[1].size() - 2), " 2") << "two backups";
     EXPECT_NE(lines[2].find(" 2/18* "), std::string::npos) << lines[2];
@@ -160,10 +161,10 @@ TEST(ApplicationReport, TheBoardsOwnQuestionsHeadTheTableAndCountTheAnswers) {
   std::getline(lines, header);
   std::getline(lines, first);
   std::getline(lines, second);
-  EXPECT_EQ(header.substr(0, 59), "File         Caller     Heard Of Us V\xE2\x80\xA6 Rig 1         Ans.") << header;
-  EXPECT_EQ(first.substr(0, 60), "ZED.APP      zed        a BBS list     486DX         4/4    ") << first;
+  EXPECT_EQ(header.substr(0, 59), "File         Caller    Heard Of \xE2\x80\xA6 Rig 1     Ans.   State ") << header;
+  EXPECT_EQ(first.rfind("ZED.APP      zed       a BBS list 486DX     4/4    new      19", 0), 0u) << first;
   // The handle is the first line's, whatever its label.
-  EXPECT_NE(second.find("OLD.APP      old                                     0/4* "), std::string::npos) << second;
+  EXPECT_NE(second.find("OLD.APP      old                            0/4*   new      "), std::string::npos) << second;
   EXPECT_NE(table.find("written under other questions"), std::string::npos) << table;
 
   EXPECT_EQ(show_text(older, true).substr(0, 26), "Handle: old\nGroups: grp\nCo");

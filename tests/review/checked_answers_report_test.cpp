@@ -59,7 +59,7 @@ TEST(CheckedAnswersReport, AGroupNotAskedIsSaidSoAndARequiredAnswerMustHoldAValu
 TEST(CheckedAnswersReport, TheTableShowsTheBoardsColumnsInTheTerminalsWidth) {
   auto entry = entry_of("ZED.APP", "Handle: zed\r\nE-mail: zed@a-rather-long-domain.example.org\r\nCalls By: Telnet\r\n"
                                    "Agrees: Yes\r\n");
-  for (std::size_t width : {80u, 132u}) {
+  for (std::size_t width : {80u, 140u}) {
     SCOPED_TRACE(width);
     ListWriter writer(false, 7, checked_board(), true, ListLayout{{"Agrees", "E-mail"}, width});
     std::istringstream table(writer.entry(entry) + writer.end());
@@ -74,7 +74,7 @@ TEST(CheckedAnswersReport, TheTableShowsTheBoardsColumnsInTheTerminalsWidth) {
     EXPECT_LT(header.find("Agrees"), header.find("E-mail")) << header;
     EXPECT_EQ(header.find("Calls By"), std::string::npos);
     bool whole = row.find("zed@a-rather-long-domain.example.org") != std::string::npos;
-    EXPECT_EQ(whole, width == 132u) << row;
+    EXPECT_EQ(whole, width == 140u) << row;
   }
 }
 

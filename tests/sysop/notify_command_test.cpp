@@ -68,10 +68,10 @@ struct Told : ::testing::Test {
   std::vector<std::string> logged;
   NotifySettings settings() {
     NotifySettings given;
-    given.address = "sysop@example.org";
-    given.sendmail = sendmail;
+    given.mailing.sysop_address = "sysop@example.org";
+    given.mailing.sendmail = sendmail;
     given.folder_wait = std::chrono::milliseconds(300);
-    given.log = [this](int, const std::string& text) { logged.push_back(text); };
+    given.mailing.log = [this](int, const std::string& text) { logged.push_back(text); };
     return given;
   }
   Said notify() {
@@ -138,7 +138,7 @@ TEST_F(Told, ALockIsWaitedForABoundedTimeAndARunUnderWayWaits) {
   auto took = std::chrono::steady_clock::now() - started;
   close(held);
   EXPECT_EQ(waited.status, 2);
-  EXPECT_NE(waited.error.find("another --notify holds it; nothing told this time"), std::string::npos) << waited.error;
+  EXPECT_NE(waited.error.find("another --notify or --purge holds it; nothing told this time"), std::string::npos) << waited.error;
   EXPECT_GE(took, std::chrono::milliseconds(250));
   EXPECT_LT(took, std::chrono::seconds(3));
   EXPECT_EQ(messages(), 0);
@@ -210,7 +210,7 @@ TEST(ToldRecordFile, IsPrivateAndBounded) {
   mode_t mask = umask(022);
   {
     ToldRecord record(folder.fd());
-    ASSERT_TRUE(record.add({"ABC.APP", 1, 2, 3, 4}, {{"ABC.APP", 1, 2, 3, 4}}));
+    ASSERT_TRUE(record.add({"ABC.APP", 1, 2, 3, 4}, {{1, 2, 3, 4}}));
   }
   umask(mask);
   struct stat status {};

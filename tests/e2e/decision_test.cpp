@@ -1,0 +1,289 @@
+// After the mail: the real program records the sysop's decisions, runs the
+// board's program for each, mails the applicant the board's reply through a
+// real mail transport (msmtp, to an SMTP server of the test's own) once a
+// decision, and purges what is kept past its time.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "support/command_run.hpp"
+#include "support/mail_transport.hpp"
+#include "support/temp_folder.hpp"
+#include "support/test_needs.hpp"
+
+namespace {
+
+const std::string questions = R"(question.1.label = "Your Handle:"
+question.1.answer.1 = "Handle: "
+question.2.label = "Your E-mail:"
+question.2.answer.1 = "E-mail: "
+question.2.answer.1.kind = email
+question.2.answer.1.reply_to = yes
+question.3.label = "Your Phone:"
+question.3.answer.1 = "Phone: "
+question.3.answer.1.private = yes
+list.columns = Phone, E-mail
+mail.from = board@example.org
+reply.approved = "Welcome to {short_name}, {handle}!\n{note}"
+reply.rejected = "Sorry, {handle}: {note}"
+)";
+
+std::string board_file(const std::string& extra = "") {
+  std::string text = "short_name = Zörk\nname = Testboard\ndial_number = 555-0199\n"
+                     "sign_off_bar = \"══════════════\"\nsign_off_name_line = \"   Tester    \"\n";
+  for (int row = 1; row <= 12; ++row)
+    text += "banner." + std::to_string(row) + ".text = row\nbanner." + std::to_string(row) + ".foreground = 777\n";
+  return text + questions + extra;
+}
+
+std::string application(const std::string& handle, const std::string& address) {
+  return "Handle: " + handle + "\r\nE-mail: " + address + "\r\nPhone: 555-0100\r\n";
+}
+
+// The folder of applications, its board, and the mail transport.
+struct Board {
+  TempFolder folder;
+  Mailer mailer;
+  explicit Board(const std::string& extra = "") {
+    folder.write("board.conf", board_file(extra));
+    folder.write("ZED.APP", application("zed", "zed@example.org"));
+  }
+  // A command of the sysop's on the board, without the mail's options.
+  CommandRun bare(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--board", "board.conf"});
+    return run_command(folder.path(), arguments);
+  }
+  CommandRun run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--board", "board.conf"});
+    arguments.insert(arguments.end(), {"--mail-to", "sysop@example.org", "--sendmail", mailer.sendmail});
+    return run_command(folder.path(), arguments);
+  }
+  nlohmann::json shown(const std::string& file) {
+    auto shown = bare({"--show", file, "--json"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    return nlohmann::json::parse(shown.out);
+  }
+  // Sets a file's time of writing `days` ago.
+  void age(const std::string& name, int days) {
+    timespec times[2] = {{time(nullptr) - days * 86400L, 0}, {time(nullptr) - days * 86400L, 0}};
+    ASSERT_EQ(utimensat(folder.fd(), name.c_str(), times, 0), 0);
+  }
+};
+
+TEST(Decision, TheApplicantIsMailedOnceWithTheBoardsTextAndTheSysopsMailHasTheirAddress) {
+  SKIP_WITHOUT(program_missing(msmtp));
+  Board board;
+  auto told = board.run({"--notify", "."});
+  ASSERT_EQ(told.status, 0) << told.err;
+  ASSERT_EQ(board.mailer.smtp.messages().size(), 1u);
+  const std::string sysops = board.mailer.smtp.messages()[0];
+  EXPECT_EQ(header_of(sysops, "Reply-To"), "zed@example.org") << sysops;
+  EXPECT_EQ(header_of(sysops, "From"), "board@example.org");
+  EXPECT_EQ(subject_of(sysops), "Zörk: Application from zed (ZED.APP)");
+  EXPECT_NE(header_of(sysops, "Date"), "");
+  EXPECT_EQ(header_of(sysops, "Message-ID").front(), '<');
+  EXPECT_EQ(sysops.find("555-0100"), std::string::npos) << "a private answer is left out of the mail";
+  EXPECT_NE(sysops.find("\nPhone: (private: left out here"), std::string::npos) << sysops;
+
+  auto approved = board.run({"--approve", "ZED.APP", "--note", "See you online."});
+  ASSERT_EQ(approved.status, 0) << approved.err;
+  EXPECT_EQ(approved.out, "ZED.APP: approved\n");
+  ASSERT_EQ(board.mailer.smtp.messages().size(), 2u) << approved.err;
+  const std::string reply = board.mailer.smtp.messages()[1];
+  EXPECT_EQ(board.mailer.smtp.recipients()[1], "<zed@example.org>");
+  EXPECT_EQ(header_of(reply, "To"), "zed@example.org");
+  EXPECT_EQ(header_of(reply, "Reply-To"), "sysop@example.org");
+  EXPECT_EQ(subject_of(reply), "Your application to Zörk");
+  EXPECT_NE(reply.find("\n\nWelcome to Zörk, zed!\nSee you online.\n"), std::string::npos) << reply;
+  EXPECT_NE(header_of(reply, "Message-ID"), header_of(sysops, "Message-ID"));
+
+  // Told once: later runs send nothing more for it.
+  EXPECT_EQ(board.run({"--notify", "."}).status, 0);
+  EXPECT_EQ(board.mailer.smtp.messages().size(), 2u);
+  // A decision changed is another reply, and both are kept.
+  auto rejected = board.run({"--reject", "ZED.APP", "--reason", "no answers"});
+  ASSERT_EQ(rejected.status, 0) << rejected.err;
+  ASSERT_EQ(board.mailer.smtp.messages().size(), 3u);
+  EXPECT_NE(board.mailer.smtp.messages()[2].find("\n\nSorry, zed: no answers\n"), std::string::npos);
+  auto json = board.shown("ZED.APP");
+  EXPECT_EQ(json["state"], "rejected");
+  ASSERT_EQ(json["decisions"].size(), 2u);
+  EXPECT_EQ(json["decisions"][0]["state"], "approved");
+  EXPECT_EQ(json["decisions"][0]["note"], "See you online.");
+  EXPECT_EQ(json["decisions"][1]["note"], "no answers");
+  // A state the board has no reply for mails nobody.
+  EXPECT_EQ(board.run({"--hold", "ZED.APP"}).status, 0);
+  EXPECT_EQ(board.mailer.smtp.messages().size(), 3u);
+}
+
+TEST(Decision, AReplyTheTransportRefusedGoesWithTheNextNotify) {
+  SKIP_WITHOUT(program_missing(msmtp));
+  Board board;
+  board.mailer.smtp.refuse(true);
+  auto approved = board.run({"--approve", "ZED.APP"});
+  EXPECT_EQ(approved.status, 1) << "the decision stands, its reply did not go";
+  EXPECT_NE(approved.err.find("ZED.APP: the reply is not mailed"), std::string::npos) << approved.err;
+  EXPECT_EQ(board.shown("ZED.APP")["state"], "approved");
+  board.mailer.smtp.refuse(false);
+  auto retried = board.run({"--notify", "."});
+  EXPECT_EQ(retried.status, 0) << retried.err;
+  auto messages = board.mailer.smtp.messages();
+  ASSERT_EQ(messages.size(), 2u) << "the sysop's mail of the application, and the reply";
+  EXPECT_EQ(board.mailer.smtp.recipients()[1], "<zed@example.org>");
+  EXPECT_NE(messages[1].find("Welcome to Zörk, zed!"), std::string::npos);
+  EXPECT_EQ(board.run({"--notify", "."}).status, 0);
+  EXPECT_EQ(board.mailer.smtp.messages().size(), 2u) << "a reply goes once";
+}
+
+// An address the applicant typed that a header could not carry is never
+// mailed: the decision stands, with no reply.
+TEST(Decision, AnAddressThatIsNotOneIsNeverMailed) {
+  SKIP_WITHOUT(program_missing(msmtp));
+  Board board;
+  for (const char* address : {"zed@example.org, all@example.org", "zed", "zed@localhost", "z d@example.org",
+                              "zed@example.org\x1b[2J", "zed@-example.org", "zed..x@example.org"}) {
+    SCOPED_TRACE(address);
+    board.folder.write("ZED.APP", application("zed", address));
+    auto approved = board.run({"--approve", "ZED.APP"});
+    EXPECT_EQ(approved.status, 0) << approved.err;
+    EXPECT_NE(approved.err.find("no reply is mailed"), std::string::npos) << approved.err;
+  }
+  EXPECT_TRUE(board.mailer.smtp.messages().empty());
+}
+
+// Two sysops deciding at the same moment, on two applications and on one:
+// every decision is kept.
+TEST(Decision, DecisionsMadeAtOnceAreAllKept) {
+  Board board;
+  for (int i = 0; i < 8; ++i)
+    board.folder.write("A" + std::to_string(i) + ".APP", application("a" + std::to_string(i), "a@example.org"));
+  std::vector<std::thread> sysops;
+  std::vector<int> statuses(16, -1);
+  for (int i = 0; i < 16; ++i) {
+    sysops.emplace_back([&, i] {
+      statuses[i] = run_command(board.folder.path(), {"--board", "board.conf", i % 2 ? "--hold" : "--reject",
+                                                      "A" + std::to_string(i / 2) + ".APP", "--note",
+                                                      "n" + std::to_string(i), "--sendmail", "/bin/true"})
+                        .status;
+    });
+  }
+  for (auto& each : sysops) each.join();
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(statuses[i], 0) << i;
+  for (int i = 0; i < 8; ++i) {
+    auto json = board.shown("A" + std::to_string(i) + ".APP");
+    EXPECT_EQ(json["decisions"].size(), 2u) << json.dump();
+  }
+}
+
+TEST(Decision, TheBoardsProgramRunsWithTheApplicationInItsEnvironmentAndItsStatusIsSaid) {
+  Board board("decision.command = printf '%s|%s|%s|%s' \"$BBSAPPLY_HANDLE\" \"$BBSAPPLY_FILE\" "
+              "\"$BBSAPPLY_STATE\" \"$BBSAPPLY_NOTE\" > hook.out\n");
+  auto approved = board.run({"--approve", "ZED.APP", "--note", "level 20; keep it"});
+  EXPECT_EQ(approved.status, 0) << approved.err;
+  EXPECT_EQ(board.folder.read("hook.out"), "zed|ZED.APP|approved|level 20; keep it");
+  EXPECT_NE(approved.err.find("ZED.APP: the decision's program exited with status 0"), std::string::npos)
+      << approved.err;
+  // --on-decision stands in for the board's, and a failure is said.
+  auto failing = board.run({"--hold", "ZED.APP", "--on-decision", "exit 3"});
+  EXPECT_EQ(failing.status, 1);
+  EXPECT_NE(failing.err.find("the decision's program exited with status 3"), std::string::npos) << failing.err;
+  EXPECT_EQ(board.shown("ZED.APP")["state"], "held") << "the decision stands";
+}
+
+TEST(Decision, OnlyTheProgramsOwnEndedApplicationsAreDecided) {
+  Board board;
+  board.folder.write("NOTES.TXT", "Handle: x\r\n");
+  ASSERT_EQ(symlink("ZED.APP", board.folder.file("LINK.APP").c_str()), 0);
+  for (const char* file : {"NOTES.TXT", "LINK.APP", "GONE.APP"}) {
+    auto refused = board.run({"--approve", file});
+    EXPECT_EQ(refused.status, 2) << file;
+    EXPECT_NE(refused.err.find("nothing decided"), std::string::npos) << refused.err;
+  }
+  EXPECT_FALSE(board.folder.exists(".bbsapply-decisions"));
+}
+
+TEST(Purge, OldDecidedApplicationsGoWithTheirBackupsAndTheRestStays) {
+  Board board;
+  board.folder.write("OLD.APP", application("old", "old@example.org"));
+  board.folder.write("OLD.APP.~1~", application("older", "older@example.org"));
+  board.folder.write("NEW.APP", application("new", "new@example.org"));
+  board.folder.write("HELD.APP", application("held", "held@example.org"));
+  for (const char* name : {"OLD.APP", "OLD.APP.~1~", "NEW.APP", "HELD.APP", "ZED.APP"}) board.age(name, 40);
+  ASSERT_EQ(board.run({"--reject", "OLD.APP"}).status, 0);
+  ASSERT_EQ(board.run({"--hold", "HELD.APP"}).status, 0);
+  ASSERT_EQ(board.run({"--approve", "ZED.APP"}).status, 0);
+  board.age("ZED.APP", 10);  // decided, but not old enough
+
+  auto dry = board.bare({"--purge", ".", "--older-than", "30", "--dry-run"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "would remove ./OLD.APP\nwould remove ./OLD.APP.~1~\n");
+  EXPECT_TRUE(board.folder.exists("OLD.APP"));
+
+  auto purged = board.bare({"--purge", ".", "--older-than", "30"});
+  EXPECT_EQ(purged.status, 0) << purged.err;
+  EXPECT_EQ(purged.out, "removed ./OLD.APP\nremoved ./OLD.APP.~1~\n");
+  EXPECT_FALSE(board.folder.exists("OLD.APP"));
+  EXPECT_FALSE(board.folder.exists("OLD.APP.~1~"));
+  for (const char* kept : {"NEW.APP", "HELD.APP", "ZED.APP"}) EXPECT_TRUE(board.folder.exists(kept)) << kept;
+  EXPECT_EQ(board.folder.read(".bbsapply-decisions").find("OLD.APP"), std::string::npos)
+      << "its decisions go with it";
+  // Told otherwise: the held ones too.
+  auto held = board.bare({"--purge", ".", "--older-than", "30", "--state", "held"});
+  EXPECT_EQ(held.out, "removed ./HELD.APP\n");
+  EXPECT_TRUE(board.folder.exists("NEW.APP"));
+}
+
+TEST(Review, APrivateAnswerIsMaskedInTheListAndShownByShow) {
+  Board board;
+  auto list = run_command(board.folder.path(), {"--board", "board.conf", "--list", "."}, {"COLUMNS=100"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out.find("555-0100"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find(" *** "), std::string::npos) << list.out;
+  auto json = run_command(board.folder.path(), {"--board", "board.conf", "--list", ".", "--json"});
+  EXPECT_EQ(nlohmann::json::parse(json.out)[0]["answers"]["Phone"], "***");
+  EXPECT_EQ(run_command(board.folder.path(), {"--board", "board.conf", "--show", "ZED.APP"}).out.find("Phone: 555-0100"),
+            0u + std::string("Handle: zed\nE-mail: zed@example.org\n").size());
+}
+
+// A board file with a fault stops no sysop's command that reads: each file
+// is read by its own labels, and the fault is said once, where it is.
+TEST(Review, ABrokenBoardFileStopsNeitherTheListNorTheShowNorTheMail) {
+  SKIP_WITHOUT(program_missing(msmtp));
+  Board board("reply.held = \"{who}\"\n");
+  auto list = board.bare({"--list", ".", "--state", "new"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("ZED.APP      zed"), std::string::npos) << list.out;
+  std::size_t said = list.err.find("board.conf:");
+  ASSERT_NE(said, std::string::npos) << list.err;
+  EXPECT_EQ(list.err.find("board.conf:", said + 1), std::string::npos) << "said once: " << list.err;
+  EXPECT_NE(list.err.find("reply.held names a mark it has not"), std::string::npos) << list.err;
+  EXPECT_EQ(board.bare({"--show", "ZED.APP"}).status, 0);
+  auto told = board.run({"--notify", "."});
+  EXPECT_EQ(told.status, 0) << told.err;
+  EXPECT_EQ(board.mailer.smtp.messages().size(), 1u);
+  EXPECT_EQ(board.run({"--approve", "ZED.APP"}).status, 2) << "a decision needs the board's replies";
+}
+
+TEST(Notify, ADigestTellsEveryApplicationInOneMessage) {
+  SKIP_WITHOUT(program_missing(msmtp));
+  Board board;
+  board.folder.write("ABC.APP", application("abc", "abc@example.org"));
+  auto told = board.run({"--notify", ".", "--digest"});
+  EXPECT_EQ(told.status, 0) << told.err;
+  ASSERT_EQ(board.mailer.smtp.messages().size(), 1u);
+  const std::string digest = board.mailer.smtp.messages()[0];
+  EXPECT_EQ(subject_of(digest), "Zörk: 2 new applications");
+  EXPECT_NE(digest.find("Application from abc (ABC.APP)\n"), std::string::npos) << digest;
+  EXPECT_NE(digest.find("Application from zed (ZED.APP)\n"), std::string::npos) << digest;
+  EXPECT_EQ(board.run({"--notify", ".", "--digest"}).status, 0);
+  EXPECT_EQ(board.mailer.smtp.messages().size(), 1u) << "told once";
+  auto listed = board.bare({"--list", ".", "--state", "told"});
+  EXPECT_NE(listed.out.find("\nABC.APP "), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("\nZED.APP "), std::string::npos) << listed.out;
+}
+
+}  // namespace
