@@ -20,18 +20,24 @@ install(FILES ${CMAKE_BINARY_DIR}/bbsapply.1.gz DESTINATION ${CMAKE_INSTALL_MAND
 install(FILES README.md packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
 install(DIRECTORY packaging/examples/ DESTINATION ${doc_dir}/examples)
 install(FILES packaging/bbsapply.socket ${CMAKE_BINARY_DIR}/units/bbsapply@.service
-              packaging/bbsapply.slice packaging/bbsapply-notify.slice packaging/bbsapply-notify.service
-              packaging/bbsapply-notify.path packaging/bbsapply-web.socket
+              packaging/bbsapply.slice packaging/bbsapply-notify.slice
+              ${CMAKE_BINARY_DIR}/units/bbsapply-notify.service packaging/bbsapply-notify.path
+              packaging/bbsapply-notify.timer ${CMAKE_BINARY_DIR}/units/bbsapply-purge.service
+              packaging/bbsapply-purge.timer packaging/bbsapply-web.socket
               ${CMAKE_BINARY_DIR}/units/bbsapply-web@.service
               ${CMAKE_BINARY_DIR}/units/bbsapply-webproxy.service
               packaging/bbsapply-plain.socket ${CMAKE_BINARY_DIR}/units/bbsapply-plain@.service
         DESTINATION lib/systemd/system)
+# The one settings file of the units (a conffile), and the generator that
+# has them follow a folder it moves.
+install(FILES packaging/default/bbsapply DESTINATION /etc/default)
+install(PROGRAMS packaging/bbsapply-generator DESTINATION lib/systemd/system-generators)
 # The sysop's board file, a conffile (an upgrade keeps their edits): the
 # built-in board's own file.
 install(FILES src/board/board.conf DESTINATION /etc/bbsapply)
 # The site file for nginx in front of the web page.
 install(FILES packaging/nginx/bbsapply.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/bbsapply/nginx)
-file(WRITE ${CMAKE_BINARY_DIR}/conffiles "/etc/bbsapply/board.conf\n")
+file(WRITE ${CMAKE_BINARY_DIR}/conffiles "/etc/bbsapply/board.conf\n/etc/default/bbsapply\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/conffiles)
 
 set(CPACK_GENERATOR DEB)

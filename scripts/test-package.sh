@@ -57,10 +57,36 @@ for file in index.html bbsapply-web.js vendor/xterm/xterm.js vendor/xterm/addon-
 done
 /usr/bin/bbsapply --web-page "$scratch/web"
 grep -q "<title>VX</title>" "$scratch/web/index.html" || fail "--web-page wrote no page titled with the short name"
-for unit in bbsapply-notify.service bbsapply-notify.path bbsapply-notify.slice bbsapply-web.socket \
+for unit in bbsapply-notify.service bbsapply-notify.path bbsapply-notify.timer bbsapply-notify.slice \
+  bbsapply-purge.service bbsapply-purge.timer bbsapply-web.socket \
   bbsapply-web@.service bbsapply-webproxy.service bbsapply-plain.socket bbsapply-plain@.service; do
   [ -f "$units/$unit" ] || fail "$unit is not installed"
 done
+# One settings file, a conffile, read by every unit that needs the folder;
+# the generator has the units follow a folder it moves, and leaves them
+# alone for the package's own.
+[ -f /etc/default/bbsapply ] || fail "/etc/default/bbsapply is not installed"
+grep -qx "/etc/default/bbsapply" /var/lib/dpkg/info/bbsapply.conffiles || fail "/etc/default/bbsapply is no conffile"
+for unit in bbsapply@.service bbsapply-web@.service bbsapply-plain@.service bbsapply-notify.service bbsapply-purge.service; do
+  grep -q "^EnvironmentFile=-/etc/default/bbsapply$" "$units/$unit" || fail "$unit does not read /etc/default/bbsapply"
+  grep -q '^ExecStart=.*${BBSAPPLY_FOLDER}' "$units/$unit" || fail "$unit does not take its folder from the settings"
+done
+if grep -q '^ExecStart=.*/var/lib/bbsapply' "$units/bbsapply-notify.service" "$units/bbsapply-purge.service"; then
+  fail "the sysop's units name the folder outside the settings"
+fi
+generator=/usr/lib/systemd/system-generators/bbsapply-generator
+[ -x "$generator" ] || fail "the generator is not installed"
+mkdir "$scratch/generated" "$scratch/moved"
+printf 'BBSAPPLY_FOLDER=/var/lib/bbsapply\n' > "$scratch/settings"
+BBSAPPLY_SETTINGS="$scratch/settings" "$generator" "$scratch/generated"
+[ -z "$(ls -A "$scratch/generated")" ] || fail "the generator wrote drop-ins for the package's own folder"
+printf 'BBSAPPLY_FOLDER=/srv/bbs/applications\n' > "$scratch/settings"
+BBSAPPLY_SETTINGS="$scratch/settings" "$generator" "$scratch/moved"
+grep -qx "PathChanged=/srv/bbs/applications" "$scratch/moved/bbsapply-notify.path.d/bbsapply-folder.conf" ||
+  fail "the path unit does not follow a moved folder"
+grep -qx "ReadWritePaths=/srv/bbs/applications" "$scratch/moved/bbsapply-purge.service.d/bbsapply-folder.conf" ||
+  fail "the purge cannot write a moved folder"
+grep -q "^OnUnitInactiveSec=" "$units/bbsapply-notify.timer" || fail "bbsapply-notify.timer retries nothing"
 # The web side: websockify on the loopback only, with a CPU quota, and
 # the site file for nginx in front of it.
 grep -q "^ExecStart=.* --plain$" "$units/bbsapply-plain@.service" || fail "bbsapply-plain@.service does not give the plain form"
@@ -78,13 +104,15 @@ for setting in RuntimeMaxSec= MemoryMax= TasksMax= CPUQuota=; do
 done
 if command -v systemd-analyze >/dev/null 2>&1; then
   systemd-analyze verify "$units/bbsapply.socket" "$units/bbsapply@.service" "$units/bbsapply.slice" \
-    "$units/bbsapply-notify.service" "$units/bbsapply-notify.path" "$units/bbsapply-web.socket" \
+    "$units/bbsapply-notify.service" "$units/bbsapply-notify.path" "$units/bbsapply-notify.timer" \
+    "$units/bbsapply-purge.service" "$units/bbsapply-purge.timer" "$units/bbsapply-web.socket" \
     "$units/bbsapply-web@.service" "$units/bbsapply-webproxy.service" "$units/bbsapply-plain.socket" \
     "$units/bbsapply-plain@.service"
   # The web callers' form keeps the same sandbox.
   systemd-analyze security --offline=true --threshold=4 "$units/bbsapply-web@.service" | tail -1
   # The notifier's, 2.5 or lower.
   systemd-analyze security --offline=true --threshold=25 "$units/bbsapply-notify.service" | tail -1
+  systemd-analyze security --offline=true --threshold=25 "$units/bbsapply-purge.service" | tail -1
   # The form's unit keeps an exposure of 0.4 or lower.
   systemd-analyze security --offline=true --threshold=4 "$units/bbsapply@.service" | tail -1
 else
@@ -94,14 +122,17 @@ scripts/try-service-sandbox.sh /usr/bin/bbsapply "$units/bbsapply@.service"
 /usr/bin/bbsapply --check-board /etc/bbsapply/board.conf
 man -w bbsapply >/dev/null 2>&1 || [ -f /usr/share/man/man1/bbsapply.1.gz ] || fail "no manual page"
 
-# Removing keeps the sysop's board file (a conffile); purging takes it too.
+# Removing keeps the sysop's board file and settings (conffiles); purging
+# takes them too.
 dpkg -r bbsapply
 for file in $files; do
   [ -d "$file" ] && continue
-  [ "$file" = /etc/bbsapply/board.conf ] && continue
+  [ "$file" = /etc/bbsapply/board.conf ] || [ "$file" = /etc/default/bbsapply ] && continue
   [ -e "$file" ] && fail "$file is left after removal"
 done
 [ -f /etc/bbsapply/board.conf ] || fail "removal took the sysop's board file"
+[ -f /etc/default/bbsapply ] || fail "removal took the sysop's settings"
 dpkg -P bbsapply
 [ -e /etc/bbsapply/board.conf ] && fail "purging left the board file"
+[ -e /etc/default/bbsapply ] && fail "purging left the settings file"
 echo "test-package: $deb installs, runs and removes cleanly"
