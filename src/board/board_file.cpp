@@ -46,7 +46,9 @@ bool banner_key(std::string_view key) {
 // question's (parsed, for the questionnaire), or a fault.
 std::vector<KeyedValue> question_keys_of(BoardFileReader& reader) {
   std::vector<KeyedValue> questions;
-  for (const auto& [key, value] : reader.values()) {
+  for (const auto& entry : reader.values()) {
+    const std::string& key = entry.first;
+    const Value& value = entry.second;
     bool text = std::any_of(std::begin(text_keys), std::end(text_keys),
                             [&](const TextKey& each) { return key == each.key; });
     bool words = std::any_of(words_keys.begin(), words_keys.end(),

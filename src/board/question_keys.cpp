@@ -151,7 +151,9 @@ class QuestionReading {
                           " names the first one's line in the file");
     }
     std::size_t expected = 1;
-    for (const auto& [number, answer] : group.answers) {
+    for (const auto& entry : group.answers) {
+      const std::size_t number = entry.first;
+      const auto& answer = entry.second;
       if (number != expected) {
         return fault_at(answer, true,
                         group.answer_key(Part::answer, expected) +

@@ -85,7 +85,7 @@ class InputQueue {
   std::optional<std::size_t> keys_before_break_;
   Clock::time_point last_byte_{};
   bool typed_ = false;
-  std::size_t bound_ = 64 * 1024;
+  std::size_t bound_ = std::size_t{64} * 1024;
   bool overflowed_ = false;  // keys were dropped since the queue was last taken from
   bool overflow_told_ = false;
 };

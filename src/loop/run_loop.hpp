@@ -113,8 +113,8 @@ class RunLoop : public KeySource {
   // The keys the queue holds at most: while the window is too small for the
   // form nothing takes them, and a few KiB are kept; else far more than an
   // application's answers.
-  static constexpr std::size_t keys_kept_while_held = 4 * 1024;
-  static constexpr std::size_t keys_kept = 64 * 1024;
+  static constexpr std::size_t keys_kept_while_held = std::size_t{4} * 1024;
+  static constexpr std::size_t keys_kept = std::size_t{64} * 1024;
 
   // What ends the run now during `wait`, if anything, in one order: a break
   // (once the keys before it are taken, where the wait says so), the caller

@@ -86,10 +86,12 @@ ChildResult run_child_program(const std::vector<std::string>& words,
   // Its standard output is ours for its words: ours is standard error's.
   posix_spawn_file_actions_adddup2(&actions, 2, 1);
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   std::vector<std::string> names = environment_with(environment);
   std::vector<char*> envp;
+  envp.reserve(names.size() + 1);
   for (std::string& each : names) envp.push_back(each.data());
   envp.push_back(nullptr);
   pid_t pid = 0;

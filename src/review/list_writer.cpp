@@ -30,7 +30,7 @@ std::string answer(const ApplicationEntry& entry, std::string_view label_key, bo
 }  // namespace
 
 ListWriter::ListWriter(bool json, std::size_t file_width, FileLabels labels, bool utf8,
-                       ListLayout layout)
+                       const ListLayout& layout)
     : json_(json),
       file_width_(std::max(file_width, least_file_width)),
       labels_(std::move(labels)),

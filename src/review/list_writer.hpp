@@ -24,7 +24,7 @@ class ListWriter {
  public:
   // `file_width`: the columns the longest name takes (name_width).
   ListWriter(bool json, std::size_t file_width, FileLabels labels, bool utf8,
-             ListLayout layout = {});
+             const ListLayout& layout = {});
   // What goes out for the next file.
   std::string entry(const ApplicationEntry& entry);
   // What goes out after the last.

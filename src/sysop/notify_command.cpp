@@ -130,6 +130,7 @@ int notify_command(const std::string& folder, const FileLabels& labels,
   }
   if (!digest.empty()) {
     std::vector<ToldApplication> batch;
+    batch.reserve(digest.size());
     for (const auto& entry : digest) batch.push_back({&entry, folder + "/" + entry.name});
     if (!tell(batch, digest_told, digest_mail(mail, batch))) return 2;
   }

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int log_error = 3, log_info = 6;
-constexpr std::int64_t day_seconds = 24 * 60 * 60;
+constexpr std::int64_t day_seconds = std::int64_t{24} * 60 * 60;
 
 // Whether a run holds the file now (it is being written).
 bool under_way(int folder_fd, const std::string& name) {
@@ -86,7 +86,7 @@ int purge_command(const std::string& folder, const FileLabels& labels,
       continue;
     }
     if (std::string why = remove_file(folder_fd.get(), file); !why.empty()) {
-      note_to_sysop(name + ": not removed, " + why);
+      note_to_sysop(std::string(name).append(": not removed, ").append(why));
       status = 2;
       continue;
     }

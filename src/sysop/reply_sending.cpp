@@ -83,8 +83,8 @@ int send_due_replies(const std::string& folder, int folder_fd, const FileLabels&
     }
     // Noted first: a reply that goes is never sent again.
     if (std::string kept = mark_reply(folder_fd, entry, Reply::sent); !kept.empty()) {
-      note_to_sysop(folder + "/" + kept + "; no reply mailed");
-      mailing.log(log_error, folder + "/" + kept);
+      note_to_sysop(std::string(folder).append("/").append(kept).append("; no reply mailed"));
+      mailing.log(log_error, std::string(folder).append("/").append(kept));
       return 2;
     }
     std::string handle = shown_text(application->record.handle(), true);
@@ -107,8 +107,12 @@ int send_due_replies(const std::string& folder, int folder_fd, const FileLabels&
     DecisionEntry noted = entry;
     noted.reply = Reply::sent;
     if (std::string kept = mark_reply(folder_fd, noted, Reply::due); !kept.empty()) {
-      note_to_sysop(folder + "/" + kept + ": " + entry.name +
-                    "'s reply is noted as sent and was not");
+      note_to_sysop(std::string(folder)
+                        .append("/")
+                        .append(kept)
+                        .append(": ")
+                        .append(entry.name)
+                        .append("'s reply is noted as sent and was not"));
       return 2;
     }
   }

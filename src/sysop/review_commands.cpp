@@ -51,7 +51,8 @@ int list_command(const std::string& folder, bool backups, bool json, const FileL
   Descriptor folder_fd{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   ApplicationStanding standing(folder_fd.get());
   for (const std::string& problem : standing.problems())
-    note(folder + "/" + problem + ": each application is listed as new");
+    note(std::string(folder).append("/").append(problem).append(
+        ": each application is listed as new"));
   auto wanted = [&](const ApplicationFolder::File& file) {
     return states.empty() || std::find(states.begin(), states.end(),
                                        standing.state_of(file.identity())) != states.end();

@@ -8,6 +8,7 @@
 
 #include "board/built_in_board.hpp"
 #include "review/application_report.hpp"
+#include "sysop/asked_answers.hpp"
 #include "review/list_writer.hpp"
 
 namespace {
@@ -28,7 +29,7 @@ void check_printable(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  static const FileLabels labels = built_in_board().questions.file_labels();
+  static const FileLabels labels = asked_answers(built_in_board().questions);
   ApplicationReading reading = read_application(text, labels);
   if (reading.record.has_value() == !reading.problem.empty()) std::abort();
   if (!reading.record) return 0;

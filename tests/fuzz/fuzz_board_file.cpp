@@ -65,9 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (board.dial_number.find(' ') != std::string::npos) std::abort();
   if (board.sign_off_bar.size() != 14 || board.sign_off_name_line.size() != 13) std::abort();
   if (board.art_text.size() != 12) std::abort();
-  for (const auto& run : board.banner) {
-    if (run.text.empty() || run.text.size() > 80 || run.foreground < 0 || run.foreground > 15) std::abort();
-    if (run.background && (*run.background < 0 || *run.background > 7)) std::abort();
+  for (const auto& row : board.banner) {
+    std::size_t columns = 0;
+    for (const auto& run : row.runs) {
+      if (run.text.empty() || run.color < 0 || run.color > 15) std::abort();
+      if (run.background && (*run.background < 0 || *run.background > 7)) std::abort();
+      columns += run.text.size();
+    }
+    if (columns > 80) std::abort();
   }
   check_questions(board);
   return 0;
