@@ -16,12 +16,16 @@ constexpr std::chrono::milliseconds record_wait{30000};
 
 using Reply = DecisionEntry::Reply;
 
-// Sets the reply of the entry `which` (as it was read) to `to`.
-std::string mark_reply(int folder_fd, const DecisionEntry& which, Reply to) {
+// Sets the reply of the entry `which` (as it was read) to `to`: empty, or
+// what failed; `taken` says whether the entry was still as it was read
+// (another run may have taken it first).
+std::string mark_reply(int folder_fd, const DecisionEntry& which, Reply to, bool& taken) {
+  taken = false;
   return DecisionRecord::change(folder_fd, record_wait, [&](std::vector<DecisionEntry>& entries) {
     for (DecisionEntry& each : entries) {
       if (each == which) {
         each.reply = to;
+        taken = true;
         return;
       }
     }
@@ -74,15 +78,20 @@ int send_due_replies(const std::string& folder, int folder_fd, const FileLabels&
     if (failed.empty() && address.empty()) failed = "the application holds no sound address";
     if (!failed.empty()) {
       // Never to be sent: the entry's reply is none from now on.
-      std::string kept = mark_reply(folder_fd, entry, Reply::none);
+      bool taken = false;
+      std::string kept = mark_reply(folder_fd, entry, Reply::none, taken);
       std::string text = entry.name + ": no reply to the decision, " + failed;
       note_to_sysop(text);
       mailing.log(log_warning, text);
       if (!kept.empty()) return 2;
       continue;
     }
-    // Noted first: a reply that goes is never sent again.
-    if (std::string kept = mark_reply(folder_fd, entry, Reply::sent); !kept.empty()) {
+    // Noted first: a reply that goes is never sent again, and one another
+    // run noted first is that run's to send.
+    bool taken = false;
+    std::string kept = mark_reply(folder_fd, entry, Reply::sent, taken);
+    if (kept.empty() && !taken) continue;
+    if (!kept.empty()) {
       note_to_sysop(std::string(folder).append("/").append(kept).append("; no reply mailed"));
       mailing.log(log_error, std::string(folder).append("/").append(kept));
       return 2;
@@ -106,10 +115,10 @@ int send_due_replies(const std::string& folder, int folder_fd, const FileLabels&
     status = 1;
     DecisionEntry noted = entry;
     noted.reply = Reply::sent;
-    if (std::string kept = mark_reply(folder_fd, noted, Reply::due); !kept.empty()) {
+    if (std::string back = mark_reply(folder_fd, noted, Reply::due, taken); !back.empty()) {
       note_to_sysop(std::string(folder)
                         .append("/")
-                        .append(kept)
+                        .append(back)
                         .append(": ")
                         .append(entry.name)
                         .append("'s reply is noted as sent and was not"));

@@ -156,27 +156,36 @@ TEST(Decision, AnAddressThatIsNotOneIsNeverMailed) {
 }
 
 // Two sysops deciding at the same moment, on two applications and on one:
-// every decision is kept.
-TEST(Decision, DecisionsMadeAtOnceAreAllKept) {
+// every decision is kept, and each reply goes once however the runs
+// interleave.
+TEST(Decision, DecisionsMadeAtOnceAreAllKeptAndEachReplyGoesOnce) {
   Board board;
+  // A transport that keeps each message it takes, a line of its own after it.
+  board.folder.write("keep-mail", "#!/bin/sh\ncat >> \"$0.kept\"\necho '-- message end' >> \"$0.kept\"\n");
+  chmod(board.folder.file("keep-mail").c_str(), 0755);
   for (int i = 0; i < 8; ++i)
     board.folder.write("A" + std::to_string(i) + ".APP", application("a" + std::to_string(i), "a@example.org"));
   std::vector<std::thread> sysops;
-  std::vector<int> statuses(16, -1);
+  std::vector<CommandRun> runs(16);
   for (int i = 0; i < 16; ++i) {
     sysops.emplace_back([&, i] {
-      statuses[i] = run_command(board.folder.path(), {"--board", "board.conf", i % 2 ? "--hold" : "--reject",
-                                                      "A" + std::to_string(i / 2) + ".APP", "--note",
-                                                      "n" + std::to_string(i), "--sendmail", "/bin/true"})
-                        .status;
+      runs[i] = run_command(board.folder.path(),
+                            {"--board", "board.conf", i % 2 ? "--hold" : "--reject", "A" + std::to_string(i / 2) + ".APP",
+                             "--note", "n" + std::to_string(i), "--sendmail", board.folder.file("keep-mail")});
     });
   }
   for (auto& each : sysops) each.join();
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(statuses[i], 0) << i;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(runs[i].status, 0) << i << ": " << runs[i].err;
   for (int i = 0; i < 8; ++i) {
     auto json = board.shown("A" + std::to_string(i) + ".APP");
     EXPECT_EQ(json["decisions"].size(), 2u) << json.dump();
   }
+  // Eight rejections, eight replies (holding mails nobody).
+  std::string kept = board.folder.read("keep-mail.kept");
+  std::size_t messages = 0;
+  for (std::size_t at = kept.find("-- message end"); at != std::string::npos; at = kept.find("-- message end", at + 1))
+    ++messages;
+  EXPECT_EQ(messages, 8u) << kept;
 }
 
 TEST(Decision, TheBoardsProgramRunsWithTheApplicationInItsEnvironmentAndItsStatusIsSaid) {
