@@ -171,7 +171,8 @@ std::string SshServer::run_as(uid_t uid, const std::vector<std::string>& command
     execve(argv[0], argv.data(), envp);
     _exit(127);
   }
-  for (int i = 0; i < 100; ++i) {
+  // Bounded well past the run's own couple of seconds, for a loaded machine.
+  for (int i = 0; i < 400; ++i) {
     if (reap_child(pid, false)) return read_file(out);
     usleep(50000);
   }
