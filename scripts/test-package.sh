@@ -52,7 +52,7 @@ for setting in CPUQuota= MemoryMax= TasksMax=; do
   grep -q "^$setting" "$units/bbsapply.slice" || fail "bbsapply.slice sets no $setting"
 done
 # The callers' web page, written out from the installed files.
-for file in index.html bbsapply-web.js vendor/xterm/xterm.js vendor/xterm/addon-fit.js vendor/xterm/xterm.css; do
+for file in index.html bbsapply-web.js bbsapply-telnet.js vendor/xterm/xterm.js vendor/xterm/addon-fit.js vendor/xterm/xterm.css; do
   [ -f "/usr/share/bbsapply/web/$file" ] || fail "the web page's $file is not installed"
 done
 /usr/bin/bbsapply --web-page "$scratch/web"

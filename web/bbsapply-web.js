@@ -1,16 +1,20 @@
-// The caller's page: xterm.js as the terminal, and a small telnet client
-// that speaks to the board's form through the WebSocket proxy the page came
-// from (websockify, binary frames). It agrees to what the form asks of a
-// terminal (ECHO, SUPPRESS-GO-AHEAD, BINARY, NAWS with the terminal's size
-// and every resize, TERMINAL-TYPE) and refuses the rest; IAC is doubled in
-// what the caller types.
+// The caller's page: xterm.js as the terminal, the page's telnet client
+// (bbsapply-telnet.js) to the board's form, and what a browser needs beside
+// them: keys the browser would take kept for the form (and the ones it
+// cannot mean as glyphs kept from it), a paste as one answer, a "Leave"
+// control for the form's break key, a key row and a font that fits 80
+// columns on a phone, the plain form read aloud for a screen reader, and a
+// dropped connection shown for what it is, with a way to call again.
 "use strict";
 
 (function () {
-  const IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
-  const BINARY = 0, ECHO = 1, SGA = 3, TTYPE = 24, NAWS = 31;
-  const TTYPE_IS = 0, TTYPE_SEND = 1;
-  const TERMINAL_NAME = "xterm.js";
+  const BREAK = 0x1c;       // Ctrl+\, the form's break key
+  const ERASE_WORD = 0x17;  // Ctrl+W: the plain form's word erase
+  const LONGEST_ANSWER = 255;
+  const KEEP_ALIVE_MS = 45000;
+  const LEAST_FONT = 7, MOST_FONT = 16;
+  const params = new URLSearchParams(location.search);
+  const plain = params.has("plain");
 
   // The PC's sixteen colours, as a board's art expects them: the
   // terminal's own "black" is grey.
@@ -22,19 +26,56 @@
     brightBlue: "#5555ff", brightMagenta: "#ff55ff", brightCyan: "#55ffff", brightWhite: "#ffffff",
   };
 
+  const holder = document.getElementById("terminal");
+  const status = document.getElementById("status");
+  const spoken = document.getElementById("spoken");
+  const again = document.getElementById("again");
+  const keyRow = document.getElementById("keys");
+  const readerSwitch = document.getElementById("reader");
+  const narrowNote = document.getElementById("narrow");
+  readerSwitch.checked = plain;
+  readerSwitch.addEventListener("change", () => {
+    const to = new URL(location.href);
+    if (readerSwitch.checked) to.searchParams.set("plain", ""); else to.searchParams.delete("plain");
+    live = false;
+    location.href = to.href;
+  });
+
   const terminal = new Terminal({
-    cols: 80, rows: 25, theme: theme, fontFamily: "monospace", fontSize: 16,
-    cursorBlink: true, convertEol: false, scrollback: 0, allowProposedApi: false,
+    cols: 80, rows: 25, theme: theme, fontFamily: "monospace", fontSize: MOST_FONT,
+    cursorBlink: true, convertEol: false, scrollback: plain ? 1000 : 0, allowProposedApi: false,
+    screenReaderMode: plain,
   });
   const fit = new FitAddon.FitAddon();
   terminal.loadAddon(fit);
-  const holder = document.getElementById("terminal");
-  const status = document.getElementById("status");
   terminal.open(holder);
-  fit.fit();
+
+  // A phone or a tablet: the key row, and a font that fits 80 columns in
+  // the width the screen has (the visual viewport, so that the soft
+  // keyboard leaves the form its rows).
+  const touch = window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
+  if (touch) keyRow.hidden = false;
+  // The largest font, up to the page's own, at which the terminal holds
+  // the form's 80 x 25; the least there is when none does.
+  function layout() {
+    const height = window.visualViewport ? window.visualViewport.height : window.innerHeight;
+    document.body.style.height = height + "px";
+    let size = MOST_FONT;
+    for (;;) {
+      if (terminal.options.fontSize !== size) terminal.options.fontSize = size;
+      const fits = fit.proposeDimensions();
+      if (!fits || (fits.cols >= 80 && fits.rows >= 25) || size === LEAST_FONT) {
+        narrowNote.hidden = plain || !fits || fits.cols >= 80;
+        break;
+      }
+      size -= 1;
+    }
+    fit.fit();
+  }
+  layout();
+  window.addEventListener("resize", layout);
+  if (window.visualViewport) window.visualViewport.addEventListener("resize", layout);
   terminal.focus();
-  // For whoever looks at the page from outside it (a test's browser).
-  window.bbsapply = { terminal: terminal };
 
   // The form's WebSocket beside the page, wherever the page lives
   // ("https://board/apply/" has "wss://board/apply/socket").
@@ -42,117 +83,120 @@
   address.protocol = location.protocol === "https:" ? "wss:" : "ws:";
   const socket = new WebSocket(address.href, ["binary"]);
   socket.binaryType = "arraybuffer";
+  let heard = false;  // the form has said something: the board was reached
+  let live = true;    // until the connection ends
+  const speech = plain ? new Speech(spoken) : null;
+  const client = new BbsTelnet.Client(socket, () => [terminal.cols, terminal.rows], (bytes) => {
+    heard = true;
+    terminal.write(bytes);
+    if (speech) speech.add(bytes);
+  }, { screenReader: plain });
+  window.bbsapply = { terminal: terminal, plain: plain };
 
-  // What each side has agreed to.
-  const agreed = { naws: false, ttype: false, binaryOut: false };
-
-  function send(bytes) {
-    if (socket.readyState === WebSocket.OPEN) socket.send(new Uint8Array(bytes));
-  }
-  function reply(verb, option) { send([IAC, verb, option]); }
-  function windowReport() {
-    if (!agreed.naws) return;
-    const cols = terminal.cols, rows = terminal.rows;
-    const sides = [cols >> 8, cols & 255, rows >> 8, rows & 255];
-    const body = [];
-    for (const byte of sides) {
-      body.push(byte);
-      if (byte === IAC) body.push(IAC);
-    }
-    send([IAC, SB, NAWS].concat(body, [IAC, SE]));
-  }
-
-  // The form's requests: the ones a terminal needs are agreed to, once.
-  function onWill(option) {
-    if (option === ECHO || option === SGA || option === BINARY) reply(DO, option);
-    else reply(DONT, option);
-  }
-  function onDo(option) {
-    if (option === NAWS) {
-      if (!agreed.naws) reply(WILL, NAWS);
-      agreed.naws = true;
-      windowReport();
-    } else if (option === TTYPE) {
-      if (!agreed.ttype) reply(WILL, TTYPE);
-      agreed.ttype = true;
-    } else if (option === SGA || option === BINARY) {
-      if (option === BINARY) agreed.binaryOut = true;
-      reply(WILL, option);
-    } else {
-      reply(WONT, option);
-    }
-  }
-  function onSubnegotiation(bytes) {
-    if (bytes[0] === TTYPE && bytes[1] === TTYPE_SEND) {
-      const name = Array.from(TERMINAL_NAME, (c) => c.charCodeAt(0));
-      send([IAC, SB, TTYPE, TTYPE_IS].concat(name, [IAC, SE]));
-    }
-  }
-
-  // The stream from the form: data for the terminal, commands taken out.
-  let state = "data", verb = 0, sub = [], lastWasCr = false;
-  function received(bytes) {
-    const data = [];
-    for (const byte of bytes) {
-      switch (state) {
-        case "data":
-          if (byte === IAC) { state = "iac"; break; }
-          if (lastWasCr && byte === 0) { lastWasCr = false; break; }  // CR NUL is CR
-          lastWasCr = byte === 13;
-          data.push(byte);
-          break;
-        case "iac":
-          if (byte === IAC) { data.push(IAC); state = "data"; }
-          else if (byte >= WILL && byte <= DONT) { verb = byte; state = "option"; }
-          else if (byte === SB) { sub = []; state = "sb"; }
-          else state = "data";  // NOP, GA, DM and the rest: nothing to show
-          break;
-        case "option":
-          if (verb === WILL) onWill(byte);
-          else if (verb === DO) onDo(byte);
-          else if (verb === DONT && byte === NAWS) agreed.naws = false;
-          state = "data";
-          break;
-        case "sb":
-          if (byte === IAC) state = "sb-iac";
-          else if (sub.length < 256) sub.push(byte);
-          break;
-        case "sb-iac":
-          if (byte === SE) { onSubnegotiation(sub); state = "data"; }
-          else { if (sub.length < 256) sub.push(byte); state = "sb"; }
-          break;
-      }
-    }
-    if (data.length) terminal.write(new Uint8Array(data));
-  }
-
-  socket.onmessage = (message) => received(new Uint8Array(message.data));
+  socket.onmessage = (message) => client.received(new Uint8Array(message.data));
+  const keepAlive = setInterval(() => client.keepAlive(), KEEP_ALIVE_MS);
   socket.onclose = () => {
-    status.textContent = "The connection has ended. Reload the page to call again.";
+    live = false;
+    clearInterval(keepAlive);
+    // The terminal is closed for all to see: no cursor, no keys taken.
+    terminal.options.disableStdin = true;
     terminal.options.cursorBlink = false;
+    terminal.write("\x1b[?25l");
+    holder.classList.add("closed");
+    status.textContent = heard
+      ? "The connection has ended. The answers given so far are saved."
+      : "The board cannot be reached now. Try again later.";
+    again.hidden = false;
+    again.focus();
   };
-  socket.onerror = () => { status.textContent = "The board cannot be reached now."; };
+  again.addEventListener("click", () => location.reload());
 
-  // What the caller types, in UTF-8, IAC doubled.
-  const encoder = new TextEncoder();
-  terminal.onData((text) => {
-    const out = [];
-    for (const byte of encoder.encode(text)) {
-      out.push(byte);
-      if (byte === IAC) out.push(IAC);
-    }
-    send(out);
+  // Leaving the page mid-run asks first.
+  window.addEventListener("beforeunload", (event) => {
+    if (!live) return;
+    event.preventDefault();
+    event.returnValue = "";
   });
-  terminal.onResize(windowReport);
-  window.addEventListener("resize", () => fit.fit());
 
-  // The bell: seen (the terminal's outline flashes) and heard (a short
-  // tone, once the page has been typed into, as browsers ask).
+  const encoder = new TextEncoder();
+  function typed(text) {
+    if (speech) speech.typed(text);
+    client.type(Array.from(encoder.encode(text)));
+  }
+  terminal.onData((text) => { if (live) typed(text); });
+  terminal.onResize(() => client.windowReport());
+
+  // Keys the browser would take, or that a caller cannot mean as glyphs.
+  terminal.attachCustomKeyEventHandler((event) => {
+    if (event.type !== "keydown") return true;
+    const key = event.key.toLowerCase();
+    const control = event.ctrlKey && !event.altKey && !event.metaKey;
+    if (control && key === "c" && terminal.hasSelection()) {
+      if (navigator.clipboard) navigator.clipboard.writeText(terminal.getSelection()).catch(() => {});
+      else document.execCommand("copy");
+      return false;  // copied, nothing sent
+    }
+    if (control && key === "v") return false;  // the browser pastes
+    // Ctrl+R and Ctrl+U are the plain form's keys; elsewhere, and Ctrl+L
+    // always, no glyph a caller means and no reload either.
+    if (control && (key === "l" || ((key === "r" || key === "u") && !plain))) {
+      event.preventDefault();
+      return false;
+    }
+    if (key === "backspace" && (event.ctrlKey || event.altKey)) {
+      event.preventDefault();
+      if (plain && live) client.type([ERASE_WORD]);
+      return false;
+    }
+    return true;
+  });
+
+  // A paste is one answer: its line ends become blanks; one longer than an
+  // answer takes is said, and what fits goes in.
+  holder.addEventListener("paste", (event) => {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    const text = (event.clipboardData || window.clipboardData).getData("text");
+    let line = text.replace(/\r\n|\r|\n/g, " ").replace(/[\x00-\x1f\x7f]/g, "");
+    if (line.length > LONGEST_ANSWER) {
+      status.textContent = "The paste was " + line.length + " characters; an answer takes at most " +
+        LONGEST_ANSWER + ", so the rest was left out.";
+      line = line.slice(0, LONGEST_ANSWER);
+    }
+    if (live && line) typed(line);
+    terminal.focus();
+  }, true);
+
+  // The controls: Leave sends the break key; the key row sends each key as
+  // a terminal would.
+  const sequences = {
+    Esc: "\x1b", Tab: "\t", Ins: "\x1b[2~", Del: "\x1b[3~", Left: "\x1b[D", Right: "\x1b[C",
+    Home: "\x1b[H", End: "\x1b[F", Enter: "\r",
+  };
+  for (const button of document.querySelectorAll("button[data-key]")) {
+    button.addEventListener("click", () => {
+      if (!live) return;
+      const name = button.dataset.key;
+      if (name === "Leave") client.type([BREAK]);
+      else typed(sequences[name]);
+      terminal.focus();
+    });
+  }
+
+  // The bell: seen (the terminal's outline flashes), heard (a short tone,
+  // once the page has been typed into, as browsers ask) and, while the page
+  // is hidden, in the tab's title with the idle warning.
+  const title = document.title;
   let audio = null;
   terminal.onKey(() => {
     if (!audio && window.AudioContext) audio = new AudioContext();
   });
+  document.addEventListener("visibilitychange", () => {
+    if (!document.hidden) document.title = title;
+  });
   terminal.onBell(() => {
+    if (document.hidden) document.title = "(!) " + title;
+    if (speech) speech.bell();
     holder.classList.add("bell");
     setTimeout(() => holder.classList.remove("bell"), 150);
     if (!audio) return;
@@ -163,4 +207,40 @@
     tone.start();
     tone.stop(audio.currentTime + 0.1);
   });
+
+  // The plain form read aloud: each line once it ends, or once the form
+  // waits after it (as after a prompt), into the live region; what the
+  // form echoes of the caller's own keys is not said again.
+  function Speech(region) {
+    const decoder = new TextDecoder();
+    let line = "", quiet = null, echo = [];
+    const say = (text) => {
+      const spokenLine = document.createElement("p");
+      spokenLine.textContent = text;
+      region.appendChild(spokenLine);
+      while (region.childNodes.length > 40) region.removeChild(region.firstChild);
+    };
+    const flush = () => {
+      const text = line.trim();
+      line = "";
+      if (text) say(text);
+    };
+    this.typed = (text) => {
+      for (const c of text) {
+        if (c === "\x7f" || c === "\b") echo.push("\b", " ", "\b");
+        else if (c >= " ") echo.push(c);
+      }
+      if (echo.length > 1024) echo = echo.slice(-1024);
+    };
+    this.add = (bytes) => {
+      for (const c of decoder.decode(bytes, { stream: true })) {
+        if (echo.length && c === echo[0]) { echo.shift(); continue; }
+        if (c === "\n") { echo = []; flush(); }
+        else if (c >= " ") line += c;
+      }
+      clearTimeout(quiet);
+      quiet = setTimeout(flush, 400);
+    };
+    this.bell = () => say("(bell)");
+  }
 })();

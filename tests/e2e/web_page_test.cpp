@@ -20,6 +20,7 @@
 #include "support/telnet_board.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_needs.hpp"
+#include "support/web_page_fixture.hpp"
 #include "support/web_side.hpp"
 
 namespace {
@@ -47,31 +48,6 @@ TEST(WebPageFiles, ThePageIsWrittenIntoAFolderMadeForItAndAPageWithoutATitleIsSa
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.err.rfind("bbsapply: " + folder.file("none") + ": ", 0), 0u) << none.err;
 }
-
-// The page written for the test board, the form's port for web callers,
-// and websockify in front of it: what a sysop's machine runs.
-struct WebPage : ::testing::Test {
-  TempFolder folder;
-  PrivateLog log{folder.path()};
-  std::optional<FormPort> form;
-  Child proxy;
-  std::string url;
-
-  void SetUp() override {
-    SKIP_WITHOUT(browser_missing());
-    SKIP_WITHOUT(private_namespace_missing());
-    // The page, titled with the board's short name.
-    std::string page = folder.file("page");
-    auto written = run_redirected(folder.path(), "", ms(5000),
-                                  {"--web-page", page, "--web-files", BBSAPPLY_SOURCE_DIR "/web"});
-    ASSERT_EQ(written.status, 0) << written.output;
-    form.emplace(folder.path(), log.in_child());
-    int web_port = free_port();
-    proxy = start_proxy(page, web_port, form->port(), folder.file("websockify.log"));
-    ASSERT_TRUE(wait_listening(web_port)) << TempFolder::read_file(folder.file("websockify.log"));
-    url = "http://127.0.0.1:" + std::to_string(web_port) + "/";
-  }
-};
 
 TEST_F(WebPage, AWholeApplicationFromABrowser) {
   auto answers = short_answers();

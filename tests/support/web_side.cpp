@@ -66,6 +66,7 @@ FormPort::FormPort(const std::string& folder, std::function<void()> in_child) {
         _exit(127);
       }
       close(call);
+      std::lock_guard<std::mutex> hold(mutex_);
       runs_.push_back(pid);
     }
   });
@@ -103,14 +104,20 @@ Child start_proxy(const std::string& page, int web_port, int form_port, const st
   return proxy;
 }
 
-std::vector<nlohmann::json> drive(const std::vector<std::string>& arguments) {
+std::vector<pid_t> FormPort::runs() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return runs_;
+}
+
+std::vector<nlohmann::json> drive(const std::vector<std::string>& arguments, const std::string& script,
+                                  const std::function<void(const nlohmann::json&)>& on_said) {
   int out[2];
   if (pipe(out) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], 1);
     close(out[0]);
-    std::vector<std::string> words{"node", driver_folder + "/drive.cjs"};
+    std::vector<std::string> words{"node", driver_folder + "/" + script};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
@@ -123,6 +130,16 @@ std::vector<nlohmann::json> drive(const std::vector<std::string>& arguments) {
   }
   close(out[1]);
   std::string text;
+  std::vector<nlohmann::json> said;
+  auto take_lines = [&] {
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n')) {
+      std::string line = text.substr(0, end);
+      text.erase(0, end + 1);
+      if (line.empty() || line[0] != '{') continue;
+      said.push_back(nlohmann::json::parse(line, nullptr, false));
+      if (on_said) on_said(said.back());
+    }
+  };
   auto deadline = std::chrono::steady_clock::now() + ms(90000);
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd wait{out[0], POLLIN, 0};
@@ -131,15 +148,13 @@ std::vector<nlohmann::json> drive(const std::vector<std::string>& arguments) {
     ssize_t n = read(out[0], buffer, sizeof buffer);
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
+    take_lines();
   }
   close(out[0]);
   if (!reap_child(pid, false)) kill(pid, SIGKILL);
   reap_child(pid, true);
-  std::vector<nlohmann::json> said;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line[0] == '{') said.push_back(nlohmann::json::parse(line, nullptr, false));
-  }
+  text += '\n';
+  take_lines();
   return said;
 }
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -37,11 +38,14 @@ class FormPort {
   FormPort(const std::string& folder, std::function<void()> in_child);
   ~FormPort();
   int port() const { return port_; }
+  // The runs started so far, oldest first.
+  std::vector<pid_t> runs() const;
 
  private:
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  mutable std::mutex mutex_;
   std::vector<pid_t> runs_;
   std::thread thread_;
 };
@@ -51,9 +55,12 @@ class FormPort {
 // goes to the file `said`.
 Child start_proxy(const std::string& page, int web_port, int form_port, const std::string& said);
 
-// The browser's run of the page (drive.cjs with `arguments`): what the
-// driver printed, one object a line.
-std::vector<nlohmann::json> drive(const std::vector<std::string>& arguments);
+// The browser's run of the page (the driver `script` of tests/web with
+// `arguments`): what the driver printed, one object a line, each handed to
+// `on_said` as it comes.
+std::vector<nlohmann::json> drive(const std::vector<std::string>& arguments,
+                                  const std::string& script = "drive.cjs",
+                                  const std::function<void(const nlohmann::json&)>& on_said = {});
 
 // The value of the first object that has `key`, or null.
 nlohmann::json find(const std::vector<nlohmann::json>& said, const char* key);

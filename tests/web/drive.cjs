@@ -7,59 +7,17 @@
 //
 // Every wait is bounded; a step that times out prints {"failed": ...}.
 "use strict";
-const { chromium } = require("playwright-core");
+const { screen, waitForText, launch } = require("./terminal_view.cjs");
 
 const [url, scenario, answersJson] = process.argv.slice(2);
 const say = (object) => process.stdout.write(JSON.stringify(object) + "\n");
 
-// The terminal's rows as text, and each cell's foreground (a palette
-// index, -1 for the default).
-async function screen(page) {
-  return page.evaluate(() => {
-    const terminal = window.bbsapply.terminal;
-    const buffer = terminal.buffer.active;
-    const rows = [];
-    for (let y = 0; y < terminal.rows; ++y) {
-      const line = buffer.getLine(buffer.viewportY + y);
-      const cells = [];
-      let text = "";
-      for (let x = 0; x < terminal.cols; ++x) {
-        const cell = line.getCell(x);
-        const chars = cell.getChars() || " ";
-        text += chars;
-        const palette = cell.isFgPalette();
-        cells.push(palette ? cell.getFgColor() : -1);
-      }
-      rows.push({ text: text.replace(/ +$/, ""), fg: cells });
-    }
-    return { cols: terminal.cols, rows: terminal.rows, lines: rows };
-  });
-}
-
-async function waitForText(page, text, timeout = 10000) {
-  await page.waitForFunction((wanted) => {
-    const terminal = window.bbsapply && window.bbsapply.terminal;
-    if (!terminal) return false;
-    const buffer = terminal.buffer.active;
-    for (let y = 0; y < terminal.rows; ++y) {
-      const line = buffer.getLine(buffer.viewportY + y);
-      if (line && line.translateToString(true).includes(wanted)) return true;
-    }
-    return false;
-  }, text, { timeout });
-}
-
+let page = null;
 (async () => {
-  const root = typeof process.getuid === "function" && process.getuid() === 0;
-  const browser = await chromium.launch({
-    executablePath: process.env.BBSAPPLY_CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage"].concat(root ? ["--no-sandbox"] : []),
-  });
+  const browser = await launch();
   try {
     // The test's own certificate, made for the run, is no authority's.
-    const page = await browser.newPage({ viewport: { width: 1000, height: 640 }, ignoreHTTPSErrors: true });
+    page = await browser.newPage({ viewport: { width: 1000, height: 640 }, ignoreHTTPSErrors: true });
     await page.goto(url);
     say({ title: await page.title() });
     await waitForText(page, "Enter Your Handle:");
@@ -82,7 +40,7 @@ async function waitForText(page, text, timeout = 10000) {
         // A window too small for the form, then large again: the page's
         // terminal follows the window, and tells the form (NAWS).
         await waitForText(page, "Do You Own A Console Copier?");
-        await page.setViewportSize({ width: 420, height: 300 });
+        await page.setViewportSize({ width: 300, height: 200 });
         await waitForText(page, "This form needs a window");
         say({ small: await page.evaluate(() => [window.bbsapply.terminal.cols, window.bbsapply.terminal.rows]) });
         await page.setViewportSize({ width: 1000, height: 640 });
@@ -98,6 +56,7 @@ async function waitForText(page, text, timeout = 10000) {
     say({ ended: await page.evaluate(() => document.getElementById("status").textContent) });
   } catch (error) {
     say({ failed: String(error && error.message || error) });
+    try { const seen = await screen(page); say({ at_failure: seen.lines.map((l) => l.text), size: [seen.cols, seen.rows] }); } catch (ignored) { /* the page is gone */ }
   } finally {
     await browser.close();
   }

@@ -1,0 +1,95 @@
+// The callers a browser used to lose, on the callers' page in Debian's
+// chromium through the real websockify in front of the real program: keys
+// the browser takes and a paste, the leave prompt, a phone in landscape,
+// a screen reader with the plain form, a connection dropped and called
+// again, a board that is down.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/scripted_run.hpp"
+#include "support/web_page_fixture.hpp"
+#include "support/web_side.hpp"
+
+namespace {
+
+std::vector<nlohmann::json> callers(const std::string& url, const std::string& scenario,
+                                    const std::vector<std::string>& answers,
+                                    const std::function<void(const nlohmann::json&)>& on_said = {}) {
+  return drive({url, scenario, nlohmann::json(answers).dump()}, "callers.cjs", on_said);
+}
+
+TEST_F(WebPage, KeysTheBrowserTakesAreKeptAndAPasteIsOneAnswer) {
+  auto answers = short_answers();
+  auto said = callers(url, "keys", answers);
+  ASSERT_FALSE(find(said, "ended").is_null()) << dump(said);
+  EXPECT_EQ(find(said, "copied"), true) << "Ctrl+C over a selection copies it";
+  EXPECT_EQ(find(said, "handle"), "Enter Your Handle:zed") << "Ctrl+R, L, U and V typed nothing";
+  EXPECT_EQ(find(said, "leave_asked"), "beforeunload") << dump(said);
+  EXPECT_NE(find(said, "long_paste").get<std::string>().find("at most 255"), std::string::npos) << dump(said);
+  answers[0] = "zed";
+  answers[1] = "The Elite Crew";  // the paste's line ends made blanks
+  EXPECT_EQ(folder.read("ZED.APP"), expected_file(answers));
+}
+
+TEST_F(WebPage, APhoneInLandscapeAppliesWholeWithTheKeyRow) {
+  auto answers = short_answers();
+  auto said = callers(url, "phone", answers);
+  ASSERT_FALSE(find(said, "ended").is_null()) << dump(said);
+  auto phone = find(said, "phone");
+  EXPECT_EQ(phone["keys"], true) << dump(said);
+  EXPECT_EQ(phone["narrow"], false);
+  EXPECT_GE(phone["size"][0].get<int>(), 80) << "80 columns by the font's size";
+  EXPECT_GE(phone["size"][1].get<int>(), 25);
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));
+}
+
+TEST_F(WebPage, AScreenReaderGetsThePlainFormAndHearsEachLine) {
+  auto answers = short_answers();
+  auto said = callers(url, "reader", answers);
+  ASSERT_FALSE(find(said, "ended").is_null()) << dump(said);
+  EXPECT_EQ(find(said, "first_focus"), "reader") << "the switch comes first";
+  EXPECT_EQ(find(said, "screen_reader_mode"), true);
+  EXPECT_EQ(find(said, "escape_bytes"), 0) << "the plain form, no escape sequence";
+  auto spoken = find(said, "spoken");
+  ASSERT_TRUE(spoken.is_array()) << dump(said);
+  int handle_said = 0;
+  for (const auto& line : spoken) handle_said += line.get<std::string>() == "Enter Your Handle:";
+  EXPECT_EQ(handle_said, 1) << "the prompt said once: " << spoken.dump();
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));
+}
+
+// The run ends under the caller: the page says what is kept and calls
+// again, and the second call applies whole.
+TEST_F(WebPage, ADroppedConnectionIsShownAndCallingAgainApplies) {
+  auto answers = short_answers("zed");
+  auto said = callers(url, "drop", answers, [&](const nlohmann::json& line) {
+    if (!line.contains("ready_to_drop")) return;
+    for (pid_t run : form->runs()) kill(run, SIGTERM);
+  });
+  ASSERT_FALSE(find(said, "ended").is_null()) << dump(said);
+  auto dropped = find(said, "dropped");
+  EXPECT_EQ(dropped["stdin"], true) << "the closed terminal takes no keys";
+  EXPECT_NE(dropped["status"].get<std::string>().find("answers given so far are saved"), std::string::npos)
+      << dump(said);
+  EXPECT_EQ(folder.read("ZED.APP.~1~"), expected_file({"zed"})) << "the first call's answer, kept";
+  EXPECT_EQ(folder.read("ZED.APP"), expected_file(answers)) << "the second call's whole application";
+}
+
+struct WebPageDown : WebPage {
+  void SetUp() override {
+    form_down = true;
+    WebPage::SetUp();
+  }
+};
+
+TEST_F(WebPageDown, ABoardThatIsDownIsSaidSo) {
+  auto said = callers(url, "down", {});
+  EXPECT_NE(find(said, "down").get<std::string>().find("The board cannot be reached now"), std::string::npos)
+      << dump(said);
+  EXPECT_EQ(find(said, "again"), true);
+}
+
+}  // namespace

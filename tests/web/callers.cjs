@@ -1,0 +1,173 @@
+// Drives the callers' web page as the callers who lost something to it
+// would: keys the browser takes, a paste, the leave prompt, a phone, a
+// screen reader, a dropped connection and a board that is down. Prints
+// what it saw as one JSON object a line; every wait is bounded, and a step
+// that times out prints {"failed": ...}.
+//
+//   node callers.cjs URL keys ANSWERS_JSON    copy, paste, control keys, the leave prompt
+//   node callers.cjs URL phone ANSWERS_JSON   a phone in landscape, Enter from the key row
+//   node callers.cjs URL reader ANSWERS_JSON  the screen reader's switch, the plain form
+//   node callers.cjs URL drop ANSWERS_JSON    the run ends under the caller; call again
+//   node callers.cjs URL down                 the form's port is down
+"use strict";
+const { screen, waitForText, launch } = require("./terminal_view.cjs");
+
+const [url, scenario, answersJson] = process.argv.slice(2);
+const answers = answersJson ? JSON.parse(answersJson) : [];
+const say = (object) => process.stdout.write(JSON.stringify(object) + "\n");
+
+const statusText = (page) => page.evaluate(() => document.getElementById("status").textContent);
+const waitForStatus = (page, text) =>
+  page.waitForFunction((wanted) => document.getElementById("status").textContent.includes(wanted), text,
+                       { timeout: 10000 });
+
+// Each answer typed and sent with `enter`, each prompt waited for first.
+async function answer(page, from, enter) {
+  for (let i = from; i < answers.length; ++i) {
+    await page.keyboard.type(answers[i]);
+    await enter();
+  }
+}
+
+// A paste event on the terminal, as the browser makes it for Ctrl+V.
+async function paste(page, text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", pasted);
+    const target = document.querySelector("#terminal textarea");
+    target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+const scenarios = {
+  async keys(page) {
+    await waitForText(page, "Enter Your Handle:");
+    await page.keyboard.type("z");
+    await waitForText(page, "Enter Your Handle:z");
+    // Ctrl+C over a selection copies, and the run goes on.
+    await page.evaluate(() => window.bbsapply.terminal.selectAll());
+    await page.keyboard.press("Control+c");
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    await page.evaluate(() => window.bbsapply.terminal.clearSelection());
+    say({ copied: copied.includes("Enter Your Handle:z") });
+    // Keys a caller cannot mean as glyphs: nothing reaches the answer (the
+    // clipboard emptied first, so that Ctrl+V's own paste brings nothing).
+    await page.evaluate(() => navigator.clipboard.writeText(""));
+    for (const key of ["Control+r", "Control+l", "Control+u", "Control+v"]) await page.keyboard.press(key);
+    await page.keyboard.type("ed");
+    await waitForText(page, "Enter Your Handle:zed");
+    say({ handle: (await screen(page)).lines.find((l) => l.text.includes("Enter Your Handle:")).text });
+    await page.keyboard.press("Enter");
+    await waitForText(page, "Group Affiliations:");
+    // Leaving asks first.
+    let asked = null;
+    page.once("dialog", async (dialog) => { asked = dialog.type(); await dialog.dismiss(); });
+    await page.close({ runBeforeUnload: true });
+    for (let i = 0; i < 50 && !asked; ++i) await new Promise((done) => setTimeout(done, 100));
+    say({ leave_asked: asked });
+    // A paste with line ends is one answer; one too long is said.
+    await paste(page, "The\nElite\r\nCrew");
+    await waitForText(page, "Group Affiliations:The Elite Crew");
+    await page.keyboard.press("Enter");
+    await waitForText(page, "Do You Own A Console Copier?");
+    await paste(page, "y".repeat(300));
+    await waitForStatus(page, "300 characters");
+    say({ long_paste: await statusText(page) });
+    for (let i = 0; i < 300; ++i) await page.keyboard.press("Backspace");
+    await answer(page, 2, () => page.keyboard.press("Enter"));
+  },
+
+  async phone(page) {
+    await waitForText(page, "Enter Your Handle:");
+    const look = await page.evaluate(() => ({
+      keys: !document.getElementById("keys").hidden,
+      size: [window.bbsapply.terminal.cols, window.bbsapply.terminal.rows],
+      narrow: !document.getElementById("narrow").hidden,
+    }));
+    say({ phone: look });
+    await answer(page, 0, () => page.tap('#keys button[data-key="Enter"]'));
+  },
+
+  async reader(page) {
+    const frames = [];
+    page.on("websocket", (socket) => socket.on("framereceived", (frame) => frames.push(Buffer.from(frame.payload))));
+    await page.goto(url + "?plain");
+    const spoken = () => page.evaluate(() => Array.from(document.querySelectorAll("#spoken p"), (p) => p.textContent));
+    const waitSpoken = (count) => page.waitForFunction(
+      (least) => document.querySelectorAll("#spoken p").length >= least, count, { timeout: 10000 });
+    await waitSpoken(1);
+    await page.waitForFunction(() => Array.from(document.querySelectorAll("#spoken p"))
+      .some((p) => p.textContent.includes("Enter Your Handle:")), null, { timeout: 10000 });
+    say({ first_focus: await page.evaluate(() => {
+      const first = document.querySelector("input, button, a[href], textarea");
+      return first && first.id;
+    }) });
+    say({ screen_reader_mode: await page.evaluate(() => window.bbsapply.terminal.options.screenReaderMode) });
+    for (let i = 0; i < answers.length; ++i) {
+      const before = (await spoken()).length;
+      await page.keyboard.type(answers[i]);
+      await page.keyboard.press("Enter");
+      await waitSpoken(before + 1);
+    }
+    for (let i = 0; i < 3 && !(await statusText(page)).includes("ended"); ++i) {
+      await page.keyboard.press("Enter");
+      await new Promise((done) => setTimeout(done, 300));
+    }
+    await waitForStatus(page, "ended");
+    say({ ended: await statusText(page) });
+    say({ spoken: await spoken() });
+    say({ escape_bytes: frames.reduce((count, frame) => count + frame.filter((b) => b === 0x1b).length, 0) });
+  },
+
+  async drop(page) {
+    await waitForText(page, "Enter Your Handle:");
+    await page.keyboard.type(answers[0]);
+    await page.keyboard.press("Enter");
+    await waitForText(page, "Group Affiliations:");
+    say({ ready_to_drop: true });
+    await page.waitForFunction(() => !document.getElementById("again").hidden, null, { timeout: 15000 });
+    const closed = await page.evaluate(() => ({
+      stdin: window.bbsapply.terminal.options.disableStdin,
+      status: document.getElementById("status").textContent,
+    }));
+    say({ dropped: closed });
+    await page.click("#again");
+    await waitForText(page, "Enter Your Handle:");
+    await answer(page, 0, () => page.keyboard.press("Enter"));
+  },
+
+  async down(page) {
+    await waitForStatus(page, "cannot be reached");
+    say({ down: await statusText(page), again: await page.evaluate(() => !document.getElementById("again").hidden) });
+  },
+};
+
+(async () => {
+  const browser = await launch();
+  let page = null;
+  try {
+    const phone = scenario === "phone";
+    const context = await browser.newContext({
+      viewport: phone ? { width: 844, height: 390 } : { width: 1000, height: 640 },
+      isMobile: phone, hasTouch: phone, deviceScaleFactor: phone ? 3 : 1,
+    });
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(url).origin });
+    page = await context.newPage();
+    if (scenario !== "reader") await page.goto(url);
+    await scenarios[scenario](page);
+    if (scenario !== "down" && scenario !== "reader") {
+      await waitForText(page, "Z\u00fcl V\u00earn");  // the sign-off, whose poll takes the key
+      await page.keyboard.type("x");
+      await waitForStatus(page, "ended");
+      say({ ended: await statusText(page) });
+    }
+  } catch (error) {
+    say({ failed: String(error && error.message || error) });
+    try {
+      const seen = await screen(page);
+      say({ at_failure: seen.lines.map((l) => l.text) });
+    } catch (ignored) { /* the page is gone */ }
+  } finally {
+    await browser.close();
+  }
+})();
