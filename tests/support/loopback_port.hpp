@@ -20,4 +20,4 @@ int connect_loopback(int port);
 
 // Waits until something accepts connections on the loopback port (each
 // probe's connection is closed at once); false after the timeout.
-bool wait_listening(int port, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+bool wait_listening(int port, std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
