@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <map>
 #include <thread>
 
 #include "support/command_run.hpp"
@@ -186,6 +187,23 @@ TEST(Decision, DecisionsMadeAtOnceAreAllKeptAndEachReplyGoesOnce) {
   for (std::size_t at = kept.find("-- message end"); at != std::string::npos; at = kept.find("-- message end", at + 1))
     ++messages;
   EXPECT_EQ(messages, 8u) << kept;
+}
+
+// A numbered backup is the application it was: it keeps its decisions
+// and its state, and the later caller's file under the name is new.
+TEST(Decision, ABackupKeepsTheStateItHad) {
+  Board board;
+  ASSERT_EQ(board.bare({"--approve", "ZED.APP", "--sendmail", "/bin/true"}).status, 0);
+  // As a later caller's run does: the earlier file moves aside, a new one takes the name.
+  ASSERT_EQ(rename(board.folder.file("ZED.APP").c_str(), board.folder.file("ZED.APP.~1~").c_str()), 0);
+  board.folder.write("ZED.APP", application("zed", "zed@example.org"));
+  auto listed = board.bare({"--list", ".", "--all", "--json"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  std::map<std::string, std::string> states;
+  for (const auto& each : nlohmann::json::parse(listed.out)) states[each["file"]] = each["state"];
+  EXPECT_EQ(states["ZED.APP.~1~"], "approved");
+  EXPECT_EQ(states["ZED.APP"], "new");
+  EXPECT_EQ(board.shown("ZED.APP.~1~")["decisions"].size(), 1u);
 }
 
 TEST(Decision, TheBoardsProgramRunsWithTheApplicationInItsEnvironmentAndItsStatusIsSaid) {
