@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <optional>
-#include <regex>
 #include <thread>
 
 #include "support/child_process.hpp"
@@ -125,8 +124,14 @@ class TlsClient {
 
 // The status line's code of an HTTP answer, or 0.
 int status_of(const std::string& answer) {
-  std::smatch match;
-  return std::regex_search(answer, match, std::regex("^HTTP/1\\.[01] ([0-9]{3})")) ? std::stoi(match[1]) : 0;
+  // "HTTP/1.0 " or "HTTP/1.1 ", then three digits.
+  if (answer.size() < 12 || answer.compare(0, 7, "HTTP/1.") != 0 || (answer[7] != '0' && answer[7] != '1') ||
+      answer[8] != ' ')
+    return 0;
+  for (int i = 9; i < 12; ++i) {
+    if (answer[i] < '0' || answer[i] > '9') return 0;
+  }
+  return std::stoi(answer.substr(9, 3));
 }
 
 // The site file as shipped, on the test's own ports and paths.
