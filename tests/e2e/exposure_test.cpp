@@ -204,9 +204,11 @@ TEST(Exposure, AHardLinkRacedOverTheNameNeverReceivesAnApplication) {
       }
     }
   });
-  auto until = Clock::now() + ms(3000);
+  // Three seconds of runs, and at least six however slow a run is (a
+  // sanitizer's build), within half a minute.
+  auto until = Clock::now() + ms(3000), most = Clock::now() + ms(30000);
   int runs = 0;
-  while (Clock::now() < until) {
+  while ((Clock::now() < until || runs < 6) && Clock::now() < most) {
     run_redirected(folder.path(), "race\rgroups\r", ms(5000));
     ++runs;
   }

@@ -77,7 +77,15 @@ TelnetBoard::TelnetBoard(const std::string& folder, Options options)
     std::vector<char*> argv{const_cast<char*>(binary)};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps what is freed for a while (its quarantine, up
+    // to 256 MiB): held small, so that what the tests measure of the
+    // program's memory is the program's own.
+    char asan_options[] = "ASAN_OPTIONS=quarantine_size_mb=4";
+    char* const envp[] = {asan_options, nullptr};
+#else
     char* const envp[] = {nullptr};
+#endif
     if (options_.before_exec) {
       options_.before_exec();
     } else {
