@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t largest_record = std::size_t{64} * 1024 * 1024;
+constexpr std::size_t largest_record = std::size_t{16} * 1024 * 1024;
 constexpr const char* first_line = "bbsapply decisions 1";
 constexpr const char* reply_words[] = {"none", "due", "sent"};
 
@@ -62,7 +62,7 @@ DecisionRecord::DecisionRecord(int folder_fd) {
   if (file.fault == WholeFile::Fault::cannot_open && file.error_number == ENOENT) return;
   if (file.fault != WholeFile::Fault::none) {
     problem_ = std::string(file_name) + ": " +
-               (file.fault == WholeFile::Fault::too_large ? std::string("larger than 64 MiB")
+               (file.fault == WholeFile::Fault::too_large ? std::string("larger than 16 MiB")
                 : file.error_number ? std::string(std::strerror(file.error_number))
                                     : std::string("not a plain file of ours"));
     return;

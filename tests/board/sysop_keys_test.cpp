@@ -43,6 +43,7 @@ TEST(SysopKeys, EachFaultIsNamedWhereItIs) {
       {"reply.subject = \"\"\n", "31:18: reply.subject is empty"},
       {"mail.from = \"board @example.org\"\n", "31:19: mail.from is an address, without blanks"},
       {"reply.approved = \"a\tb\"\n", "31:20: reply.approved holds a control character (a line break is written \\n)"},
+      {"reply.approved = \"a b\tc\"\n", "31:22: reply.approved holds a control character (a line break is written \\n)"},
       {"reply.rejected = \"" + std::string(4001, 'r') + "\"\n",
        "31:4019: reply.rejected is too long (at most 4000 bytes)"},
       {"reply.sent = x\n", "31:1: unknown key 'reply.sent'"},

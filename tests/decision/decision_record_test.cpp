@@ -1,5 +1,6 @@
 #include "decision/decision_record.hpp"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +122,56 @@ TEST(RecordFile, TextsAreEscapedOntoOneLineAndBack) {
   }
   EXPECT_EQ(record_file::unescaped("100%"), "100%") << "what no escape makes stays";
   EXPECT_EQ(record_file::unescaped("%zz%4"), "%zz%4");
+}
+
+}  // namespace
+
+namespace {
+
+// A record is a file of the folder's owner alone, of 16 MiB at the most; a
+// line not of ours is named by its first 40 characters.
+TEST(DecisionRecord, IsPrivateBoundedAndNamesABadLineByItsStart) {
+  TempFolder folder;
+  mode_t mask = umask(022);
+  ASSERT_EQ(DecisionRecord::change(folder.fd(), std::chrono::milliseconds(100),
+                                   [](std::vector<DecisionEntry>& entries) { entries.push_back(entry(1, "held", "")); }),
+            "");
+  umask(mask);
+  struct stat status {};
+  ASSERT_EQ(stat(folder.file(DecisionRecord::file_name).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  const std::size_t most = std::size_t{16} * 1024 * 1024;
+  const std::string head = DecisionRecord::text_of({entry(1, "held", "")});
+  for (std::size_t size : {most, most + 1}) {
+    std::string note(size - head.size(), 'n');
+    folder.write(DecisionRecord::file_name, head.substr(0, head.size() - 1) + note + "\n");
+    DecisionRecord record(folder.fd());
+    EXPECT_EQ(record.problem(), size == most ? "" : ".bbsapply-decisions: larger than 16 MiB") << size;
+  }
+  const std::string line = "this line is not one of ours, and longer than forty characters";
+  folder.write(DecisionRecord::file_name, "bbsapply decisions 1\n" + line + "\n");
+  EXPECT_EQ(DecisionRecord(folder.fd()).problem(),
+            ".bbsapply-decisions: a line is not what this program writes: " + line.substr(0, 40));
+}
+
+// A lock that cannot be made (a link planted in its place) is said, and
+// nothing is changed.
+TEST(DecisionRecord, ALockThatCannotBeMadeIsSaid) {
+  TempFolder folder;
+  ASSERT_EQ(symlink("/nonexistent", folder.file(std::string(DecisionRecord::file_name) + ".lock").c_str()), 0);
+  std::string failed = DecisionRecord::change(folder.fd(), std::chrono::milliseconds(100),
+                                              [](std::vector<DecisionEntry>& entries) { entries.push_back(entry(1, "held", "")); });
+  EXPECT_EQ(failed, ".bbsapply-decisions.lock: Too many levels of symbolic links");
+  EXPECT_FALSE(folder.exists(DecisionRecord::file_name));
+}
+
+// What no escape makes stays as it is, however the text around it ends.
+TEST(RecordFile, AnEscapeCutShortStaysAsItIs) {
+  const std::string buffer = "%41";
+  EXPECT_EQ(record_file::unescaped(std::string_view(buffer).substr(0, 2)), "%4") << "the view ends before its second digit";
+  EXPECT_EQ(record_file::unescaped("%4z"), "%4z");
+  EXPECT_EQ(record_file::unescaped("%z4"), "%z4");
+  EXPECT_EQ(record_file::unescaped("%"), "%");
 }
 
 }  // namespace

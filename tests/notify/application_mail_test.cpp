@@ -89,3 +89,27 @@ TEST(ApplicationMail, NoLineIsLongerThanSmtpTakes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A digest: every application under its title, underlined to the title's
+// width up to 72 characters; the subject counts them.
+TEST(ApplicationMail, ADigestUnderlinesEachTitleToItsWidthUpTo72) {
+  ApplicationEntry short_one = entry_of("Handle: abc\r\n");
+  short_one.name = "ABC.APP";
+  // "Application from " (17), the handle, " (HANDLE.APP, incomplete)": 73 in all.
+  ApplicationEntry long_one = entry_of("Handle: " + std::string(33, 'h') + "\r\n");
+  long_one.name = "LONG.APP";
+  std::string digest = digest_mail(BoardMail{"board@example.org", "sysop@example.org", "ZQ", 0},
+                                   {{&short_one, "ABC.APP"}, {&long_one, "LONG.APP"}});
+  std::string short_title = "Application from abc (ABC.APP, incomplete)";
+  std::string long_title = "Application from " + std::string(33, 'h') + " (LONG.APP, incomplete)";
+  ASSERT_EQ(long_title.size(), 73u);
+  EXPECT_NE(digest.find("\n" + short_title + "\n" + std::string(short_title.size(), '=') + "\n"), std::string::npos)
+      << digest;
+  EXPECT_NE(digest.find("\n" + long_title + "\n" + std::string(72, '=') + "\n"), std::string::npos) << digest;
+  EXPECT_NE(digest.find("\nSubject: ZQ: 2 new applications\n"), std::string::npos);
+  EXPECT_NE(digest.find("\nDate: Thu, 01 Jan 1970 00:00:00 +0000\n"), std::string::npos) << "the time it is given";
+}
+
+}  // namespace

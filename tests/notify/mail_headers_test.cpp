@@ -40,7 +40,8 @@ TEST(MailHeaders, OnlyAPlainAddressOfTheApplicantIsTaken) {
   for (const char* unsound : {"", "zed", "zed@", "@example.org", "zed@localhost", "zed@example..org", ".zed@example.org",
                               "zed.@example.org", "z..d@example.org", "zed@-example.org", "zed@example-.org",
                               "zed@exa_mple.org", "z d@example.org", "zed@example.org\nBcc: x@example.org",
-                              "Zed <zed@example.org>", "zed@example.org, all@example.org", "zed@example.org."})
+                              "Zed <zed@example.org>", "zed@example.org, all@example.org", "zed@example.org.",
+                              "(zed@example.org", "zed@[example.org", "zed@example.-org", "zed@example.org-"})
     EXPECT_FALSE(applicant_address(unsound)) << unsound;
   EXPECT_TRUE(applicant_address(std::string(64, 'l') + "@example.org"));
   EXPECT_FALSE(applicant_address(std::string(65, 'l') + "@example.org"));

@@ -86,3 +86,25 @@ TEST(ToldRecord, EveryNameIsKeptSoThatItMatchesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// What is purged is forgotten, and only that.
+TEST(ToldRecord, ForgettingTakesOnlyTheFilesGone) {
+  TempFolder folder;
+  const ToldRecord::Application abc{"ABC.APP", 11, 300, 1700000000, 5};
+  const ToldRecord::Application kept{"KEPT.APP", 12, 40, 1700000001, 6};
+  {
+    ToldRecord record(folder.fd());
+    ASSERT_TRUE(record.add(abc, {abc.identity(), kept.identity()}));
+    ASSERT_TRUE(record.add(kept, {abc.identity(), kept.identity()}));
+    ASSERT_TRUE(record.forget({abc.identity()}));
+  }
+  ToldRecord again(folder.fd());
+  EXPECT_FALSE(again.told(abc));
+  EXPECT_TRUE(again.told(kept));
+  EXPECT_TRUE(again.told_file(kept.identity()));
+  EXPECT_FALSE(again.told_file(abc.identity()));
+}
+
+}  // namespace

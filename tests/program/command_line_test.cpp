@@ -92,6 +92,9 @@ TEST(CommandLine, DecisionsAndThePurgeTakeTheirOwnOptions) {
       {{"--show", "A.APP", "--state", "new"}, "--state goes with --list or --purge"},
       {{"--list", ".", "--dry-run"}, "--older-than and --dry-run go with --purge"},
       {{"--list", ".", "--digest"}, "--digest goes with --notify"},
+      {{"--notify", ".", "--mail-to", "sys\nop@example.org"}, "--mail-to needs the sysop's address, in printable ASCII"},
+      {{"--notify", ".", "--mail-to="}, "--mail-to needs the sysop's address, in printable ASCII"},
+      {{"--list="}, "--list needs a folder, or none for this one"},
   };
   for (const auto& [arguments, problem] : refused) {
     CommandLine line = parse_command_line(arguments);

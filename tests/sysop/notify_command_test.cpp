@@ -224,6 +224,11 @@ TEST(ToldRecordFile, IsPrivateAndBounded) {
     EXPECT_EQ(record.problem().empty(), size == most) << size << ": " << record.problem();
     EXPECT_EQ(record.told({"ABC.APP", 1, 2, 3, 4}), size == most) << size;
   }
+  // A line not of ours is named by its first 40 characters.
+  const std::string line = "this line is not one of ours, and longer than forty characters";
+  folder.write(ToldRecord::file_name, "bbsapply told 2\n" + line + "\n");
+  EXPECT_EQ(ToldRecord(folder.fd()).problem(),
+            ".bbsapply-told: a line is not what this program writes: " + line.substr(0, 40));
 }
 
 }  // namespace
