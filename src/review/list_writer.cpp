@@ -15,9 +15,10 @@ constexpr std::size_t least_file_width = 12;
 constexpr std::size_t handle_width = 10;
 constexpr std::size_t least_column = 4;
 // What a row holds beside the answers: " Ans.  " (6), " " and the state
-// (8), " " and the time (16), " " and the backups (3).
+// (8), " " and the time (16), " " and the backups (4: "~99~").
 constexpr std::size_t state_width = 8;
-constexpr std::size_t fixed_columns = 1 + 6 + 1 + state_width + 1 + 16 + 1 + 3;
+constexpr std::size_t backups_width = 4;
+constexpr std::size_t fixed_columns = 1 + 6 + 1 + state_width + 1 + 16 + 1 + backups_width;
 
 std::string answer(const ApplicationEntry& entry, std::string_view label_key, bool utf8) {
   for (const RecordedAnswer& each : entry.record.answers) {
@@ -78,7 +79,7 @@ std::string ListWriter::row(const ApplicationEntry& entry) const {
   for (std::size_t i = 0; i < columns_.size(); ++i)
     out += " " + cell(answer(entry, columns_[i], utf8_), widths_[i + 1], utf8_);
   out += " " + cell(present, 6, utf8_) + " " + cell(entry.state, state_width, utf8_) + " " +
-         time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " + cell(backups, 3, utf8_);
+         time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " + cell(backups, backups_width, utf8_);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out + "\n";
 }

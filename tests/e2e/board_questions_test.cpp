@@ -102,10 +102,10 @@ TEST(BoardQuestions, TheSysopReadsTheFileByTheBoardsLabels) {
   EXPECT_EQ(one["answers_present"], 4);
   auto list = run_command(folder.path(), {"--board", "board.conf", "--list"}, {"LANG=C.UTF-8"});
   ASSERT_EQ(list.status, 0) << list.err;
-  EXPECT_EQ(list.out.find("File         Handle    Heard From Rig 1     Ans.   State    Written"), 0u) << list.out;
-  EXPECT_NE(list.out.find("\nZED.APP      zed       a BBS list 486DX     4/4    new      "), std::string::npos)
+  EXPECT_EQ(list.out.find("File         Handle    Heard Fr… Rig 1     Ans.   State    Written"), 0u) << list.out;
+  EXPECT_NE(list.out.find("\nZED.APP      zed       a BBS li… 486DX     4/4    new      "), std::string::npos)
       << list.out;
-  EXPECT_NE(list.out.find("\nOLD.APP      old                            1/4*   new      "), std::string::npos)
+  EXPECT_NE(list.out.find("\nOLD.APP      old                           1/4*   new      "), std::string::npos)
       << list.out;
   auto shown = run_command(folder.path(), {"--board", "board.conf", "--show", "OLD.APP"});
   EXPECT_EQ(shown.out,

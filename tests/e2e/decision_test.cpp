@@ -13,6 +13,7 @@
 
 #include "support/command_run.hpp"
 #include "support/mail_transport.hpp"
+#include "support/private_log.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_needs.hpp"
 
@@ -52,7 +53,11 @@ struct Board {
   explicit Board(const std::string& extra = "") {
     folder.write("board.conf", board_file(extra));
     folder.write("ZED.APP", application("zed", "zed@example.org"));
+    // A transport that takes every message and keeps none.
+    folder.write("take-mail", "#!/bin/sh\ncat > /dev/null\n");
+    chmod(folder.file("take-mail").c_str(), 0755);
   }
+  std::string take_mail() const { return folder.file("take-mail"); }
   // A command of the sysop's on the board, without the mail's options.
   CommandRun bare(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"--board", "board.conf"});
@@ -69,8 +74,10 @@ struct Board {
     return nlohmann::json::parse(shown.out);
   }
   // Sets a file's time of writing `days` ago.
-  void age(const std::string& name, int days) {
-    timespec times[2] = {{time(nullptr) - days * 86400L, 0}, {time(nullptr) - days * 86400L, 0}};
+  // Sets a file's time of writing `days` ago, and `seconds` more.
+  void age(const std::string& name, int days, long seconds = 0) {
+    time_t then = time(nullptr) - days * 86400L - seconds;
+    timespec times[2] = {{then, 0}, {then, 0}};
     ASSERT_EQ(utimensat(folder.fd(), name.c_str(), times, 0), 0);
   }
 };
@@ -152,6 +159,7 @@ TEST(Decision, AnAddressThatIsNotOneIsNeverMailed) {
     auto approved = board.run({"--approve", "ZED.APP"});
     EXPECT_EQ(approved.status, 0) << approved.err;
     EXPECT_NE(approved.err.find("no reply is mailed"), std::string::npos) << approved.err;
+    EXPECT_EQ(approved.err.find("no reply to the decision"), std::string::npos) << "none noted due: " << approved.err;
   }
   EXPECT_TRUE(board.mailer.smtp.messages().empty());
 }
@@ -193,7 +201,7 @@ TEST(Decision, DecisionsMadeAtOnceAreAllKeptAndEachReplyGoesOnce) {
 // and its state, and the later caller's file under the name is new.
 TEST(Decision, ABackupKeepsTheStateItHad) {
   Board board;
-  ASSERT_EQ(board.bare({"--approve", "ZED.APP", "--sendmail", "/bin/true"}).status, 0);
+  ASSERT_EQ(board.bare({"--approve", "ZED.APP", "--sendmail", board.take_mail()}).status, 0);
   // As a later caller's run does: the earlier file moves aside, a new one takes the name.
   ASSERT_EQ(rename(board.folder.file("ZED.APP").c_str(), board.folder.file("ZED.APP.~1~").c_str()), 0);
   board.folder.write("ZED.APP", application("zed", "zed@example.org"));
@@ -212,6 +220,9 @@ TEST(Decision, TheBoardsProgramRunsWithTheApplicationInItsEnvironmentAndItsStatu
   auto approved = board.run({"--approve", "ZED.APP", "--note", "level 20; keep it"});
   EXPECT_EQ(approved.status, 0) << approved.err;
   EXPECT_EQ(board.folder.read("hook.out"), "zed|ZED.APP|approved|level 20; keep it");
+  board.folder.write("CAFE.APP", application("caf\x82", "cafe@example.org"));  // é in code page 437
+  ASSERT_EQ(board.run({"--hold", "CAFE.APP"}).status, 0);
+  EXPECT_EQ(board.folder.read("hook.out"), "caf\xC3\xA9|CAFE.APP|held|") << "the handle in UTF-8";
   EXPECT_NE(approved.err.find("ZED.APP: the decision's program exited with status 0"), std::string::npos)
       << approved.err;
   // --on-decision stands in for the board's, and a failure is said.
@@ -233,6 +244,34 @@ TEST(Decision, OnlyTheProgramsOwnEndedApplicationsAreDecided) {
   EXPECT_FALSE(board.folder.exists(".bbsapply-decisions"));
 }
 
+// What the sysop's commands did, in the system log at its severity: a
+// decision and a removal as information, a failing program as a warning.
+TEST(Decision, EachDecisionAndRemovalIsLoggedAtItsSeverity) {
+  SKIP_WITHOUT(private_namespace_missing());
+  Board board;
+  PrivateLog log(board.folder.path());
+  auto run = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--board", "board.conf"});
+    return run_command_naming_no_board(board.folder.path(), arguments, log.in_child());
+  };
+  auto lines = [&] {
+    std::string all;
+    while (auto line = log.next(std::chrono::milliseconds(500))) all += *line + "\n";
+    return all;
+  };
+  board.age("ZED.APP", 40);  // before the decision: a file written again is another application
+  EXPECT_EQ(run({"--hold", "ZED.APP", "--on-decision", "exit 3"}).status, 1);
+  std::string held = lines();
+  EXPECT_NE(held.find("<14>"), std::string::npos) << held;
+  EXPECT_NE(held.find("decision: ZED.APP held (zed)"), std::string::npos) << held;
+  EXPECT_NE(held.find("<12>"), std::string::npos) << held;
+  EXPECT_NE(held.find("decision: ZED.APP: the decision's program exited with status 3"), std::string::npos) << held;
+  EXPECT_EQ(run({"--purge", ".", "--older-than", "30", "--state", "held"}).status, 0);
+  std::string purged = lines();
+  EXPECT_NE(purged.find("<14>"), std::string::npos) << purged;
+  EXPECT_NE(purged.find("purge: removed ./ZED.APP"), std::string::npos) << purged;
+}
+
 TEST(Purge, OldDecidedApplicationsGoWithTheirBackupsAndTheRestStays) {
   Board board;
   board.folder.write("OLD.APP", application("old", "old@example.org"));
@@ -240,10 +279,10 @@ TEST(Purge, OldDecidedApplicationsGoWithTheirBackupsAndTheRestStays) {
   board.folder.write("NEW.APP", application("new", "new@example.org"));
   board.folder.write("HELD.APP", application("held", "held@example.org"));
   for (const char* name : {"OLD.APP", "OLD.APP.~1~", "NEW.APP", "HELD.APP", "ZED.APP"}) board.age(name, 40);
-  ASSERT_EQ(board.run({"--reject", "OLD.APP"}).status, 0);
-  ASSERT_EQ(board.run({"--hold", "HELD.APP"}).status, 0);
-  ASSERT_EQ(board.run({"--approve", "ZED.APP"}).status, 0);
-  board.age("ZED.APP", 10);  // decided, but not old enough
+  board.age("ZED.APP", 10);  // to be decided, but not old enough
+  ASSERT_EQ(board.bare({"--reject", "OLD.APP", "--sendmail", board.take_mail()}).status, 0);
+  ASSERT_EQ(board.bare({"--hold", "HELD.APP"}).status, 0);
+  ASSERT_EQ(board.bare({"--approve", "ZED.APP", "--sendmail", board.take_mail()}).status, 0);
 
   auto dry = board.bare({"--purge", ".", "--older-than", "30", "--dry-run"});
   EXPECT_EQ(dry.status, 0) << dry.err;
@@ -262,6 +301,18 @@ TEST(Purge, OldDecidedApplicationsGoWithTheirBackupsAndTheRestStays) {
   auto held = board.bare({"--purge", ".", "--older-than", "30", "--state", "held"});
   EXPECT_EQ(held.out, "removed ./HELD.APP\n");
   EXPECT_TRUE(board.folder.exists("NEW.APP"));
+  // A day is 24 hours: an hour either side of 30 days.
+  board.folder.write("EARLY.APP", application("early", "early@example.org"));
+  board.folder.write("LATE.APP", application("late", "late@example.org"));
+  board.age("EARLY.APP", 30, 3600);
+  board.age("LATE.APP", 29, 23 * 3600);
+  for (const char* name : {"EARLY.APP", "LATE.APP"})
+    ASSERT_EQ(board.bare({"--reject", name, "--sendmail", board.take_mail()}).status, 0);
+  EXPECT_EQ(board.bare({"--purge", ".", "--older-than", "30"}).out, "removed ./EARLY.APP\n");
+  EXPECT_TRUE(board.folder.exists("LATE.APP"));
+  auto nowhere = board.bare({"--purge", "nowhere", "--older-than", "30"});
+  EXPECT_EQ(nowhere.status, 2);
+  EXPECT_EQ(nowhere.err.rfind("bbsapply: nowhere: ", 0), 0u) << nowhere.err;
 }
 
 TEST(Review, APrivateAnswerIsMaskedInTheListAndShownByShow) {
@@ -308,6 +359,12 @@ TEST(Notify, ADigestTellsEveryApplicationInOneMessage) {
   EXPECT_NE(digest.find("Application from zed (ZED.APP)\n"), std::string::npos) << digest;
   EXPECT_EQ(board.run({"--notify", ".", "--digest"}).status, 0);
   EXPECT_EQ(board.mailer.smtp.messages().size(), 1u) << "told once";
+  // A record that cannot be written tells nothing more.
+  board.folder.write("NEW.APP", application("new", "new@example.org"));
+  ASSERT_EQ(mkdir(board.folder.file(".bbsapply-told.new").c_str(), 0700), 0);
+  EXPECT_EQ(board.run({"--notify", ".", "--digest"}).status, 2);
+  EXPECT_EQ(board.mailer.smtp.messages().size(), 1u);
+  ASSERT_EQ(rmdir(board.folder.file(".bbsapply-told.new").c_str()), 0);
   auto listed = board.bare({"--list", ".", "--state", "told"});
   EXPECT_NE(listed.out.find("\nABC.APP "), std::string::npos) << listed.out;
   EXPECT_NE(listed.out.find("\nZED.APP "), std::string::npos) << listed.out;

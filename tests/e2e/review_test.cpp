@@ -56,9 +56,9 @@ TEST_F(ReviewTest, TheListShowsEachApplicationAndNotesWhatIsNotOne) {
   auto before = folder_state(folder.path());
   auto run = run_command(folder.path(), {"--list"}, utf8_locale);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out.find("File         Handle    Groups     Console … Ans.   State    Written"), 0u) << run.out;
-  EXPECT_NE(run.out.find("ABC.APP      abc       grp        y         18/18  new      "), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("CAFé.APP     café      grp        y         3/18*  new      "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("File         Handle    Groups    Console … Ans.   State    Written"), 0u) << run.out;
+  EXPECT_NE(run.out.find("ABC.APP      abc       grp       y         18/18  new      "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("CAFé.APP     café      grp       y         3/18*  new      "), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("ABC.APP.~1~"), std::string::npos) << "backups only with --all";
   EXPECT_NE(run.err.find("bbsapply: NOTES.APP: not an application (line 1 has no label of the form)"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("bbsapply: BINARY.APP: not an application (a binary file)"), std::string::npos) << run.err;

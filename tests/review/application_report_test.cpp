@@ -41,7 +41,7 @@ TEST(ApplicationReport, TheTableFitsEightyColumnsCuttingLongValuesWithAnEllipsis
     }
     EXPECT_EQ(lines[1].substr(0, 13), "AVERYVER.APP ");
     EXPECT_NE(lines[1].find(utf8 ? " averyver\xE2\x80\xA6 " : " averyver~ "), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find(utf8 ? " Bartholom\xE2\x80\xA6 " : " Bartholom~ "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(utf8 ? " Bartholo\xE2\x80\xA6 " : " Bartholo~ "), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find(" 18/18  new      "), std::string::npos) << "the state beside the answers: " << lines[1];
     EXPECT_NE(lines[1].find(" 18/18 "), std::string::npos) << lines[1];
     EXPECT_EQ(lines[1].substr(lines[1].size() - 2), " 2") << "two backups";
@@ -102,8 +102,11 @@ TEST(ApplicationReport, JsonTimesAreUtcAndMarkedZTheTablesLocal) {
   setenv("TZ", "KIR-14", 1);  // fourteen hours ahead of UTC, no time-zone files needed
   tzset();
   auto entry = entry_of("ABC.APP", short_answers(), 1766664000);
+  entry.decisions = {{1766667600, "approved", "welcome"}};
+  entry.state = "approved";
   auto json = nlohmann::json::parse(show_json(entry));
   std::string table = list_table({entry}, built_in_answers(), true);
+  std::string shown = show_text(entry, true);
   if (saved) {
     setenv("TZ", before.c_str(), 1);
   } else {
@@ -112,6 +115,17 @@ TEST(ApplicationReport, JsonTimesAreUtcAndMarkedZTheTablesLocal) {
   tzset();
   EXPECT_EQ(json["modified"], "2025-12-25T12:00:00Z");
   EXPECT_NE(table.find(" 2025-12-26 02:00 "), std::string::npos) << table;
+  EXPECT_EQ(json["decisions"][0]["time"], "2025-12-25T13:00:00Z");
+  EXPECT_EQ(json["state"], "approved");
+  EXPECT_NE(shown.find("\nState: approved\nDecided 2025-12-26 03:00: approved (welcome)\n"), std::string::npos) << shown;
+}
+
+// A numbered backup's row ends with its number, whole.
+TEST(ApplicationReport, ABackupsRowEndsWithItsNumber) {
+  auto backup = entry_of("ABC.APP.~12~", short_answers(), 1766664000);
+  backup.backup_number = 12;
+  std::string table = list_table({backup}, built_in_answers(), true);
+  EXPECT_NE(table.find(" ~12~\n"), std::string::npos) << table;
 }
 
 // A name planted in the folder with a C1 control (CSI, OSC) or a bidi
@@ -161,10 +175,10 @@ TEST(ApplicationReport, TheBoardsOwnQuestionsHeadTheTableAndCountTheAnswers) {
   std::getline(lines, header);
   std::getline(lines, first);
   std::getline(lines, second);
-  EXPECT_EQ(header.substr(0, 59), "File         Caller    Heard Of \xE2\x80\xA6 Rig 1     Ans.   State ") << header;
-  EXPECT_EQ(first.rfind("ZED.APP      zed       a BBS list 486DX     4/4    new      19", 0), 0u) << first;
+  EXPECT_EQ(header.substr(0, 59), "File         Caller    Heard Of\xE2\x80\xA6 Rig 1     Ans.   State  ") << header;
+  EXPECT_EQ(first.rfind("ZED.APP      zed       a BBS li\xE2\x80\xA6 486DX     4/4    new      19", 0), 0u) << first;
   // The handle is the first line's, whatever its label.
-  EXPECT_NE(second.find("OLD.APP      old                            0/4*   new      "), std::string::npos) << second;
+  EXPECT_NE(second.find("OLD.APP      old                           0/4*   new      "), std::string::npos) << second;
   EXPECT_NE(table.find("written under other questions"), std::string::npos) << table;
 
   EXPECT_EQ(show_text(older, true).substr(0, 26), "Handle: old\nGroups: grp\nCo");
