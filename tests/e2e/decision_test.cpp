@@ -3,6 +3,7 @@
 // real mail transport (msmtp, to an SMTP server of the test's own) once a
 // decision, and purges what is kept past its time.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -136,15 +137,38 @@ TEST(Decision, AReplyTheTransportRefusedGoesWithTheNextNotify) {
   EXPECT_EQ(approved.status, 1) << "the decision stands, its reply did not go";
   EXPECT_NE(approved.err.find("ZED.APP: the reply is not mailed"), std::string::npos) << approved.err;
   EXPECT_EQ(board.shown("ZED.APP")["state"], "approved");
+  // Meanwhile a later caller takes the name: the reply is the earlier one's.
+  ASSERT_EQ(rename(board.folder.file("ZED.APP").c_str(), board.folder.file("ZED.APP.~1~").c_str()), 0);
+  board.folder.write("ZED.APP", application("zed", "later@example.org"));
   board.mailer.smtp.refuse(false);
   auto retried = board.run({"--notify", "."});
   EXPECT_EQ(retried.status, 0) << retried.err;
   auto messages = board.mailer.smtp.messages();
-  ASSERT_EQ(messages.size(), 2u) << "the sysop's mail of the application, and the reply";
+  ASSERT_EQ(messages.size(), 2u) << "the sysop's mail of the later application, and the reply";
   EXPECT_EQ(board.mailer.smtp.recipients()[1], "<zed@example.org>");
   EXPECT_NE(messages[1].find("Welcome to Zörk, zed!"), std::string::npos);
   EXPECT_EQ(board.run({"--notify", "."}).status, 0);
   EXPECT_EQ(board.mailer.smtp.messages().size(), 2u) << "a reply goes once";
+}
+
+// A reply due whose record cannot be kept is not mailed, and said: a
+// record that is not ours, a lock that cannot be made.
+TEST(Decision, AReplyWhoseRecordCannotBeKeptIsNotMailed) {
+  Board board;
+  ASSERT_EQ(board.bare({"--approve", "ZED.APP", "--sendmail", "/bin/false"}).status, 1);
+  std::string lock = board.folder.file(".bbsapply-decisions.lock");
+  ASSERT_EQ(unlink(lock.c_str()), 0);  // the decision's own, made empty
+  ASSERT_EQ(symlink("/nonexistent", lock.c_str()), 0);
+  auto locked = board.bare({"--notify", ".", "--mail-to", "sysop@example.org", "--sendmail", board.take_mail()});
+  EXPECT_EQ(locked.status, 2) << locked.err;
+  EXPECT_NE(locked.err.find(".bbsapply-decisions.lock: Too many levels of symbolic links; no reply mailed"),
+            std::string::npos)
+      << locked.err;
+  ASSERT_EQ(unlink(lock.c_str()), 0);
+  board.folder.write(".bbsapply-decisions", "not ours\n");
+  auto unread = board.bare({"--notify", ".", "--mail-to", "sysop@example.org", "--sendmail", board.take_mail()});
+  EXPECT_EQ(unread.status, 2) << unread.err;
+  EXPECT_NE(unread.err.find(".bbsapply-decisions: not a record of this program"), std::string::npos) << unread.err;
 }
 
 // An address the applicant typed that a header could not carry is never
@@ -270,6 +294,20 @@ TEST(Decision, EachDecisionAndRemovalIsLoggedAtItsSeverity) {
   std::string purged = lines();
   EXPECT_NE(purged.find("<14>"), std::string::npos) << purged;
   EXPECT_NE(purged.find("purge: removed ./ZED.APP"), std::string::npos) << purged;
+  // A reply the transport refuses, a warning; mailed, information.
+  board.folder.write("ABC.APP", application("abc", "abc@example.org"));
+  EXPECT_EQ(run({"--approve", "ABC.APP", "--sendmail", "/bin/false"}).status, 1);
+  std::string refused = lines();
+  EXPECT_NE(refused.find("<12>"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("decision: ABC.APP: the reply is not mailed, /bin/false exited with status 1"),
+            std::string::npos)
+      << refused;
+  EXPECT_EQ(run({"--notify", ".", "--mail-to", "sysop@example.org", "--sendmail", board.take_mail()}).status, 0);
+  std::string mailed = lines();
+  EXPECT_NE(mailed.find("notify: ABC.APP: the approved reply mailed to abc@example.org"), std::string::npos) << mailed;
+  std::size_t at = mailed.find("notify: ABC.APP: the approved reply");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(mailed.rfind("<14>", at), mailed.rfind('<', at)) << "information: " << mailed;
 }
 
 TEST(Purge, OldDecidedApplicationsGoWithTheirBackupsAndTheRestStays) {
@@ -315,6 +353,24 @@ TEST(Purge, OldDecidedApplicationsGoWithTheirBackupsAndTheRestStays) {
   EXPECT_EQ(nowhere.err.rfind("bbsapply: nowhere: ", 0), 0u) << nowhere.err;
 }
 
+// The folder's lock, held by another --notify or --purge a moment, is
+// waited for.
+TEST(Purge, AFolderHeldAMomentIsWaitedFor) {
+  Board board;
+  board.age("ZED.APP", 40);
+  ASSERT_EQ(board.bare({"--reject", "ZED.APP", "--sendmail", board.take_mail()}).status, 0);
+  int held = open(board.folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::thread release([held] {
+    usleep(500000);
+    close(held);
+  });
+  auto purged = board.bare({"--purge", ".", "--older-than", "30"});
+  release.join();
+  EXPECT_EQ(purged.status, 0) << purged.err;
+  EXPECT_EQ(purged.out, "removed ./ZED.APP\n");
+}
+
 TEST(Review, APrivateAnswerIsMaskedInTheListAndShownByShow) {
   Board board;
   auto list = run_command(board.folder.path(), {"--board", "board.conf", "--list", "."}, {"COLUMNS=100"});
@@ -340,9 +396,15 @@ TEST(Review, ABrokenBoardFileStopsNeitherTheListNorTheShowNorTheMail) {
   EXPECT_EQ(list.err.find("board.conf:", said + 1), std::string::npos) << "said once: " << list.err;
   EXPECT_NE(list.err.find("reply.held names a mark it has not"), std::string::npos) << list.err;
   EXPECT_EQ(board.bare({"--show", "ZED.APP"}).status, 0);
+  // A reply due waits for a sound board file: its text is the board's.
+  board.folder.write("good.conf", board_file());
+  ASSERT_EQ(run_command(board.folder.path(), {"--board", "good.conf", "--approve", "ZED.APP", "--sendmail", "/bin/false"})
+                .status,
+            1);
   auto told = board.run({"--notify", "."});
   EXPECT_EQ(told.status, 0) << told.err;
-  EXPECT_EQ(board.mailer.smtp.messages().size(), 1u);
+  EXPECT_EQ(board.mailer.smtp.messages().size(), 1u) << "the sysop's mail, and no reply";
+  EXPECT_NE(told.err.find(": replies wait for a sound board file"), std::string::npos) << told.err;
   EXPECT_EQ(board.run({"--approve", "ZED.APP"}).status, 2) << "a decision needs the board's replies";
 }
 
