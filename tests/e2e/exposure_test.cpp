@@ -38,9 +38,10 @@ long peak_kib(pid_t pid) {
   return -1;
 }
 
-// A caller who never reads: a small receive buffer, so the program's
+// A caller who stops reading: a small receive buffer, so the program's
 // output backs up at once; it says it will report its window, types its
-// handle, then streams window reports of two sizes in turn, and some keys.
+// handle once the form is drawn (the one thing it reads), then streams
+// window reports of two sizes in turn, and some keys.
 struct SilentCaller {
   int fd = -1;
   std::size_t sent = 0;
@@ -54,6 +55,27 @@ struct SilentCaller {
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     fcntl(fd, F_SETFL, O_NONBLOCK);
+  }
+  // Reads the first screen: until a kilobyte has come and then nothing for
+  // half a second, within `most`; what came is dropped.
+  bool read_first_screen(ms most) {
+    std::size_t seen = 0;
+    auto until = Clock::now() + most, last = Clock::now();
+    while (Clock::now() < until) {
+      char buffer[4096];
+      ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n > 0) {
+        seen += static_cast<std::size_t>(n);
+        last = Clock::now();
+      } else if (n == 0) {
+        return false;
+      } else if (seen >= 1024 && Clock::now() - last > ms(500)) {
+        return true;
+      } else {
+        usleep(10000);
+      }
+    }
+    return false;
   }
   void send_for(ms time) {
     const std::string reports = std::string("\xff\xfb\x1f", 3) + "abc\r";
@@ -90,7 +112,7 @@ TEST(Exposure, ACallerWhoNeverReadsCannotGrowTheProgramOrKeepItFromEnding) {
   options.call = [&](int port) { caller.connect_to(port); };
   options.before_exec = log.in_child();
   TelnetBoard board(folder.path(), options);
-  usleep(300000);  // the start and the first screen
+  ASSERT_TRUE(caller.read_first_screen(ms(15000))) << "the form drawn, the handle asked for";
   long before = peak_kib(board.pid());
   caller.send_for(ms(3000));
   long peak = peak_kib(board.pid());
