@@ -169,11 +169,8 @@ class Worker:
         """What failed of the tests labelled so (or, with "~unit", of all
         the others), or None; they run side by side, the first failure
         stopping the rest."""
-        # The cases named ByTheClock (a minute of a real clock each) are left
-        # out, and the one that logs in with su: under the pass's workers
-        # su's login waits out its bound (it never does under make test).
-        select = (["-LE", "unit", "-E", "ByTheClock|Ssh\\.ALocalUserWhoSwitches"] if label == "~unit"
-                  else ["-L", label])
+        # The cases named ByTheClock (a minute of a real clock each) are left out.
+        select = ["-LE", "unit", "-E", "ByTheClock"] if label == "~unit" else ["-L", label]
         self.scratch.mkdir(parents=True, exist_ok=True)
         self.scratch.chmod(0o1777)  # the tests' other users reach their folders through it
         environment = dict(os.environ, TMPDIR=str(self.scratch))

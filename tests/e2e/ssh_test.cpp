@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -199,8 +202,19 @@ TEST_F(Ssh, ALocalUserWhoSwitchesToTheAccountGetsTheFormAndNoShell) {
       {"/bin/su", user, "-c", "echo A SHELL RAN"},
       {"/bin/su", "-s", "/bin/sh", user, "-c", "echo A SHELL RAN"},
   };
-  for (const auto& command : commands) {
-    std::string said = sshd->run_as(65534, command);
+  // su and the form log what they do: the log is read meanwhile, so that
+  // a full socket never holds su up.
+  std::atomic<bool> running{true};
+  std::thread reader([&] {
+    while (running) log.next(ms(100));
+  });
+  std::vector<std::string> outputs;
+  for (const auto& command : commands) outputs.push_back(sshd->run_as(65534, command));
+  running = false;
+  reader.join();
+  for (std::size_t at = 0; at < commands.size(); ++at) {
+    const auto& command = commands[at];
+    const std::string& said = outputs[at];
     // What the form wrote, without its escape sequences: the words of its labels.
     std::string words;
     for (std::size_t i = 0; i < said.size(); ++i) {

@@ -171,9 +171,8 @@ std::string SshServer::run_as(uid_t uid, const std::vector<std::string>& command
     execve(argv[0], argv.data(), envp);
     _exit(127);
   }
-  // Bounded well past the run's own couple of seconds: su's login takes up
-  // to ten on some machines, more when loaded.
-  for (int i = 0; i < 1200; ++i) {
+  // Bounded well past the run's own moment, for a loaded machine.
+  for (int i = 0; i < 200; ++i) {
     if (reap_child(pid, false)) return read_file(out);
     usleep(50000);
   }
