@@ -79,7 +79,8 @@ std::string ListWriter::row(const ApplicationEntry& entry) const {
   for (std::size_t i = 0; i < columns_.size(); ++i)
     out += " " + cell(answer(entry, columns_[i], utf8_), widths_[i + 1], utf8_);
   out += " " + cell(present, 6, utf8_) + " " + cell(entry.state, state_width, utf8_) + " " +
-         time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " + cell(backups, backups_width, utf8_);
+         time_text(entry.modified, false, "%Y-%m-%d %H:%M") + " " +
+         cell(backups, backups_width, utf8_);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out + "\n";
 }
