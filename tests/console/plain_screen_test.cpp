@@ -51,3 +51,33 @@ TEST(PlainScreen, APromptIsToldOnceAfterItsBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bell each flush at most, and one again after it; a character rubbed out
+// on the row it was typed on, after a new line or after words said aside.
+TEST(PlainScreen, ABellAFlushAndRubbingOutOnTheRowTypedOn) {
+  FakeTerminal terminal;
+  PlainScreen screen{terminal, Charset::utf8};
+  screen.bell();
+  screen.bell();
+  screen.flush();
+  screen.bell();
+  screen.flush();
+  EXPECT_EQ(terminal.output, "\a\a") << "once a flush, and again at the next";
+  terminal.output.clear();
+  screen.write("x\rc");
+  screen.erase_last();
+  screen.flush();
+  EXPECT_EQ(terminal.output, "x\rc\b \b") << "the row begins again at a CR";
+  terminal.output.clear();
+  screen.write("\r\nabc");
+  screen.say_aside("(aside)");
+  screen.erase_last();  // the c, on the row above: gone from the line, not rubbed out here
+  screen.write("d");
+  screen.erase_last();  // the d, typed on this row
+  screen.flush();
+  EXPECT_EQ(terminal.output.substr(terminal.output.size() - 4), "d\b \b") << terminal.output;
+}
+
+}  // namespace

@@ -79,6 +79,7 @@ TEST(ChildProgram, AFailureIsSaidByItsStatusAndLeavesNoDescriptorOpen) {
   ChildResult slow = run_child_program({"/bin/sh", "-c", "sleep 5"}, {}, {}, std::chrono::seconds(1));
   EXPECT_FALSE(slow.succeeded);
   EXPECT_EQ(slow.why, "/bin/sh took longer than 1 s and was stopped");
+  EXPECT_EQ(slow.exit_status, -1) << "it did not exit";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "notify/mail_headers.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "notify/application_mail.hpp"
@@ -30,6 +32,10 @@ TEST(MailHeaders, EachMessageHasTheBoardsHeadersAndAnIdOfItsOwn) {
     return headers.substr(at, headers.find('\n', at) - at);
   };
   EXPECT_NE(id(first), id(second)) << "two messages in one second differ";
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  EXPECT_EQ(id(first).substr(id(first).size() - std::string(host).size() - 2), "@" + std::string(host) + ">")
+      << "the host's own name: " << id(first);
 }
 
 // What a caller typed as an address goes into a header only when it is a

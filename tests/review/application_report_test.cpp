@@ -138,6 +138,10 @@ TEST(ApplicationReport, NamesThatWouldActOnTheSysopsTerminalAreShownEscaped) {
   EXPECT_EQ(json["file"], shown);
   auto plain = entry_of("caf\xC3\xA9.APP", {"x"});
   EXPECT_NE(list_table({plain}, built_in_answers(), true).find("caf\xC3\xA9.APP"), std::string::npos) << "letters stay letters";
+  // The line and paragraph separators move the sysop's text too.
+  EXPECT_EQ(nlohmann::json::parse(show_json(entry_of("A\xE2\x80\xA8" "B.APP", {"x"})))["file"], "A<U+2028>B.APP");
+  // The first byte past ASCII in an answer is CP437's, a letter.
+  EXPECT_EQ(show_text(entry_of("C.APP", {"\x80" "a"}), true).substr(0, 12), "Handle: \xC3\x87" "a\n");
 }
 
 // An older file whose answer held a line end: shown escaped, and said to

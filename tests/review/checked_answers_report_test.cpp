@@ -59,7 +59,7 @@ TEST(CheckedAnswersReport, AGroupNotAskedIsSaidSoAndARequiredAnswerMustHoldAValu
 TEST(CheckedAnswersReport, TheTableShowsTheBoardsColumnsInTheTerminalsWidth) {
   auto entry = entry_of("ZED.APP", "Handle: zed\r\nE-mail: zed@a-rather-long-domain.example.org\r\nCalls By: Telnet\r\n"
                                    "Agrees: Yes\r\n");
-  for (std::size_t width : {80u, 140u}) {
+  for (std::size_t width : {80u, 81u, 83u, 140u}) {
     SCOPED_TRACE(width);
     ListWriter writer(false, 7, checked_board(), true, ListLayout{{"Agrees", "E-mail"}, width});
     std::istringstream table(writer.entry(entry) + writer.end());
@@ -75,6 +75,12 @@ TEST(CheckedAnswersReport, TheTableShowsTheBoardsColumnsInTheTerminalsWidth) {
     EXPECT_EQ(header.find("Calls By"), std::string::npos);
     bool whole = row.find("zed@a-rather-long-domain.example.org") != std::string::npos;
     EXPECT_EQ(whole, width == 140u) << row;
+    std::size_t header_columns = 0;
+    for (char c : header) header_columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (width < 140u) {
+      // All but the last: "Bak" heads a column of four ("~99~").
+      EXPECT_EQ(header_columns, width - 1) << "the columns take the whole width: " << header;
+    }
   }
 }
 
