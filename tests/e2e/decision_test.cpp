@@ -124,8 +124,10 @@ TEST(Decision, TheApplicantIsMailedOnceWithTheBoardsTextAndTheSysopsMailHasTheir
   EXPECT_EQ(json["decisions"][0]["state"], "approved");
   EXPECT_EQ(json["decisions"][0]["note"], "See you online.");
   EXPECT_EQ(json["decisions"][1]["note"], "no answers");
-  // A state the board has no reply for mails nobody.
-  EXPECT_EQ(board.run({"--hold", "ZED.APP"}).status, 0);
+  // A state the board has no reply for mails nobody, and notes no reply.
+  auto held = board.run({"--hold", "ZED.APP"});
+  EXPECT_EQ(held.status, 0);
+  EXPECT_EQ(held.err.find("reply"), std::string::npos) << held.err;
   EXPECT_EQ(board.mailer.smtp.messages().size(), 3u);
 }
 
