@@ -142,6 +142,7 @@ TEST(ApplicationReport, NamesThatWouldActOnTheSysopsTerminalAreShownEscaped) {
   EXPECT_EQ(nlohmann::json::parse(show_json(entry_of("A\xE2\x80\xA8" "B.APP", {"x"})))["file"], "A<U+2028>B.APP");
   // The first byte past ASCII in an answer is CP437's, a letter.
   EXPECT_EQ(show_text(entry_of("C.APP", {"\x80" "a"}), true).substr(0, 12), "Handle: \xC3\x87" "a\n");
+  EXPECT_EQ(nlohmann::json::parse(show_json(entry_of("C.APP", {"\x80" "a"})))["answers"]["Handle"], "\xC3\x87" "a");
 }
 
 // An older file whose answer held a line end: shown escaped, and said to
