@@ -6,17 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/open_descriptors.hpp"
+
 #include <cstdlib>
 
 namespace {
-
-int open_descriptors() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  while (dirent* each = readdir(dir)) count += each->d_name[0] != '.';
-  closedir(dir);
-  return count;
-}
 
 // What the child is given: its words, our environment with the names it is
 // handed in place of ours (never twice), its input; its standard output

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/open_descriptors.hpp"
+
 #include "notify/told_record.hpp"
 #include "support/open_watch.hpp"
 #include "support/scripted_run.hpp"
@@ -33,14 +35,6 @@ Said saying(Call&& call) {
   dup2(saved, 2);
   close(saved);
   return {status, scratch.read("stderr")};
-}
-
-int open_descriptors() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  while (dirent* each = readdir(dir)) count += each->d_name[0] != '.';
-  closedir(dir);
-  return count;
 }
 
 // A folder of applications and a sendmail that keeps each message it is given.
