@@ -1,8 +1,8 @@
 // The page's telnet client, which speaks to the board's form through the
 // WebSocket proxy the page came from (websockify, binary frames). It agrees
 // to what the form asks of a terminal (ECHO, SUPPRESS-GO-AHEAD, BINARY,
-// NAWS with the terminal's size and every resize, TERMINAL-TYPE, and
-// CHARSET UTF-8 as RFC 2066 has it) and refuses the rest; its terminal
+// NAWS with the terminal's size and every resize, TERMINAL-TYPE), offers
+// CHARSET and takes UTF-8 as RFC 2066 has it, and refuses the rest; its terminal
 // types are the terminal's name, then its MTTS bits (ANSI, VT100, UTF-8,
 // 256 colours, a proxy, true colour, and with `screenReader` the screen
 // reader's). IAC is doubled in what the caller types.
@@ -131,6 +131,13 @@ window.BbsTelnet = (function () {
       send(out);
     };
     this.windowReport = windowReport;
+    // Offered at once, before the form paints anything: the character set
+    // is UTF-8 from the first byte, however slow the line.
+    this.offer = function () {
+      if (agreed.charset) return;
+      agreed.charset = true;
+      reply(WILL, CHARSET);
+    };
     // A command that asks nothing of the form: an idle connection kept open
     // through whatever sits between.
     this.keepAlive = function () { send([IAC, NOP]); };

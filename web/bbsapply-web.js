@@ -93,6 +93,7 @@
   }, { screenReader: plain });
   window.bbsapply = { terminal: terminal, plain: plain };
 
+  socket.onopen = () => client.offer();
   socket.onmessage = (message) => client.received(new Uint8Array(message.data));
   const keepAlive = setInterval(() => client.keepAlive(), KEEP_ALIVE_MS);
   socket.onclose = () => {
