@@ -116,6 +116,27 @@ TEST_F(PosixFileTest, ANameTakenBeforeTheFirstWriteOutGivesTheApplicationOneBesi
   EXPECT_EQ(door_medium.name(), "TAKEN~1.APP");
 }
 
+// Every name beside it taken meanwhile too, up to the last: the
+// application takes the 99th; past it the write fails.
+TEST_F(PosixFileTest, TheNinetyNinthNameBesideIsTheLastTaken) {
+  for (int most : {98, 99}) {
+    TempFolder beside;
+    PosixFileMedium door_medium(beside.fd(), true);
+    beside.write("FULL.APP", "the earlier");
+    before_next_link_to("FULL.APP", [&] {
+      beside.write("FULL.APP", "made meanwhile");
+      for (int n = 1; n <= most; ++n) beside.write("FULL~" + std::to_string(n) + ".APP", "another's");
+    });
+    if (most == 98) {
+      EXPECT_EQ(apply_with_handle(door_medium, "full"), "FULL.APP was taken meanwhile: the application is FULL~99.APP");
+      EXPECT_EQ(beside.read("FULL~99.APP"), "Handle: full\r\n");
+    } else {
+      EXPECT_ANY_THROW(apply_with_handle(door_medium, "full")) << "no name is left";
+      EXPECT_FALSE(beside.exists("FULL~100.APP"));
+    }
+  }
+}
+
 // Another user's file nobody else may read, in a folder all may write:
 // planted, as a run of an unprivileged user finds it.
 TEST_F(PosixFileTest, AnotherUsersUnreadableFileIsPlantedAndOneOfOursIsRefused) {
