@@ -306,7 +306,8 @@ TEST(Faults, ACallerWhoStopsReadingStillLetsATerminationSignalEndTheRunAtOnce) {
     // A long answer typed over and over from its start, a moment apart, until
     // the output pipe is full.
     for (int i = 0; i < 100; ++i) {
-      send("\x1b[H" + std::string(200, static_cast<char>('a' + i % 26)));
+      // The last answer in a letter of its own.
+      send("\x1b[H" + std::string(200, i == 99 ? 'Z' : static_cast<char>('a' + i % 26)));
       usleep(2000);
     }
     usleep(300000);  // the program now waits to write, the caller's side reads nothing
@@ -324,7 +325,7 @@ TEST(Faults, ACallerWhoStopsReadingStillLetsATerminationSignalEndTheRunAtOnce) {
     char buffer[4096];
     fcntl(from_program, F_SETFL, O_NONBLOCK);
     for (ssize_t n; (n = ::read(from_program, buffer, sizeof buffer)) > 0;) written.append(buffer, n);
-    EXPECT_EQ(written.find(std::string(20, 'v')), std::string::npos) << "the output never stalled";
+    EXPECT_EQ(written.find(std::string(20, 'Z')), std::string::npos) << "the output never stalled";
     close(to_program);
     close(from_program);
     // SIGINT is the break key: the run ends as interrupted, the same way out.
