@@ -18,6 +18,7 @@ class CallerConnection : public TerminalDevice, private Transport::Receiver {
 
   void write(std::string_view bytes) override;
   void read(std::chrono::milliseconds timeout, std::vector<InputEvent>& events) override;
+  bool more_waiting() const override { return transport_.last_read_full(); }
   Clock::time_point now() const override { return Clock::now(); }
   bool hung_up() const override { return transport_.hung_up(); }
   bool is_console() const override { return transport_.is_console(); }

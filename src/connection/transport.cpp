@@ -171,7 +171,9 @@ bool Transport::read_available(Receiver& receiver, std::size_t most) {
     }
   }
   char buffer[4096];
-  ssize_t n = ::read(connection_.in_fd, buffer, std::min(sizeof buffer, most));
+  std::size_t asked = std::min(sizeof buffer, most);
+  ssize_t n = ::read(connection_.in_fd, buffer, asked);
+  last_read_full_ = n > 0 && static_cast<std::size_t>(n) == asked;
   if (n > 0) {
     return receiver.received(std::string_view(buffer, static_cast<std::size_t>(n)), Clock::now(),
                              before_mark);
@@ -191,6 +193,7 @@ void Transport::receive(milliseconds timeout, Receiver& receiver) {
   // After the end of the input only the notices are waited for.
   nfds_t count = end_of_input_ || read_failed_ ? 1 : 2;
   int ms = static_cast<int>(std::min<milliseconds::rep>(timeout.count(), 60000));
+  last_read_full_ = false;
   if (poll(fds, count, ms) <= 0) return;
   if (fds[0].revents & POLLIN) notices::drain();
   if (count == 2 && (fds[1].revents & POLLPRI)) urgent_pending_ = true;

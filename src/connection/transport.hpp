@@ -73,6 +73,8 @@ class Transport {
   void set_reset(std::string reset);
 
   bool end_of_input() const { return end_of_input_; }
+  // The last read filled its buffer: more may wait.
+  bool last_read_full() const { return last_read_full_; }
   // Hang-up: SIGHUP, SIGTERM, or a read or write error on the connection.
   bool hung_up() const;
   bool is_console() const { return console_; }
@@ -101,6 +103,7 @@ class Transport {
   Line line_ = Line::file;
   bool console_ = false;
   bool end_of_input_ = false;
+  bool last_read_full_ = false;
   bool write_failed_ = false;
   bool read_failed_ = false;
   bool urgent_pending_ = false;  // urgent data has come whose mark is not read yet

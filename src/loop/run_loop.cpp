@@ -38,6 +38,9 @@ bool RunLoop::pump(milliseconds timeout) {
     device_.read(reads == 0 ? timeout : milliseconds{0}, events_);
     if (events_.empty()) break;
     for (auto& event : events_) key |= absorb(event);
+    // A read that did not fill its buffer took all there was: no second
+    // look (a steady key costs a poll, a read and the echo's write).
+    if (!device_.more_waiting()) break;
   }
   // Keys past the queue's bound are dropped, with one bell for the stretch.
   if (input_.take_overflow()) display_->bell();

@@ -23,6 +23,9 @@ class TerminalDevice {
   // Waits up to `timeout` for input or a notice; appends what came, as
   // events, to `events` (nothing on a timeout).
   virtual void read(std::chrono::milliseconds timeout, std::vector<InputEvent>& events) = 0;
+  // After a read: whether more may wait to be read at once (the read
+  // filled its buffer). A device that cannot tell says yes.
+  virtual bool more_waiting() const { return true; }
   virtual Clock::time_point now() const = 0;
 
   // The caller is gone: SIGHUP, SIGTERM, or a read or write error.

@@ -225,3 +225,32 @@ TEST(Transport, AReadErrorIsAHangUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A read that fills its buffer says more may wait; one that takes less has
+// taken all there was, so the loop looks no further (a steady key costs a
+// poll and a read).
+TEST(Transport, AReadSaysWhetherMoreMayWait) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  Transport transport(Connection{in[0], out[1], false, false}, RunLimits{});
+  Kept kept;
+  ASSERT_EQ(::write(in[1], "k", 1), 1);
+  transport.receive(std::chrono::milliseconds(1000), kept);
+  EXPECT_EQ(kept.bytes, "k");
+  EXPECT_FALSE(transport.last_read_full());
+  const std::string paste(5000, 'p');
+  ASSERT_EQ(::write(in[1], paste.data(), paste.size()), 5000);
+  transport.receive(std::chrono::milliseconds(1000), kept);
+  EXPECT_TRUE(transport.last_read_full()) << "4096 of 5000 read: the rest waits";
+  transport.receive(std::chrono::milliseconds(1000), kept);
+  EXPECT_FALSE(transport.last_read_full());
+  EXPECT_EQ(kept.bytes.size(), 5001u);
+  transport.receive(std::chrono::milliseconds(0), kept);
+  EXPECT_FALSE(transport.last_read_full()) << "nothing came: nothing waits";
+  for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+}
+
+}  // namespace

@@ -205,6 +205,22 @@ TEST(RunLoop, TheFinalPromptEndsAtAKeyABreakOrTheEndOfTheInput) {
   }
 }
 
+// A read that took all there was is not followed by another look: a
+// steady key costs one wait's read; a line that may hold more is read on.
+TEST(RunLoop, AKeyIsOneReadWhereTheLineSaysNothingMoreWaits) {
+  for (bool more : {false, true}) {
+    FakeTerminal terminal;
+    ToldDisplay display;
+    RunLoop loop(terminal, display);
+    ASSERT_FALSE(loop.start(false, false).has_value());
+    terminal.tell_more_waiting(more);
+    terminal.type_after(ms(10), "k");
+    int before = terminal.reads;
+    EXPECT_EQ(loop.wait_key(), keys::character('k'));
+    EXPECT_EQ(terminal.reads - before, more ? 2 : 1) << more;
+  }
+}
+
 // While the window is too small for the form, the keys typed meanwhile are
 // kept up to a few KiB, the rest dropped with one bell; once the window is
 // large enough the kept ones count. The end of the input ends the wait at

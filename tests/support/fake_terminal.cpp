@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 void FakeTerminal::read(std::chrono::milliseconds timeout, std::vector<InputEvent>& events) {
+  ++reads;
   // A wait that reads again and again without letting time pass spins on a
   // real line, taking a whole core: a fault, told at once.
   if (timeout.count() > 0 || break_ || (!input_.empty() && input_.front().delay.count() == 0)) {

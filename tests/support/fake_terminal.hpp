@@ -71,6 +71,11 @@ class FakeTerminal : public TerminalDevice {
   std::vector<std::chrono::milliseconds> write_times;  // each write's, in virtual time
   int writes() const { return writes_; }
   void read(std::chrono::milliseconds timeout, std::vector<InputEvent>& events) override;
+  int reads = 0;  // every read asked of it
+  // Whether, after a read, it says more may wait (as a line whose read
+  // filled its buffer does); by default it cannot tell, and says yes.
+  void tell_more_waiting(bool more) { more_waiting_ = more; }
+  bool more_waiting() const override { return more_waiting_; }
   Clock::time_point now() const override { return now_; }
   bool hung_up() const override { return hung_up_; }
   bool is_console() const override { return console_; }
@@ -102,5 +107,6 @@ class FakeTerminal : public TerminalDevice {
   bool go_aheads_suppressed_ = true;
   int writes_ = 0;
   int reads_after_end_ = 0;
+  bool more_waiting_ = true;
   int reads_at_the_same_time_ = 0;  // reads in a row that found nothing and took no time
 };
