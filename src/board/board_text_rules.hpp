@@ -77,7 +77,7 @@ constexpr TextLength text_length(BoardText text) {
 }
 
 // The board's name, a blank and its dial number stand on one row of the
-// Parts' closing message, before " AS A PRIVATE FILE TO THE SYSOP!  After
+// built-in closing message, before " AS A PRIVATE FILE TO THE SYSOP!  After
 // you" (43 characters) within its 80: together at most this many.
 inline constexpr std::size_t name_and_number_most = 37;
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-// The words the form says to a caller beyond the Parts' own texts, each a
+// The words the form says to a caller beyond the form's fixed texts, each a
 // board text of its own, `words.NAME` in the board file: one line of at
 // most 79 characters in CP437. A board file without them says the built-in
 // board's.

@@ -14,7 +14,7 @@ class ApplicationFile {
  public:
   static constexpr std::size_t buffer_size = 512;
 
-  // How a handle names the file: as the Parts have it, where a handle a
+  // How a handle names the file: as a local run has it, where a handle a
   // DOS name cannot hold is "Bad file name"; or, in a caller's run (door
   // mode, every connection), made safe, so that no handle ends the run
   // (safe_file_stem).

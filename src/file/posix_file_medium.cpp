@@ -92,7 +92,7 @@ void PosixFileMedium::choose_name(const std::string& disk_name) {
       fail(EACCES, FileOperation::open);  // a file of ours nobody may read: not to be replaced
     }
     // Planted. At a local terminal a file the run may not write under the
-    // name itself is the Parts' "Path/File access error".
+    // name itself is the form's "Path/File access error".
     if (!keep_backups_ && own_name) {
       Descriptor writable{fd ? ::open(path_of(fd.get()).c_str(), O_WRONLY | O_CLOEXEC) : -1};
       if (!writable) fail(EACCES, FileOperation::open);

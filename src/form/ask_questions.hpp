@@ -33,5 +33,5 @@ void take_answers(const Board& board, StepRunner& steps, AnswerSet& answers,
 
 // `ask_again` where the run names files from any handle (a caller's run),
 // so that an empty handle is asked again; else none, and an empty handle
-// is the Parts' "Bad file name".
+// is the local run's "Bad file name".
 std::function<void()> handle_asked_again(const FormIo& io, std::function<void()> ask_again);

@@ -21,7 +21,7 @@ std::string mail_headers(const MailParties& parties, std::string_view subject_ut
 std::string mail_date(std::int64_t seconds);
 
 // An address a caller typed, held to what a mail header may carry: a plain
-// addr-spec (local@domain, the local part of dot-atoms, the domain of
-// labels of letters, digits and hyphens with a dot between two or more),
-// at most 254 characters.
+// address, local@domain (the local part of dot-separated atoms, the domain
+// of labels of letters, digits and hyphens with a dot between two or
+// more), at most 254 characters.
 bool applicant_address(std::string_view address);

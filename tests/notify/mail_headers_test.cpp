@@ -39,7 +39,7 @@ TEST(MailHeaders, EachMessageHasTheBoardsHeadersAndAnIdOfItsOwn) {
 }
 
 // What a caller typed as an address goes into a header only when it is a
-// plain addr-spec.
+// plain address, local@domain.
 TEST(MailHeaders, OnlyAPlainAddressOfTheApplicantIsTaken) {
   for (const char* sound : {"zed@example.org", "z.e-d+bbs@mail.example.co.uk", "a@b.cd", "o'neil@example.org"})
     EXPECT_TRUE(applicant_address(sound)) << sound;
