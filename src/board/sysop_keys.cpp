@@ -9,15 +9,16 @@ namespace {
 struct SysopKey {
   const char* key;
   std::string SysopTexts::*target;
-  bool marks;  // a text with the reply's marks in it
+  bool marks;    // a text with the reply's marks in it
+  bool address;  // an address: no blank in it
 };
 constexpr SysopKey sysop_keys[] = {
-    {"reply.approved", &SysopTexts::reply_approved, true},
-    {"reply.rejected", &SysopTexts::reply_rejected, true},
-    {"reply.held", &SysopTexts::reply_held, true},
-    {"reply.subject", &SysopTexts::reply_subject, true},
-    {"mail.from", &SysopTexts::mail_from, false},
-    {"decision.command", &SysopTexts::decision_command, false},
+    {"reply.approved", &SysopTexts::reply_approved, true, false},
+    {"reply.rejected", &SysopTexts::reply_rejected, true, false},
+    {"reply.held", &SysopTexts::reply_held, true, false},
+    {"reply.subject", &SysopTexts::reply_subject, true, false},
+    {"mail.from", &SysopTexts::mail_from, false, true},
+    {"decision.command", &SysopTexts::decision_command, false, false},
 };
 
 constexpr std::size_t longest_text = 4000;
@@ -77,8 +78,7 @@ SysopTexts read_sysop_texts(BoardFileReader& reader, const SysopTexts* defaults)
           text.begin());
     } else if (each.marks && (at = unknown_mark(text)) != std::string::npos) {
       what = "names a mark it has not: its marks are {handle}, {note}, {short_name} and {name}";
-    } else if (!each.marks && text.find(' ') != std::string::npos &&
-               std::string_view(each.key) == "mail.from") {
+    } else if (each.address && text.find(' ') != std::string::npos) {
       what = "is an address, without blanks";
       at = text.find(' ');
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -58,6 +59,13 @@ RunPolicy policy_without_drop_file(const CommandLine& line, const StartedOn& sta
   return policy;
 }
 
+// What a sysop's command did, in the system log, under the command's name.
+std::function<void(int, const std::string&)> command_log(const std::string& command) {
+  return [command](int severity, const std::string& text) {
+    send_to_system_log(DoorLogLine{severity, command + ": " + text});
+  };
+}
+
 // The board's mail as the command line and the board have it, saying
 // what it did in the system log. `board` none: the board file has a fault,
 // and the board's names and texts are not known.
@@ -71,9 +79,7 @@ BoardMailing board_mailing(const CommandLine& line, const Board* board,
   }
   mailing.sysop_address = line.mail_to;
   mailing.sendmail = line.sendmail;
-  mailing.log = [command](int severity, const std::string& text) {
-    send_to_system_log(DoorLogLine{severity, command + ": " + text});
-  };
+  mailing.log = command_log(command);
   return mailing;
 }
 
@@ -101,7 +107,7 @@ int sysop_command(const CommandLine& line, const Board* board, const std::string
       settings.older_than_days = line.older_than.value_or(0);
       if (!line.states.empty()) settings.states = line.states;
       settings.dry_run = line.dry_run;
-      settings.log = board_mailing(line, board, "purge").log;
+      settings.log = command_log("purge");
       return purge_command(line.review_path, labels, settings);
     }
     case CommandLine::Action::web_page: {

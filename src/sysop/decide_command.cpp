@@ -16,6 +16,7 @@
 #include "notify/child_program.hpp"
 #include "review/application_report.hpp"
 #include "run/sysop_note.hpp"
+#include "sysop/run_standing.hpp"
 
 namespace {
 
@@ -32,19 +33,6 @@ Place place_of(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-// The application as it stands, once its run has ended; else why not.
-std::string ended_file(int folder_fd, const std::string& name, FileIdentity& identity) {
-  Descriptor fd{openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-  struct stat status {};
-  if (!fd || fstat(fd.get(), &status) != 0) return std::strerror(errno);
-  if (!S_ISREG(status.st_mode)) return "not an application file";
-  if (flock(fd.get(), LOCK_SH | LOCK_NB) != 0)
-    return "its run is under way; decide once it has ended";
-  identity = {status.st_ino, static_cast<std::int64_t>(status.st_size),
-              static_cast<std::int64_t>(status.st_mtime), status.st_mtim.tv_nsec};
-  return {};
-}
-
 }  // namespace
 
 int decide_command(const std::string& file, const FileLabels& labels, const Decision& decision,
@@ -58,9 +46,11 @@ int decide_command(const std::string& file, const FileLabels& labels, const Deci
     return refuse("not an application file (NAME.APP, or a numbered backup of one)");
   Descriptor folder_fd{open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (!folder_fd) return refuse(std::strerror(errno));
-  FileIdentity identity;
-  if (std::string why = ended_file(folder_fd.get(), place.name, identity); !why.empty())
-    return refuse(why);
+  RunStanding standing = run_standing(folder_fd.get(), place.name);
+  if (standing.state == RunStanding::State::gone) return refuse(standing.why);
+  if (standing.state == RunStanding::State::under_way)
+    return refuse("its run is under way; decide once it has ended");
+  const FileIdentity& identity = standing.file;
   ApplicationFileReading reading = read_application_file(file, labels);
   if (!reading.entry) return refuse(reading.problem);
   if (!reading.entry->ours || reading.entry->identity != identity)

@@ -16,6 +16,7 @@
 #include "notify/told_record.hpp"
 #include "run/sysop_note.hpp"
 #include "sysop/folder_lock.hpp"
+#include "sysop/run_standing.hpp"
 
 namespace {
 
@@ -24,18 +25,6 @@ constexpr int log_error = 3, log_warning = 4, log_info = 6;
 ToldRecord::Application application_of(const ApplicationFolder::File& file) {
   return {file.name, file.inode, static_cast<std::int64_t>(file.size), file.modified,
           file.modified_nanoseconds};
-}
-
-// The run that writes an application has ended: no run holds it locked, and
-// it is still the file the folder's listing showed.
-enum class Ended { yes, under_way, gone };
-Ended run_ended(int folder_fd, const ToldRecord::Application& application) {
-  Descriptor fd{
-      openat(folder_fd, application.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-  struct stat status {};
-  if (!fd || fstat(fd.get(), &status) != 0 || status.st_ino != application.inode)
-    return Ended::gone;
-  return flock(fd.get(), LOCK_SH | LOCK_NB) == 0 ? Ended::yes : Ended::under_way;
 }
 
 }  // namespace
@@ -113,11 +102,14 @@ int notify_command(const std::string& folder, const FileLabels& labels,
   for (const auto& file : files) {
     ToldRecord::Application application = application_of(file);
     if (record.told(application)) continue;
-    Ended ended = run_ended(folder_fd.get(), application);
-    if (ended == Ended::under_way) {
+    // The run that writes it has ended, and it is still the file the
+    // folder's listing showed.
+    RunStanding standing = run_standing(folder_fd.get(), file.name);
+    bool same = standing.state != RunStanding::State::gone && standing.file.inode == file.inode;
+    if (same && standing.state == RunStanding::State::under_way) {
       note_to_sysop(file.name + ": its run is under way; a later run tells it");
     }
-    if (ended != Ended::yes) continue;
+    if (!same || standing.state != RunStanding::State::ended) continue;
     auto reading = applications.read(file);
     if (!reading.entry) continue;  // not an application: never told, as --list skips it
     if (settings.digest) {

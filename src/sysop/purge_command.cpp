@@ -20,17 +20,12 @@
 #include "run/sysop_note.hpp"
 #include "sysop/application_standing.hpp"
 #include "sysop/folder_lock.hpp"
+#include "sysop/run_standing.hpp"
 
 namespace {
 
 constexpr int log_error = 3, log_info = 6;
 constexpr std::int64_t day_seconds = std::int64_t{24} * 60 * 60;
-
-// Whether a run holds the file now (it is being written).
-bool under_way(int folder_fd, const std::string& name) {
-  Descriptor fd{openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-  return fd && flock(fd.get(), LOCK_SH | LOCK_NB) != 0;
-}
 
 // Removes the file when it is still the one listed.
 std::string remove_file(int folder_fd, const ApplicationFolder::File& file) {
@@ -70,7 +65,8 @@ int purge_command(const std::string& folder, const FileLabels& labels,
   // A current file chosen takes its backups with it.
   std::set<std::string> current_chosen;
   for (const auto& file : applications.files()) {
-    if (!file.backup_number && chosen(file) && !under_way(folder_fd.get(), file.name))
+    if (!file.backup_number && chosen(file) &&
+        run_standing(folder_fd.get(), file.name).state != RunStanding::State::under_way)
       current_chosen.insert(file.name);
   }
   std::set<FileIdentity> gone;
