@@ -26,6 +26,7 @@ class CallerConnection : public TerminalDevice, private Transport::Receiver {
   WindowSize window_size() override;
   bool negotiating() const override { return protocol_.negotiating(); }
   std::optional<std::chrono::milliseconds> round_trip() const override;
+  bool silent() const override { return protocol_.silent(); }
   void answer_timing_mark() override;
   bool program_echoes() const override { return protocol_.program_echoes(); }
   bool terminal_type_pending(bool agreed) const override {

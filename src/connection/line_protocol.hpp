@@ -35,6 +35,8 @@ class LineProtocol {
   virtual bool terminal_type_pending(bool /*agreed*/) const { return false; }
   // How long the first answer to the opening took to come.
   virtual std::optional<std::chrono::milliseconds> round_trip() const { return std::nullopt; }
+  // The peer has neither answered the opening nor sent data.
+  virtual bool silent() const { return false; }
   // The window the peer reported last; 0 x 0 when it reported none.
   virtual WindowSize reported_window() const { return {}; }
   // What answers a timing mark, once everything before it is done.

@@ -15,7 +15,8 @@ bool RunLoop::start_settled() const {
   // for any longer. Nothing more can come after the input ended.
   bool connection_done = !device_.negotiating() || input_.typed() || input_ended_;
   if ((connection_done && probe_.answered()) || input_ended_) return true;
-  return device_.now() >= asked_at_ + questions::answer_wait(device_.round_trip());
+  return device_.now() >=
+         asked_at_ + questions::answer_wait(device_.round_trip(), device_.silent());
 }
 
 std::optional<RunEnding> RunLoop::start(bool ask_window, bool ask_charset) {
@@ -55,7 +56,7 @@ std::optional<RunEnding> RunLoop::start(bool ask_window, bool ask_charset) {
   settling.over = [this] { return start_settled(); };
   // The line's round trip, once the connection shows it, lengthens the wait.
   settling.look_again = [this]() -> std::optional<Clock::time_point> {
-    return asked_at_ + questions::answer_wait(device_.round_trip());
+    return asked_at_ + questions::answer_wait(device_.round_trip(), device_.silent());
   };
   // The caller broke off or left: the run ends here, nothing drawn.
   if (auto ended = wait(settling)) return ended;

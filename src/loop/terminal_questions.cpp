@@ -14,6 +14,7 @@ constexpr int far_corner = 999;
 constexpr const char* two_byte_character = "\xc3\xa9";
 
 constexpr std::chrono::milliseconds least_wait{200};
+constexpr std::chrono::milliseconds least_silent_wait{80};
 constexpr std::chrono::milliseconds most_wait{1000};
 // The terminal type comes a round trip after the client agreed to give it:
 // three round trips cover every answer of the start.
@@ -50,8 +51,10 @@ std::chrono::milliseconds type_wait(std::optional<std::chrono::milliseconds> rou
   return std::min(wait, most_wait);
 }
 
-std::chrono::milliseconds answer_wait(std::optional<std::chrono::milliseconds> round_trip) {
-  auto wait = least_wait + round_trips * round_trip.value_or(std::chrono::milliseconds{0});
+std::chrono::milliseconds answer_wait(std::optional<std::chrono::milliseconds> round_trip,
+                                      bool silent) {
+  auto wait = (silent ? least_silent_wait : least_wait) +
+              round_trips * round_trip.value_or(std::chrono::milliseconds{0});
   return std::min(wait, most_wait);
 }
 

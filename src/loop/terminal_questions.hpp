@@ -30,9 +30,13 @@ std::optional<bool> charset_answer(int row, int column);
 // questions' answers), from the round trip the line has shown (the first
 // telnet answer, or the system's estimate for a TCP connection; none on a
 // local terminal): a few round trips beyond a moment, and never more than
-// a second, for a caller who answers nothing. An answer that comes later
-// still takes effect.
-std::chrono::milliseconds answer_wait(std::optional<std::chrono::milliseconds> round_trip);
+// a second, for a caller who answers nothing. A connection whose client has
+// said nothing at all while the start waited for its terminal type (a raw
+// socket, no telnet) is given a shorter moment: its terminal, if it has one,
+// answers within the line's round trip. An answer that comes later still
+// takes effect.
+std::chrono::milliseconds answer_wait(std::optional<std::chrono::milliseconds> round_trip,
+                                      bool silent);
 
 // How long the start waits for a client's terminal type (and its MTTS
 // declaration, which may say that no escape sequence is to be sent at all)

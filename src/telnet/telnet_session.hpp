@@ -40,6 +40,7 @@ class TelnetSession : public LineProtocol {
   // it nothing is due.
   bool negotiating() const override;
   std::optional<std::chrono::milliseconds> round_trip() const override { return round_trip_; }
+  bool silent() const override { return !answered_ && !data_first_; }
   WindowSize reported_window() const override { return window_; }
   std::string timing_mark_answer() const override;
   // The program echoes what is typed while the client lets it (ECHO, RFC 857).

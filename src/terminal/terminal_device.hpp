@@ -42,6 +42,9 @@ class TerminalDevice {
   // The round trip the line has shown: the time the first answer to the
   // start's requests took, or the system's estimate for a TCP connection.
   virtual std::optional<std::chrono::milliseconds> round_trip() const { return std::nullopt; }
+  // The connection asked its peer something at the start and has had
+  // neither an answer nor a key back: not even a telnet client's refusal.
+  virtual bool silent() const { return false; }
   // Everything before a timing mark has been done and its output sent:
   // the mark is answered now.
   virtual void answer_timing_mark() {}

@@ -99,6 +99,35 @@ TEST(TerminalQuestions, TheWaitFollowsTheRoundTripAndALateAnswerStillTakesEffect
   }
 }
 
+// A client that has said nothing at all while the start waited for its
+// terminal type (a raw socket) is asked and waited for a shorter moment, so
+// that its first question comes within 0.3 s; one that speaks meanwhile is
+// waited for as any other.
+TEST(TerminalQuestions, AClientThatSaidNothingIsWaitedForAShorterMoment) {
+  struct Case {
+    const char* name;
+    ms silent_until;
+    ms started_by;
+  } const cases[] = {
+      {"silent throughout", ms(60000), ms(280)},
+      {"speaks after the questions", ms(230), ms(400)},
+      {"answered the opening", ms(0), ms(400)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start start;
+    start.terminal.set_round_trip(ms(0));
+    start.terminal.negotiate_until(ms(60000));
+    start.terminal.stay_silent_until(c.silent_until);
+    start.terminal.tell_types_after(ms(60000), {}, false);
+    ASSERT_FALSE(start.loop.start(true, true).has_value());
+    ASSERT_FALSE(start.terminal.write_times.empty());
+    EXPECT_NEAR(static_cast<double>(start.terminal.write_times.front().count()), 200.0, 3.0)
+        << "the questions, after the moment for the type";
+    EXPECT_NEAR(static_cast<double>(start.terminal.elapsed().count()), static_cast<double>(c.started_by.count()), 5.0);
+  }
+}
+
 // The start waits for what the connection asked at its start (a telnet
 // client's answers, its window report) as it waits for its own questions'
 // answers; a caller who types is there, and is not kept waiting for them.

@@ -62,6 +62,9 @@ class FakeTerminal : public TerminalDevice {
   // The connection's answers to its opening are due until `time` has passed.
   void negotiate_until(std::chrono::milliseconds time) { negotiating_until_ = time; }
   bool negotiating() const override { return elapsed() < negotiating_until_; }
+  // The client answers nothing and types nothing until `time` has passed.
+  void stay_silent_until(std::chrono::milliseconds time) { silent_until_ = time; }
+  bool silent() const override { return elapsed() < silent_until_; }
 
   void write(std::string_view bytes) override {
     output += bytes;
@@ -97,6 +100,7 @@ class FakeTerminal : public TerminalDevice {
   WindowSize window_{};
   std::optional<std::chrono::milliseconds> round_trip_;
   std::chrono::milliseconds negotiating_until_{0};
+  std::chrono::milliseconds silent_until_{0};
   bool end_after_input_ = false;
   bool end_told_ = false;
   bool hung_up_ = false;

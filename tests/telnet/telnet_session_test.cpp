@@ -109,11 +109,15 @@ TEST(TelnetSession, NamesAndCharacterSetsNobodyAskedForOrCutShort) {
 TEST(TelnetSession, APeerWhoseDataComesBeforeAnyAnswerSpeaksNoTelnet) {
   TelnetSession raw;
   raw.opening();
+  EXPECT_TRUE(raw.silent()) << "nothing heard yet";
   feed(raw, "\x1b[25;80R");
   EXPECT_FALSE(raw.negotiating());
+  EXPECT_FALSE(raw.silent()) << "its terminal spoke";
   TelnetSession client;
   client.opening();
-  feed(client, cmd(will, naws) + "\x1b[25;80R");
+  feed(client, cmd(wont, naws));
+  EXPECT_FALSE(client.silent()) << "a refusal is an answer";
+  feed(client, "\x1b[25;80R");
   EXPECT_TRUE(client.negotiating()) << "data after an answer: a telnet client, still owing answers";
 }
 
