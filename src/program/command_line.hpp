@@ -53,6 +53,13 @@ struct CommandLine {
   std::string problem;         // for usage_error: one line naming the option
 
   RunOptions run_options() const { return {drop_file, node, minutes, idle, plain, web_caller}; }
+  // The character set the caller's terminal is known to take before it is
+  // asked: the sysop's, else UTF-8 for the web page's own terminal (known
+  // from its first byte, however slow the line); none: found by asking.
+  std::optional<Charset> known_charset() const {
+    if (charset || !web_caller) return charset;
+    return Charset::utf8;
+  }
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments);

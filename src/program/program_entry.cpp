@@ -206,7 +206,7 @@ int run_program(const std::vector<std::string>& arguments) {
     if (folder < 0 || faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
       return refuse_start(policy, "--folder " + *line.folder + ": " + std::strerror(errno));
   }
-  run_on(policy, line.charset, board, folder);
+  run_on(policy, line.known_charset(), board, folder);
   if (folder != AT_FDCWD) close(folder);
   return 0;
 }

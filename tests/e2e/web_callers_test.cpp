@@ -92,4 +92,23 @@ TEST_F(WebPageDown, ABoardThatIsDownIsSaidSo) {
   EXPECT_EQ(find(said, "again"), true);
 }
 
+// 400 ms each way between the proxy and the form: the first screen the
+// page shows is already UTF-8, not the board's glyphs as CP437 bytes.
+struct WebPageOnASlowLine : WebPage {
+  void SetUp() override {
+    line_delay = ms(400);
+    WebPage::SetUp();
+  }
+};
+
+TEST_F(WebPageOnASlowLine, TheFirstScreenIsWholeFromItsFirstByte) {
+  auto answers = short_answers();
+  auto said = callers(url, "slow", answers);
+  ASSERT_FALSE(find(said, "ended").is_null()) << dump(said);
+  auto slow = find(said, "slow");
+  EXPECT_EQ(slow["utf8"], true) << dump(said);
+  EXPECT_EQ(slow["replaced"], false) << dump(said);
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));
+}
+
 }  // namespace

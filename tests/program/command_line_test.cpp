@@ -57,6 +57,15 @@ TEST(CommandLine, PlainIsASwitchOfTheForm) {
 namespace {
 
 // The sysop's decisions and the purge: what each takes, and what goes with what.
+// The web page's terminal takes UTF-8: a web caller's set is known before
+// anything is asked, unless the sysop gives one.
+TEST(CommandLine, AWebCallersCharacterSetIsKnownUnlessTheSysopGivesOne) {
+  EXPECT_EQ(parse_command_line({}).known_charset(), std::nullopt);
+  EXPECT_EQ(parse_command_line({"--web-caller"}).known_charset(), Charset::utf8);
+  EXPECT_EQ(parse_command_line({"--web-caller", "--charset=cp437"}).known_charset(), Charset::cp437);
+  EXPECT_EQ(parse_command_line({"--charset=cp437"}).known_charset(), Charset::cp437);
+}
+
 TEST(CommandLine, DecisionsAndThePurgeTakeTheirOwnOptions) {
   CommandLine approve = parse_command_line({"--approve", "A.APP", "--note", "welcome", "--on-decision", "hook"});
   EXPECT_EQ(approve.action, CommandLine::Action::decide) << approve.problem;

@@ -4,9 +4,38 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <deque>
+
 #include "support/loopback_port.hpp"
 
-RecordingRelay::RecordingRelay(int target_port) : target_port_(target_port) {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One way of the line: what was read, each piece due at its time.
+struct Direction {
+  int from, to;
+  bool open = true;   // `from` can still be read
+  bool ended = false;  // `from` ended; `to` is told once all is passed on
+  std::deque<std::pair<Clock::time_point, std::string>> due;
+
+  void pass_on(Clock::time_point now) {
+    while (!due.empty() && due.front().first <= now) {
+      [[maybe_unused]] auto sent = ::send(to, due.front().second.data(), due.front().second.size(), MSG_NOSIGNAL);
+      due.pop_front();
+    }
+    if (ended && due.empty()) {
+      shutdown(to, SHUT_WR);
+      ended = false;
+    }
+  }
+};
+
+}  // namespace
+
+RecordingRelay::RecordingRelay(int target_port, std::chrono::milliseconds delay)
+    : target_port_(target_port), delay_(delay) {
   listener_ = listen_loopback(1, port_);
   thread_ = std::thread([this] { relay(); });
 }
@@ -34,32 +63,37 @@ void RecordingRelay::relay() {
     close(client);
     return;
   }
-  bool client_open = true, target_open = true;
-  while (!stopping_ && target_open) {
-    pollfd fds[2] = {{client, static_cast<short>(client_open ? POLLIN : 0), 0}, {target, POLLIN, 0}};
-    if (poll(fds, 2, 50) <= 0) continue;
-    char buffer[65536];
-    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-      ssize_t n = ::read(target, buffer, sizeof buffer);
-      if (n <= 0) {
-        target_open = false;
-        shutdown(client, SHUT_WR);
-      } else {
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          from_target_.append(buffer, static_cast<std::size_t>(n));
-        }
-        [[maybe_unused]] auto sent = ::send(client, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
-      }
+  Direction up{client, target, true, false, {}}, down{target, client, true, false, {}};
+  while (!stopping_ && (down.open || !down.due.empty())) {
+    auto now = Clock::now();
+    up.pass_on(now);
+    down.pass_on(now);
+    int timeout = 50;
+    for (const Direction* way : {&up, &down}) {
+      if (way->due.empty()) continue;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(way->due.front().first - now).count();
+      timeout = std::clamp(static_cast<int>(left), 0, timeout);
     }
-    if (client_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      ssize_t n = ::read(client, buffer, sizeof buffer);
+    pollfd fds[2] = {{client, static_cast<short>(up.open ? POLLIN : 0), 0},
+                     {target, static_cast<short>(down.open ? POLLIN : 0), 0}};
+    if (poll(fds, 2, timeout) <= 0) continue;
+    Direction* ways[2] = {&up, &down};
+    for (int i = 0; i < 2; ++i) {
+      Direction& way = *ways[i];
+      if (!way.open || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[65536];
+      ssize_t n = ::read(way.from, buffer, sizeof buffer);
       if (n <= 0) {
-        client_open = false;
-        shutdown(target, SHUT_WR);
-      } else {
-        [[maybe_unused]] auto sent = ::send(target, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+        way.open = false;
+        way.ended = true;
+        continue;
       }
+      std::string piece(buffer, static_cast<std::size_t>(n));
+      if (&way == &down) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        from_target_ += piece;
+      }
+      way.due.emplace_back(Clock::now() + delay_, std::move(piece));
     }
   }
   close(client);

@@ -7,6 +7,7 @@
 #include "support/loopback_port.hpp"
 #include "support/pty_session.hpp"
 #include "support/private_log.hpp"
+#include "support/recording_relay.hpp"
 #include "support/scripted_run.hpp"
 #include "support/temp_folder.hpp"
 #include "support/test_needs.hpp"
@@ -22,6 +23,8 @@ struct WebPage : ::testing::Test {
   Child proxy;
   std::string url;
   bool form_down = false;  // set before SetUp: websockify carries to no form
+  ms line_delay{0};        // set before SetUp: each way between websockify and the form
+  std::optional<RecordingRelay> slow_line;
 
   void SetUp() override {
     SKIP_WITHOUT(browser_missing());
@@ -35,6 +38,7 @@ struct WebPage : ::testing::Test {
     int web_port = free_port();
     // A port that nothing listens on, for a board that is down.
     int form_port = form_down ? free_port() : form->port();
+    if (line_delay.count() > 0) form_port = slow_line.emplace(form_port, line_delay).port();
     proxy = start_proxy(page, web_port, form_port, folder.file("websockify.log"));
     ASSERT_TRUE(wait_listening(web_port)) << TempFolder::read_file(folder.file("websockify.log"));
     url = "http://127.0.0.1:" + std::to_string(web_port) + "/";

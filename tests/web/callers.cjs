@@ -9,6 +9,7 @@
 //   node callers.cjs URL reader ANSWERS_JSON  the screen reader's switch, the plain form
 //   node callers.cjs URL drop ANSWERS_JSON    the run ends under the caller; call again
 //   node callers.cjs URL down                 the form's port is down
+//   node callers.cjs URL slow ANSWERS_JSON    a slow line: every byte the page got, UTF-8
 "use strict";
 const { screen, waitForText, launch } = require("./terminal_view.cjs");
 
@@ -20,6 +21,22 @@ const statusText = (page) => page.evaluate(() => document.getElementById("status
 const waitForStatus = (page, text) =>
   page.waitForFunction((wanted) => document.getElementById("status").textContent.includes(wanted), text,
                        { timeout: 10000 });
+
+// The data of the form's stream, its telnet commands taken out.
+function dataOf(stream) {
+  const data = [];
+  for (let i = 0; i < stream.length; ++i) {
+    if (stream[i] !== 255) { data.push(stream[i]); continue; }
+    const command = stream[++i];
+    if (command === 255) data.push(255);
+    else if (command >= 251 && command <= 254) ++i;  // its option
+    else if (command === 250) {  // on to the IAC SE
+      while (i + 1 < stream.length && !(stream[i] === 255 && stream[i + 1] === 240)) ++i;
+      ++i;
+    }
+  }
+  return Buffer.from(data);
+}
 
 // Each answer typed and sent with `enter`, each prompt waited for first.
 async function answer(page, from, enter) {
@@ -136,6 +153,24 @@ const scenarios = {
     await answer(page, 0, () => page.keyboard.press("Enter"));
   },
 
+  // Each way 400 ms: what the page shows from the first byte is UTF-8,
+  // the board's glyphs whole.
+  async slow(page) {
+    const frames = [];
+    page.on("websocket", (socket) => socket.on("framereceived", (frame) => frames.push(Buffer.from(frame.payload))));
+    await page.goto(url);
+    await waitForText(page, "Enter Your Handle:", 20000);
+    let utf8 = true;
+    try {
+      new TextDecoder("utf-8", { fatal: true }).decode(dataOf(Buffer.concat(frames)));
+    } catch (notUtf8) {
+      utf8 = false;
+    }
+    say({ slow: { utf8, bytes: frames.reduce((sum, frame) => sum + frame.length, 0),
+                  replaced: (await screen(page)).lines.some((l) => l.text.includes("\ufffd")) } });
+    await answer(page, 0, () => page.keyboard.press("Enter"));
+  },
+
   async down(page) {
     await waitForStatus(page, "cannot be reached");
     say({ down: await statusText(page), again: await page.evaluate(() => !document.getElementById("again").hidden) });
@@ -153,7 +188,7 @@ const scenarios = {
     });
     await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(url).origin });
     page = await context.newPage();
-    if (scenario !== "reader") await page.goto(url);
+    if (scenario !== "reader" && scenario !== "slow") await page.goto(url);
     await scenarios[scenario](page);
     if (scenario !== "down" && scenario !== "reader") {
       await waitForText(page, "Z\u00fcl V\u00earn");  // the sign-off, whose poll takes the key
