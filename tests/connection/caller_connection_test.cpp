@@ -74,6 +74,7 @@ TEST(CallerConnection, KeysTypedWhileTheScreenWasSentAreHandedOnAtOnce) {
     Transport transport(line.connection());
     PlainLine plain(true);
     CallerConnection connection(transport, plain);
+    EXPECT_FALSE(connection.silent()) << "a line without telnet asked nothing";
     connection.write(std::string(64 * 1024, 'x'));
     std::vector<InputEvent> events;
     auto asked = Clock::now();
@@ -103,9 +104,11 @@ TEST(CallerConnection, ATelnetAnswerGoesOutBetweenTwoWritesNeverInsideOne) {
     CallerConnection connection(transport, telnet);
     TelnetSession fresh;
     opening = fresh.opening();
+    EXPECT_TRUE(connection.silent()) << "nothing heard yet";
     connection.write(std::string(64 * 1024, 'x'));
     std::vector<InputEvent> events;
     connection.read(ms(0), events);
+    EXPECT_FALSE(connection.silent()) << "the client spoke";
   }
   close(line.out[1]);
   line.out[1] = -1;

@@ -116,15 +116,14 @@ TEST(TerminalQuestions, AClientThatSaidNothingIsWaitedForAShorterMoment) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Start start;
-    start.terminal.set_round_trip(ms(0));
     start.terminal.negotiate_until(ms(60000));
     start.terminal.stay_silent_until(c.silent_until);
     start.terminal.tell_types_after(ms(60000), {}, false);
     ASSERT_FALSE(start.loop.start(true, true).has_value());
     ASSERT_FALSE(start.terminal.write_times.empty());
-    EXPECT_NEAR(static_cast<double>(start.terminal.write_times.front().count()), 200.0, 3.0)
+    EXPECT_NEAR(static_cast<double>(start.terminal.write_times.front().count()), 200.0, 2.0)
         << "the questions, after the moment for the type";
-    EXPECT_NEAR(static_cast<double>(start.terminal.elapsed().count()), static_cast<double>(c.started_by.count()), 5.0);
+    EXPECT_NEAR(static_cast<double>(start.terminal.elapsed().count()), static_cast<double>(c.started_by.count()), 2.0);
   }
 }
 
