@@ -75,7 +75,7 @@ void read_words(BoardFileReader& reader, Board& board, const Board* defaults) {
       if (defaults) words = defaults->say(each.words);
       continue;
     }
-    TextLength length{1, words_most};
+    TextLength length{1, each.most};
     TextFault fault = glyph_fault(value->text);
     if (fault.kind == TextFault::none) fault = length_fault(value->text, length);
     if (fault.kind != TextFault::none) {

@@ -5,6 +5,7 @@
 #include "board/board_grammar.hpp"
 #include "board/board_text_rules.hpp"
 #include "console/cp437.hpp"
+#include "console/text_marks.hpp"
 
 namespace {
 
@@ -28,12 +29,8 @@ bool closing_key(const std::string& key) {
 
 std::string filled_closing(std::string text, std::string_view file, const ClosingValues& board) {
   const std::string values[] = {std::string(file), board.name, board.dial_number, board.short_name};
-  for (std::size_t i = 0; i < std::size(closing_marks); ++i) {
-    std::string_view mark = closing_marks[i];
-    for (auto at = text.find(mark); at != std::string::npos;
-         at = text.find(mark, at + values[i].size()))
-      text.replace(at, mark.size(), values[i]);
-  }
+  for (std::size_t i = 0; i < std::size(closing_marks); ++i)
+    fill_mark(text, closing_marks[i], values[i]);
   return text;
 }
 

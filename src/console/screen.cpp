@@ -6,7 +6,7 @@
 
 void Screen::flush() {
   if (held_) {
-    if (message_due_) pending_ += window_message(window_);
+    if (message_due_) pending_ += window_message(window_, window_words_, renderer_.dialect().charset);
     message_due_ = false;
     if (bell_) pending_ += esc::bell;  // a key the held form did not take
     bell_ = false;

@@ -27,6 +27,8 @@ class Screen : public Display {
   void set_charset(Charset charset) override;
   // Whether the terminal takes the cursor's shape (TerminalDialect).
   void set_cursor_shapes(bool shapes);
+  // The board's words for a window too small (window_message).
+  void set_window_words(std::string words) { window_words_ = std::move(words); }
   // On row 25, below the band; on row 13 in a window of 24 rows, which has none.
   void notice(std::string_view text) override;
   bool held() const override { return held_; }
@@ -48,6 +50,7 @@ class Screen : public Display {
   bool message_due_ = false;  // the window message, at the next flush
   bool redraw_due_ = false;   // the whole screen, at the next flush
   WindowSize window_{};       // 0 x 0 until told: large enough
+  std::string window_words_;
   int notice_row_ = 0;        // where the notice stands, 0 when none does
   bool prompt_due_ = false;
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <sstream>
 
+#include "console/cp437.hpp"
 #include "console/escape_sequences.hpp"
 #include "console/form_layout.hpp"
+#include "console/text_marks.hpp"
 
 bool large_enough(TerminalDevice::WindowSize size) {
   return (size.columns == 0 && size.rows == 0) ||
@@ -12,12 +14,26 @@ bool large_enough(TerminalDevice::WindowSize size) {
           size.rows >= form_layout::least_window.rows);
 }
 
-std::string window_message(TerminalDevice::WindowSize size) {
-  std::string text = "This form needs a window of at least " +
-                     std::to_string(form_layout::least_window.columns) + " x " +
-                     std::to_string(form_layout::least_window.rows) + " (this one is " +
-                     std::to_string(size.columns) + " x " + std::to_string(size.rows) +
-                     "). Make it larger; Ctrl+\\ leaves.";
+namespace {
+
+std::string sides(TerminalDevice::WindowSize size) {
+  return std::to_string(size.columns) + " x " + std::to_string(size.rows);
+}
+
+// The terminal's bytes for CP437 text.
+std::string encoded(const std::string& text, Charset charset) {
+  std::string out;
+  for (char ch : text) cp437::append_glyph(out, static_cast<std::uint8_t>(ch), charset == Charset::cp437);
+  return out;
+}
+
+}  // namespace
+
+std::string window_message(TerminalDevice::WindowSize size, std::string_view words,
+                           Charset charset) {
+  std::string text(words);
+  fill_mark(text, "{least}", sides(form_layout::least_window));
+  fill_mark(text, "{size}", sides(size));
   std::size_t width = size.columns > 0 ? static_cast<std::size_t>(size.columns) : 80;
   std::string out = std::string(esc::reset_attributes) + esc::cursor_home + esc::erase_display;
   // A window narrower than the message's longest word is too narrow to
@@ -26,11 +42,11 @@ std::string window_message(TerminalDevice::WindowSize size) {
   std::size_t longest = 0;
   std::istringstream measured(text);
   for (std::string word; measured >> word;) longest = std::max(longest, word.size());
-  if (width < longest) return out + esc::autowrap_on + text + "\r\n";
-  std::istringstream words(text);
+  if (width < longest) return out + esc::autowrap_on + encoded(text, charset) + "\r\n";
+  std::istringstream each(text);
   std::string word;
   std::size_t column = 0;
-  while (words >> word) {
+  while (each >> word) {
     if (column > 0 && column + 1 + word.size() > width) {
       out += "\r\n";
       column = 0;
@@ -39,7 +55,7 @@ std::string window_message(TerminalDevice::WindowSize size) {
       out += ' ';
       ++column;
     }
-    out += word;
+    out += encoded(word, charset);
     column += word.size();
   }
   return out + "\r\n";

@@ -2,12 +2,9 @@
 
 #include <variant>
 
-namespace {
+#include "console/text_marks.hpp"
 
-void fill(std::string& text, std::string_view mark, const std::string& with) {
-  for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with.size()))
-    text.replace(at, mark.size(), with);
-}
+namespace {
 
 std::string joined(const std::vector<std::string>& choices, const std::string& between) {
   std::string text;
@@ -29,8 +26,8 @@ std::string range_words(const Board& board, const std::optional<T>& least,
                       : least       ? board.say(Words::range_least)
                       : most        ? board.say(Words::range_most)
                                     : std::string();
-  if (least) fill(words, "{min}", as_text(*least));
-  if (most) fill(words, "{max}", as_text(*most));
+  if (least) fill_mark(words, "{min}", as_text(*least));
+  if (most) fill_mark(words, "{max}", as_text(*most));
   return words;
 }
 
@@ -43,19 +40,19 @@ std::string refusal_words(const Board& board, const AnswerRule& rule, Refusal re
       return board.say(Words::refused_needed);
     case Refusal::yes_no:
       words = board.say(Words::refused_yes_no);
-      fill(words, "{choices}", joined(rule.choices, " or "));
+      fill_mark(words, "{choices}", joined(rule.choices, " or "));
       return words;
     case Refusal::choice:
       words = board.say(Words::refused_choice);
-      fill(words, "{choices}", joined(rule.choices, ", "));
+      fill_mark(words, "{choices}", joined(rule.choices, ", "));
       return words;
     case Refusal::number:
       words = board.say(Words::refused_number);
-      fill(words, "{range}", range_words(board, rule.least, rule.most));
+      fill_mark(words, "{range}", range_words(board, rule.least, rule.most));
       return words;
     case Refusal::date:
       words = board.say(Words::refused_date);
-      fill(words, "{range}", range_words(board, rule.earliest, rule.latest));
+      fill_mark(words, "{range}", range_words(board, rule.earliest, rule.latest));
       return words;
     case Refusal::phone:
       return board.say(Words::refused_phone);
@@ -63,8 +60,8 @@ std::string refusal_words(const Board& board, const AnswerRule& rule, Refusal re
       return board.say(Words::refused_email);
     case Refusal::length:
       words = board.say(Words::refused_length);
-      fill(words, "{min}", std::to_string(rule.least.value_or(0)));
-      fill(words, "{max}", std::to_string(rule.most.value_or(255)));
+      fill_mark(words, "{min}", std::to_string(rule.least.value_or(0)));
+      fill_mark(words, "{max}", std::to_string(rule.most.value_or(255)));
       return words;
   }
   return words;

@@ -29,6 +29,9 @@ struct FormIo {
   // every connection), where no handle ends the run and an empty one is
   // asked again.
   ApplicationFile::HandleNames handle_names = ApplicationFile::HandleNames::checked;
+  // The plain form's first line: a caller of the web page leaves by the
+  // page's button, and is told so.
+  Words plain_intro = Words::plain_intro;
   // The painted form turned to plain text (its terminal's modes given back).
   std::function<void()> turned_plain = {};
 };

@@ -66,7 +66,7 @@ RunReport run_plain_form(FormIo& io, PlainScreen& screen) {
   ApplicationFile file(io.medium, io.handle_names);
   StepRunner steps(io.loop, file, io.before_check);
   RunOutcome outcome = outcome_of([&] {
-    screen.write(plain_title(io.board) + "\r\n" + io.board.say(Words::plain_intro) + "\r\n\r\n");
+    screen.write(plain_title(io.board) + "\r\n" + io.board.say(io.plain_intro) + "\r\n\r\n");
     finish_plain_form(io, steps, screen, answers, 0);
   });
   return end_the_run(io, screen, outcome, file);

@@ -84,6 +84,7 @@ Run run_form_on(const RunPolicy& policy, std::optional<Charset> charset, const B
   Charset fallback = fallback_charset(charset, bbs_caller);
   TextConsole console;
   Screen screen(console, connection, TerminalDialect{fallback});
+  screen.set_window_words(board.say(policy.web ? Words::window_small_web : Words::window_small));
   PlainScreen plain(connection, fallback);
   RunLoop loop(connection, policy.ansi ? static_cast<Display&>(screen) : plain, policy.limits);
   std::optional<RunEnding> ended;
@@ -119,6 +120,7 @@ Run run_form_on(const RunPolicy& policy, std::optional<Charset> charset, const B
   io.hands_back_connection = line == Transport::Line::socket || line == Transport::Line::pipe;
   // Every run a caller makes (door mode, every connection) takes any handle.
   if (policy.keep_backups) io.handle_names = ApplicationFile::HandleNames::made_safe;
+  if (policy.web) io.plain_intro = Words::plain_intro_web;
   if (run.plain) {
     run.report = run_plain_form(io, plain);
   } else {

@@ -62,6 +62,7 @@ RunPolicy run_policy_for(const RunOptions& line, const StartedOn& started, const
   bool on_connection = run.door || !started.terminal || run.over_ssh;
   run.keep_backups = on_connection;
   if (line.node) run.place.node = *line.node;
+  run.web = line.web;
   if (line.web) run.place.via = "web page";
   if (line.minutes) run.limits.time_left = std::chrono::minutes(*line.minutes);
   if (line.idle) {

@@ -36,6 +36,7 @@ struct RunPolicy {
   bool keep_backups = false;
   bool door = false;      // run as a door, with a drop file
   bool over_ssh = false;  // sshd's caller, on the pseudo-terminal it made or on its pipes
+  bool web = false;       // a caller of the web page, who leaves by the page's button
   // The caller's terminal takes ANSI and is shown the painted form; else
   // the plain one (the drop file says it takes none, --plain, or a local
   // terminal whose TERM is dumb).

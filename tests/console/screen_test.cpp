@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board/built_in_board.hpp"
 #include "console/window_message.hpp"
 #include "support/fake_terminal.hpp"
 #include "support/vterm_screen.hpp"
@@ -15,6 +16,8 @@ struct ScreenRig {
   FakeTerminal device;
   Screen screen{console, device, TerminalDialect{Charset::utf8, true}};
   EmulatedTerminal terminal;
+  const std::string& words = built_in_board().say(Words::window_small);
+  ScreenRig() { screen.set_window_words(words); }
 
   // What one flush sent; the emulator shows it.
   std::string flush() {
@@ -34,13 +37,13 @@ struct ScreenRig {
 TEST(Screen, AHeldScreenSaysItsMessageOnceAndRingsOnceForRefusedKeys) {
   ScreenRig rig;
   rig.screen.set_window({40, 10});
-  EXPECT_EQ(rig.flush(), window_message({40, 10}));
+  EXPECT_EQ(rig.flush(), window_message({40, 10}, rig.words, Charset::utf8));
   EXPECT_EQ(rig.flush(), "") << "nothing new";
   rig.screen.bell();
   EXPECT_EQ(rig.flush(), "\a");
   EXPECT_EQ(rig.flush(), "") << "one bell for the refused keys";
   rig.screen.redraw();
-  EXPECT_EQ(rig.flush(), window_message({40, 10})) << "the terminal lost it";
+  EXPECT_EQ(rig.flush(), window_message({40, 10}, rig.words, Charset::utf8)) << "the terminal lost it";
   rig.draw_hello();
   EXPECT_EQ(rig.flush(), "") << "nothing of the form while held";
 }

@@ -58,6 +58,9 @@ TEST_F(WebPage, AScreenReaderGetsThePlainFormAndHearsEachLine) {
   int handle_said = 0;
   for (const auto& line : spoken) handle_said += line.get<std::string>() == "Enter Your Handle:";
   EXPECT_EQ(handle_said, 1) << "the prompt said once: " << spoken.dump();
+  EXPECT_NE(spoken.dump().find("Ctrl+R shows the line again; the Leave button leaves."), std::string::npos)
+      << "the page's own way to leave: " << spoken.dump();
+  EXPECT_EQ(spoken.dump().find("Ctrl+\\\\"), std::string::npos) << spoken.dump();
   EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));
 }
 

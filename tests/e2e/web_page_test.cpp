@@ -58,6 +58,9 @@ TEST_F(WebPage, AWholeApplicationFromABrowser) {
   auto small = find(said, "small");
   ASSERT_TRUE(small.is_array()) << dump(said);
   EXPECT_LT(small[0].get<int>(), 80) << "the page's terminal followed the window";
+  auto small_text = find(said, "small_text").get<std::string>();
+  EXPECT_NE(small_text.find("Make it larger; the Leave button leaves."), std::string::npos) << small_text;
+  EXPECT_EQ(small_text.find("Ctrl+"), std::string::npos) << "a web caller is never asked for a key it lacks";
   EXPECT_NE(find(said, "ended").get<std::string>().find("The connection has ended"), std::string::npos);
   auto line = log.next();
   ASSERT_TRUE(line);

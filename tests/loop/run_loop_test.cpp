@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "board/built_in_board.hpp"
 #include "console/screen.hpp"
 #include "keyboard/line_input.hpp"
 #include "support/fake_terminal.hpp"
@@ -93,6 +94,7 @@ TEST(RunLoop, TheEndOfTheInputWhileTheFormWaitsForALargerWindowEndsTheRun) {
     terminal.set_window({60, 20});
     TextConsole console;
     Screen screen(console, terminal, TerminalDialect{});
+    screen.set_window_words(built_in_board().say(Words::window_small));
     RunLoop loop(terminal, screen);
     terminal.type_after(ms(200), "abc\r");
     if (c.hang_up) {

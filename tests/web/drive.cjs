@@ -43,6 +43,7 @@ let page = null;
         await page.setViewportSize({ width: 300, height: 200 });
         await waitForText(page, "This form needs a window");
         say({ small: await page.evaluate(() => [window.bbsapply.terminal.cols, window.bbsapply.terminal.rows]) });
+        say({ small_text: (await screen(page)).lines.map((l) => l.text.trim()).filter((t) => t).join(" ") });
         await page.setViewportSize({ width: 1000, height: 640 });
         await waitForText(page, "Do You Own A Console Copier?");
         say({ large: await page.evaluate(() => [window.bbsapply.terminal.cols, window.bbsapply.terminal.rows]) });
