@@ -12,7 +12,7 @@
   const ERASE_WORD = 0x17;  // Ctrl+W: the plain form's word erase
   const LONGEST_ANSWER = 255;
   const KEEP_ALIVE_MS = 45000;
-  const LEAST_FONT = 7, MOST_FONT = 16;
+  const LEAST_FONT = 9, MOST_FONT = 16;  // below 9 px a phone's glyphs cannot be read
   const params = new URLSearchParams(location.search);
   const plain = params.has("plain");
 

@@ -95,6 +95,51 @@ TEST_F(WebPageDown, ABoardThatIsDownIsSaidSo) {
   EXPECT_EQ(find(said, "again"), true);
 }
 
+// A phone held upright: 80 columns cannot be read at its width, so the
+// page offers the plain form, which fits any width, and it applies whole
+// from the key row.
+TEST_F(WebPage, APhoneUprightIsOfferedThePlainFormAndAppliesWithIt) {
+  auto answers = short_answers();
+  auto said = callers(url, "portrait", answers);
+  ASSERT_FALSE(find(said, "ended").is_null()) << dump(said);
+  auto portrait = find(said, "portrait");
+  EXPECT_EQ(portrait["narrow"], true) << dump(said);
+  EXPECT_LT(portrait["size"][0].get<int>(), 80) << dump(said);
+  auto plain = find(said, "plain_size");
+  ASSERT_TRUE(plain.is_array()) << dump(said);
+  EXPECT_LT(plain[0].get<int>(), 80) << "the plain form at the phone's own width";
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));
+}
+
+// A tablet's soft keyboard takes most of its height: the form keeps its
+// 80 x 25 above the keyboard, its font made smaller.
+TEST_F(WebPage, ASoftKeyboardLeavesTheFormItsRows) {
+  auto answers = short_answers();
+  auto said = callers(url, "keyboard", answers);
+  ASSERT_FALSE(find(said, "ended").is_null()) << dump(said);
+  auto seen = find(said, "soft_keyboard");
+  EXPECT_GT(seen["before"]["bottom"].get<double>(), 400) << dump(said);
+  EXPECT_LE(seen["after"]["bottom"].get<double>(), 400) << "above the keyboard: " << dump(said);
+  EXPECT_GE(seen["after"]["size"][0].get<int>(), 80) << dump(said);
+  EXPECT_GE(seen["after"]["size"][1].get<int>(), 25) << dump(said);
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers));
+}
+
+// An idle page keeps its connection: past the keep-alive's period an IAC
+// NOP goes to the form, which takes it as nothing, and the run goes on.
+// Left in the background, the form's bell shows in the tab's title.
+TEST_F(WebPage, AnIdlePageKeepsItsConnectionAndAHiddenOneShowsTheBellInItsTitle) {
+  auto answers = short_answers();
+  auto said = callers(url, "idle", answers);
+  ASSERT_FALSE(find(said, "ended").is_null()) << dump(said);
+  auto kept = find(said, "keep_alive");
+  EXPECT_GT(kept["after"].get<int>(), kept["before"].get<int>()) << dump(said);
+  auto title = find(said, "hidden_title");
+  EXPECT_EQ(title["rung"], "(!) " + title["board"].get<std::string>()) << "the bell, in a hidden tab's title";
+  EXPECT_EQ(title["seen"], title["board"]) << "seen again: the board's title";
+  EXPECT_EQ(folder.read("ABC.APP"), expected_file(answers)) << "the NOP typed nothing";
+}
+
 // 400 ms each way between the proxy and the form: the first screen the
 // page shows is already UTF-8, not the board's glyphs as CP437 bytes.
 struct WebPageOnASlowLine : WebPage {

@@ -10,6 +10,9 @@
 //   node callers.cjs URL drop ANSWERS_JSON    the run ends under the caller; call again
 //   node callers.cjs URL down                 the form's port is down
 //   node callers.cjs URL slow ANSWERS_JSON    a slow line: every byte the page got, UTF-8
+//   node callers.cjs URL portrait ANSWERS_JSON  a phone upright: the plain form offered, and taken
+//   node callers.cjs URL idle ANSWERS_JSON    the page's clock run on: its keep-alive sent
+//   node callers.cjs URL keyboard ANSWERS_JSON  a tablet's soft keyboard takes half its height
 "use strict";
 const { screen, waitForText, launch } = require("./terminal_view.cjs");
 
@@ -153,6 +156,92 @@ const scenarios = {
     await answer(page, 0, () => page.keyboard.press("Enter"));
   },
 
+  async portrait(page) {
+    // The form's first screen, or its word that the window is too small.
+    // (whichever comes; the other wait's end is of no account)
+    await Promise.race(["Enter Your Handle:", "This form needs a window"].map(
+      (text) => waitForText(page, text).catch(() => null)));
+    const look = await page.evaluate(() => ({
+      size: [window.bbsapply.terminal.cols, window.bbsapply.terminal.rows],
+      narrow: !document.getElementById("narrow").hidden,
+      font: window.bbsapply.terminal.options.fontSize,
+    }));
+    say({ portrait: look });
+    if (!look.narrow) {
+      await answer(page, 0, () => page.tap('#keys button[data-key="Enter"]'));
+      return;
+    }
+    // The offer taken: the plain form, answered from the key row's Enter.
+    await page.tap("#narrow a");
+    await page.waitForURL(/[?]plain/, { timeout: 10000 });
+    await page.waitForFunction(() => window.bbsapply && window.bbsapply.plain, null, { timeout: 10000 });
+    await waitForText(page, "Enter Your Handle:");
+    say({ plain_size: await page.evaluate(() => [window.bbsapply.terminal.cols, window.bbsapply.terminal.rows]) });
+    await answer(page, 0, () => page.tap('#keys button[data-key="Enter"]'));
+    for (let i = 0; i < 3 && !(await statusText(page)).includes("ended"); ++i) {
+      await page.tap('#keys button[data-key="Enter"]');
+      await new Promise((done) => setTimeout(done, 300));
+    }
+    await waitForStatus(page, "ended");
+    say({ ended: await statusText(page) });
+  },
+
+  // The page left idle: its clock run on past the keep-alive's period,
+  // an IAC NOP goes to the form, and the run goes on.
+  async idle(page) {
+    const sent = [];
+    page.on("websocket", (socket) => socket.on("framesent", (frame) => sent.push(Buffer.from(frame.payload))));
+    await page.clock.install();
+    await page.goto(url);
+    await waitForText(page, "Enter Your Handle:");
+    const nops = () => sent.filter((frame) => frame.length === 2 && frame[0] === 255 && frame[1] === 241).length;
+    const before = nops();
+    await page.clock.runFor(46000);
+    for (let i = 0; i < 20 && nops() === before; ++i) await new Promise((done) => setTimeout(done, 100));
+    say({ keep_alive: { before, after: nops() } });
+    // Hidden (another tab in front), the form's bell shows in the title;
+    // seen again, the title is the board's.
+    const hide = (hidden) => page.evaluate((now) => {
+      Object.defineProperty(document, "hidden", { get: () => now, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    const board = await page.title();
+    await hide(true);
+    await page.keyboard.press("ArrowUp");  // a key that moves between lines: the bell
+    await page.waitForFunction((was) => document.title !== was, board, { timeout: 5000 }).catch(() => null);
+    const rung = await page.title();
+    await hide(false);
+    say({ hidden_title: { board, rung, seen: await page.title() } });
+    await answer(page, 0, () => page.keyboard.press("Enter"));
+  },
+
+  // A tablet whose soft keyboard opens: the visual viewport (stood in for
+  // here, as no browser driven from a script opens a soft keyboard) loses
+  // most of its height, and the form keeps its rows above the keyboard.
+  async keyboard(page) {
+    await page.addInitScript(() => {
+      const viewport = new EventTarget();
+      let height = window.innerHeight;
+      Object.defineProperty(viewport, "height", { get: () => height });
+      Object.defineProperty(viewport, "width", { get: () => window.innerWidth });
+      Object.defineProperty(window, "visualViewport", { value: viewport, configurable: true });
+      window.openSoftKeyboard = (left) => { height = left; viewport.dispatchEvent(new Event("resize")); };
+    });
+    await page.goto(url);
+    await waitForText(page, "Enter Your Handle:");
+    const look = () => page.evaluate(() => ({
+      size: [window.bbsapply.terminal.cols, window.bbsapply.terminal.rows],
+      bottom: document.getElementById("terminal").getBoundingClientRect().bottom,
+    }));
+    const before = await look();
+    await page.evaluate(() => window.openSoftKeyboard(400));
+    await page.waitForFunction(() => document.getElementById("terminal").getBoundingClientRect().bottom <= 400,
+                               null, { timeout: 5000 }).catch(() => null);
+    await waitForText(page, "Enter Your Handle:");
+    say({ soft_keyboard: { before, after: await look() } });
+    await answer(page, 0, () => page.tap('#keys button[data-key="Enter"]'));
+  },
+
   // Each way 400 ms: what the page shows from the first byte is UTF-8,
   // the board's glyphs whole.
   async slow(page) {
@@ -181,16 +270,19 @@ const scenarios = {
   const browser = await launch();
   let page = null;
   try {
-    const phone = scenario === "phone";
+    const phone = ["phone", "portrait", "keyboard"].includes(scenario);
     const context = await browser.newContext({
-      viewport: phone ? { width: 844, height: 390 } : { width: 1000, height: 640 },
+      viewport: scenario === "phone" ? { width: 844, height: 390 }
+        : scenario === "portrait" ? { width: 390, height: 844 }
+        : scenario === "keyboard" ? { width: 1024, height: 768 } : { width: 1000, height: 640 },
       isMobile: phone, hasTouch: phone, deviceScaleFactor: phone ? 3 : 1,
     });
     await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(url).origin });
     page = await context.newPage();
-    if (scenario !== "reader" && scenario !== "slow") await page.goto(url);
+    if (!["reader", "slow", "idle", "keyboard"].includes(scenario)) await page.goto(url);
     await scenarios[scenario](page);
-    if (scenario !== "down" && scenario !== "reader") {
+    // The painted form's sign-off, where the scenario has not ended the run.
+    if (!["down", "reader"].includes(scenario) && !(await statusText(page)).includes("ended")) {
       await waitForText(page, "Z\u00fcl V\u00earn");  // the sign-off, whose poll takes the key
       await page.keyboard.type("x");
       await waitForStatus(page, "ended");
