@@ -1,8 +1,9 @@
 // The callers a browser used to lose, on the callers' page in Debian's
 // chromium through the real websockify in front of the real program: keys
-// the browser takes and a paste, the leave prompt, a phone in landscape,
-// a screen reader with the plain form, a connection dropped and called
-// again, a board that is down.
+// the browser takes and a paste, the leave prompt, a phone in landscape
+// and upright, a soft keyboard, a screen reader with the plain form, a
+// connection dropped and called again, a board that is down, an idle or
+// hidden page, a slow line.
 #include <signal.h>
 
 #include <gtest/gtest.h>
