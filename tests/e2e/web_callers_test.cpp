@@ -54,6 +54,7 @@ TEST_F(WebPage, AScreenReaderGetsThePlainFormAndHearsEachLine) {
   EXPECT_EQ(find(said, "first_focus"), "reader") << "the switch comes first";
   EXPECT_EQ(find(said, "screen_reader_mode"), true);
   EXPECT_EQ(find(said, "escape_bytes"), 0) << "the plain form, no escape sequence";
+  // (the handle in the file has neither word erased before it)
   auto spoken = find(said, "spoken");
   ASSERT_TRUE(spoken.is_array()) << dump(said);
   int handle_said = 0;

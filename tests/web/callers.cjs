@@ -123,6 +123,12 @@ const scenarios = {
       return first && first.id;
     }) });
     say({ screen_reader_mode: await page.evaluate(() => window.bbsapply.terminal.options.screenReaderMode) });
+    // A word typed and erased with Ctrl+Backspace, then one with
+    // Alt+Backspace: neither is in the handle.
+    await page.keyboard.type("qq");
+    await page.keyboard.press("Control+Backspace");
+    await page.keyboard.type("ww");
+    await page.keyboard.press("Alt+Backspace");
     for (let i = 0; i < answers.length; ++i) {
       const before = (await spoken()).length;
       await page.keyboard.type(answers[i]);
