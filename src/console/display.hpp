@@ -28,6 +28,8 @@ class Display {
   // The caller's terminal shows this character set: from the next flush on
   // the screen is drawn (whole) in it.
   virtual void set_charset(Charset) {}
+  // Whether the terminal repeats a glyph by REP, as the start found.
+  virtual void set_repeats(bool) {}
   // A line of its own for the caller, where it covers no answer (the
   // bottom row, below the band), until it is replaced or cleared (empty).
   virtual void notice(std::string_view) {}

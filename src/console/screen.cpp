@@ -6,7 +6,8 @@
 
 void Screen::flush() {
   if (held_) {
-    if (message_due_) pending_ += window_message(window_, window_words_, renderer_.dialect().charset);
+    if (message_due_)
+      pending_ += window_message(window_, window_words_, renderer_.dialect().charset);
     message_due_ = false;
     if (bell_) pending_ += esc::bell;  // a key the held form did not take
     bell_ = false;
@@ -64,12 +65,16 @@ void Screen::set_window(WindowSize size) {
 
 void Screen::set_charset(Charset charset) {
   if (renderer_.dialect().charset == charset) return;
-  renderer_ = ScreenRenderer(TerminalDialect{charset, renderer_.dialect().cursor_shapes});
+  TerminalDialect dialect = renderer_.dialect();
+  dialect.charset = charset;
+  renderer_ = ScreenRenderer(dialect);
 }
 
 void Screen::set_cursor_shapes(bool shapes) {
   if (renderer_.dialect().cursor_shapes == shapes) return;
-  renderer_ = ScreenRenderer(TerminalDialect{renderer_.dialect().charset, shapes});
+  TerminalDialect dialect = renderer_.dialect();
+  dialect.cursor_shapes = shapes;
+  renderer_ = ScreenRenderer(dialect);
 }
 
 void Screen::notice(std::string_view text) {

@@ -25,6 +25,7 @@ class Screen : public Display {
   void set_starting(bool starting) override { starting_ = starting; }
   void set_window(WindowSize size) override;
   void set_charset(Charset charset) override;
+  void set_repeats(bool repeats) override { renderer_.set_repeats(repeats); }
   // Whether the terminal takes the cursor's shape (TerminalDialect).
   void set_cursor_shapes(bool shapes);
   // The board's words for a window too small (window_message).
@@ -51,6 +52,6 @@ class Screen : public Display {
   bool redraw_due_ = false;   // the whole screen, at the next flush
   WindowSize window_{};       // 0 x 0 until told: large enough
   std::string window_words_;
-  int notice_row_ = 0;        // where the notice stands, 0 when none does
+  int notice_row_ = 0;  // where the notice stands, 0 when none does
   bool prompt_due_ = false;
 };

@@ -135,6 +135,26 @@ void ScreenRenderer::put_glyph(std::string& out, std::uint8_t ch) {
   cp437::append_glyph(out, ch, dialect_.cp437());
 }
 
+// The cells after `column` that look as the glyph just written there, up
+// to the last of them the terminal does not show yet, go as REP where that
+// is shorter than their glyphs; how many went.
+int ScreenRenderer::repeat_glyph(std::string& out, const TextConsole& console, int source_row,
+                                 int row, int column, std::size_t glyph_bytes) {
+  if (!dialect_.repeats || dialect_.cp437()) return 0;
+  const Cell& written = console.cell(source_row, column);
+  int run = 0;
+  for (int next = column + 1; next <= screen_columns; ++next) {
+    const Cell& want = console.cell(source_row, next);
+    if (!same_look(written, want)) break;
+    if (!same_look(front_[index(row, next)], want)) run = next - column;
+  }
+  if (run == 0 || static_cast<std::size_t>(run) * glyph_bytes <= esc::repeat(run).size()) return 0;
+  out += esc::repeat(run);
+  for (int next = column + 1; next <= column + run; ++next)
+    front_[index(row, next)] = console.cell(source_row, next);
+  return run;
+}
+
 void ScreenRenderer::repaint_all(std::string& out) {
   set_pen(out, Pen{7, 0, false});
   out += esc::autowrap_off;
@@ -264,8 +284,10 @@ void ScreenRenderer::paint_row(std::string& out, const TextConsole& console, int
     advance_by_rewriting(out, console, source_row, row, column);
     move_to(out, row, column);
     set_pen_for(out, want);
+    std::size_t before = out.size();
     put_glyph(out, want.ch);
     have = want;
+    column += repeat_glyph(out, console, source_row, row, column, out.size() - before);
     column_ = std::min(column + 1, screen_columns);
   }
 }

@@ -21,6 +21,8 @@ class ScreenRenderer {
   // Forget what the terminal shows: the next render repaints everything.
   void invalidate();
   const TerminalDialect& dialect() const { return dialect_; }
+  // REP changes only how runs are sent, never what the terminal shows.
+  void set_repeats(bool repeats) { dialect_.repeats = repeats; }
 
  private:
   struct Pen {
@@ -44,6 +46,8 @@ class ScreenRenderer {
   void set_pen_for(std::string& out, const Cell& cell);
   void move_to(std::string& out, int row, int column);
   void put_glyph(std::string& out, std::uint8_t ch);
+  int repeat_glyph(std::string& out, const TextConsole& console, int source_row, int row, int column,
+                   std::size_t glyph_bytes);
   void apply_clear(std::string& out, const ConsoleEvent& event);
   void apply_scroll(std::string& out, const ConsoleEvent& event);
   void apply_events(std::string& out, const TextConsole& console,

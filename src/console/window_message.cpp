@@ -23,7 +23,8 @@ std::string sides(TerminalDevice::WindowSize size) {
 // The terminal's bytes for CP437 text.
 std::string encoded(const std::string& text, Charset charset) {
   std::string out;
-  for (char ch : text) cp437::append_glyph(out, static_cast<std::uint8_t>(ch), charset == Charset::cp437);
+  for (char ch : text)
+    cp437::append_glyph(out, static_cast<std::uint8_t>(ch), charset == Charset::cp437);
   return out;
 }
 

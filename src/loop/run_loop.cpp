@@ -135,6 +135,7 @@ void RunLoop::follow_terminal() {
     input_.set_charset(probe_.charset());
     display_->set_charset(probe_.charset());
   }
+  display_->set_repeats(probe_.repeats());
   // The window is told once the start has settled, then at each change.
   if (terminal_told_ && probe_.take_window_change()) display_->set_window(probe_.window());
 }

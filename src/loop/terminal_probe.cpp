@@ -46,6 +46,15 @@ std::string TerminalProbe::ask(bool window, bool charset, Clock::time_point now)
     charset_asked_ = now;
     ++answers_due_;
   }
+  // REP in the same flight, where it may be of use: not for a terminal
+  // known to be a CP437 one.
+  bool cp437_known = charset_ == Charset::cp437 && source_ >= Source::declared;
+  if (!bytes.empty() && !repeat_questioned_ && !cp437_known) {
+    bytes += questions::repeat_question();
+    repeat_asked_ = now;
+    repeat_questioned_ = true;
+    ++answers_due_;
+  }
   return bytes;
 }
 
@@ -67,12 +76,20 @@ bool TerminalProbe::answer(int row, int column, Clock::time_point now) {
       return true;
     }
   }
+  if (repeat_asked_) {
+    if (auto repeats = questions::repeat_answer(row, column)) {
+      repeat_asked_.reset();
+      repeats_answer_ = *repeats;
+      return true;
+    }
+  }
   return false;  // a report no open question can use: consumed, and ignored
 }
 
 void TerminalProbe::expire(Clock::time_point now) {
   if (window_asked_ && now - *window_asked_ >= questions::open_for) window_asked_.reset();
   if (charset_asked_ && now - *charset_asked_ >= questions::open_for) charset_asked_.reset();
+  if (repeat_asked_ && now - *repeat_asked_ >= questions::open_for) repeat_asked_.reset();
 }
 
 WindowSize TerminalProbe::window() const {

@@ -45,12 +45,18 @@ class TerminalProbe {
   bool answers_due() const { return answers_due_ > 0; }
   // Every question asked has its answer, and the window is known whole
   // where it was asked for.
-  bool answered() const { return (!window_asked_ || reported_.whole()) && !charset_asked_; }
+  bool answered() const {
+    return (!window_asked_ || reported_.whole()) && !charset_asked_ && !repeat_asked_;
+  }
   bool window_asked() const { return window_asked_.has_value(); }
   bool window_reported_whole() const { return reported_.whole(); }
 
   WindowSize window() const;
   Charset charset() const { return charset_; }
+  // The terminal repeats a character by REP: a UTF-8 one whose answer to
+  // the repeat question said so. Asked once, with the start's other
+  // questions, never on its own: it costs no round trip of its own.
+  bool repeats() const { return repeats_answer_.value_or(false) && charset_ == Charset::utf8; }
   // What was found changed since last asked: true once for each change.
   bool take_window_change();
   bool take_charset_change();
@@ -68,5 +74,8 @@ class TerminalProbe {
   WindowSize measured_{};
   std::optional<Clock::time_point> window_asked_;
   std::optional<Clock::time_point> charset_asked_;
+  std::optional<Clock::time_point> repeat_asked_;
+  bool repeat_questioned_ = false;
+  std::optional<bool> repeats_answer_;
   int answers_due_ = 0;  // questions asked whose report has not come
 };

@@ -13,18 +13,29 @@
 //     rows or columns (or more than 999) is no window;
 //   the character set: one two-byte UTF-8 character written at the home
 //     position moves a UTF-8 terminal's cursor one column, an 8-bit (CP437)
-//     terminal's two, so the answer is row 1 and column 2 or 3.
-// Both together are 22 bytes; the mark the character leaves is wiped by
-// the first screen.
+//     terminal's two, so the answer is row 1 and column 2 or 3;
+//   the terminal's own repeat (REP, CSI 3 b): the same character at column
+//     11, then REP three times: a UTF-8 terminal that repeats it after a
+//     UTF-8 character (tmux before 3.4 does not) answers row 1 and column
+//     15, one that ignores REP 12, one that shows the sequence's "3b" 14
+//     (a CP437 terminal 13 to 16, never taken as REP).
+// Asked together they are 36 bytes in the one flight; the marks the
+// characters leave on row 1 (up to column `mark_columns`) are wiped by the
+// first screen.
 namespace questions {
 
 std::string window_question();
 std::string charset_question();
+std::string repeat_question();
+inline constexpr int mark_columns = 16;
 
 // The window a report tells, if it is the window question's answer.
 std::optional<WindowSize> window_answer(int row, int column);
 // Whether the terminal is a UTF-8 one, if the report answers the character-set question.
 std::optional<bool> charset_answer(int row, int column);
+// Whether a UTF-8 terminal repeats a character by REP, if the report
+// answers the repeat question (for a CP437 terminal it says nothing).
+std::optional<bool> repeat_answer(int row, int column);
 
 // How long the start waits for what it asked (the telnet answers and the
 // questions' answers), from the round trip the line has shown (the first

@@ -14,6 +14,7 @@
 #include "file/posix_file_medium.hpp"
 #include "form/form_driver.hpp"
 #include "form/plain_form.hpp"
+#include "loop/terminal_questions.hpp"
 #include "program/caller_terminal.hpp"
 #include "telnet/telnet_session.hpp"
 
@@ -108,7 +109,7 @@ Run run_form_on(const RunPolicy& policy, std::optional<Charset> charset, const B
     plain.set_charset(run.caller.charset);
     // The questions of a painted start left their mark (the character the
     // character set's question wrote, at the top): it is wiped.
-    if (loop.asked_terminal()) plain.write("\r  \r");
+    if (loop.asked_terminal()) plain.write("\r" + std::string(questions::mark_columns, ' ') + "\r");
     loop.show_on(plain);
   }
   if (ended) {

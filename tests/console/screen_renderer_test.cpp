@@ -19,10 +19,15 @@ void expect_same_screen(const TextConsole& model, const EmulatedTerminal& term, 
   ASSERT_EQ(term.cursor_visible(), model.cursor_visible()) << when;
 }
 
+// With the terminal's own repeat (REP) and without it.
 TEST(ScreenRenderer, TheTerminalShowsTheModelAfterEveryFlushOfRandomWork) {
+  for (bool repeats : {false, true}) {
+  SCOPED_TRACE(repeats ? "REP" : "no REP");
   std::mt19937 random(20261223);
   TextConsole model;
-  ScreenRenderer renderer{TerminalDialect{}};
+  TerminalDialect dialect;
+  dialect.repeats = repeats;
+  ScreenRenderer renderer{dialect};
   EmulatedTerminal term;
   term.feed("garbage left by an earlier program\x1b[5;5Hmore");
   model.clear_viewport();
@@ -49,6 +54,51 @@ TEST(ScreenRenderer, TheTerminalShowsTheModelAfterEveryFlushOfRandomWork) {
     term.feed(bytes);
     expect_same_screen(model, term, "round " + std::to_string(round));
     if (::testing::Test::HasFatalFailure()) return;
+  }
+  }
+}
+
+// A run of one glyph goes as the glyph and REP where that is shorter, only
+// to a UTF-8 terminal that takes REP; the cells it covers that the
+// terminal already shows end it; a CP437 terminal never has it.
+TEST(ScreenRenderer, ARunOfOneGlyphIsRepeatedByTheTerminalWhereItTakesIt) {
+  struct Case {
+    const char* name;
+    Charset charset;
+    bool repeats;
+    bool rep_sent;
+  } const cases[] = {
+      {"UTF-8, REP taken", Charset::utf8, true, true},
+      {"UTF-8, REP not taken", Charset::utf8, false, false},
+      {"CP437, never", Charset::cp437, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextConsole model;
+    TerminalDialect dialect{c.charset};
+    dialect.repeats = c.repeats;
+    ScreenRenderer renderer{dialect};
+    // (a CP437 terminal's screen is not read back here: only its bytes)
+    bool utf8 = c.charset == Charset::utf8;
+    EmulatedTerminal term;
+    model.locate(3, 1);
+    model.set_color(11, 1);
+    model.print_text(std::string(60, '\xcd') + "ab" + std::string(5, '-') + std::string(3, '-'));
+    std::string bytes;
+    renderer.render(model, bytes);
+    if (utf8) term.feed(bytes);
+    if (utf8) expect_same_screen(model, term, "first");
+    EXPECT_EQ(bytes.find("\x1b[59b") != std::string::npos, c.rep_sent) << testing::PrintToString(bytes);
+    EXPECT_EQ(bytes.find("\x1b[7b") != std::string::npos, c.rep_sent) << "a run of ASCII worth it";
+    // Cells the terminal shows end the run: only what changed is repeated.
+    model.locate(3, 1);
+    model.print_text(std::string(4, '\xc4'));
+    bytes.clear();
+    renderer.render(model, bytes);
+    if (utf8) term.feed(bytes);
+    if (utf8) expect_same_screen(model, term, "second");
+    EXPECT_EQ(bytes.find("\x1b[3b") != std::string::npos, c.rep_sent) << testing::PrintToString(bytes);
+    EXPECT_EQ(bytes.find("\x1b[59b"), std::string::npos) << "the rest of the row was there";
   }
 }
 

@@ -29,6 +29,17 @@ std::size_t count_of(const std::string& haystack, const std::string& needle, std
   return count;
 }
 
+// The control sequences CSI <digits> final in `raw` whose final is `final`,
+// each with its parameters.
+std::vector<std::string> sequences_of(const std::string& raw, char final) {
+  std::vector<std::string> found;
+  for (std::size_t at = raw.find("\x1b["); at != std::string::npos; at = raw.find("\x1b[", at + 2)) {
+    std::size_t end = raw.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && raw[end] == final) found.push_back(raw.substr(at + 2, end - at - 2));
+  }
+  return found;
+}
+
 std::string command(int verb, int option) {
   return std::string{'\xFF', static_cast<char>(verb), static_cast<char>(option)};
 }
@@ -152,6 +163,25 @@ TEST(TelnetDoor, TheProbeFindsEachTerminalsCharacterSetAndTheFileIsTheSame) {
     TelnetBoard board(folder.path(), options);
     ASSERT_TRUE(board.wait_for_raw("\x1b[?25h"));
     EXPECT_EQ(board.raw().find("\xDC\xDC\xDC") != std::string::npos, !utf8) << "CP437 half blocks";
+    // The terminal's own repeat and the bright colours 90 to 97 only for
+    // the UTF-8 terminal, which takes them; the CP437 (ANSI-BBS) one has
+    // only the start's question of REP, and bright as bold.
+    auto repeats = sequences_of(board.raw(), 'b');
+    if (utf8) {
+      EXPECT_GT(repeats.size(), 1u) << "REP in the first screen";
+    } else {
+      EXPECT_EQ(repeats, std::vector<std::string>{"3"}) << "the question alone";
+    }
+    bool bright = false;
+    for (const std::string& params : sequences_of(board.raw(), 'm')) {
+      for (std::size_t at = 0; at <= params.size();) {
+        std::size_t end = std::min(params.find(';', at), params.size());
+        int value = end > at ? std::stoi(params.substr(at, end - at)) : 0;
+        bright |= value >= 90 && value <= 97;
+        at = end + 1;
+      }
+    }
+    EXPECT_EQ(bright, utf8);
     board.send(utf8 ? "caf\xC3\xA9\r" : "caf\x82\r");
     ASSERT_TRUE(board.wait_for_text(16, "Group Affiliations:"));
     // A no-break space: on a CP437 terminal the byte FF, which comes

@@ -24,9 +24,9 @@ struct Start {
   }
 };
 
-const std::string both_questions = "\x1b[999;999H\x1b[6n\x1b[H\xc3\xa9\x1b[6n";
+const std::string the_questions = "\x1b[999;999H\x1b[6n\x1b[H\xc3\xa9\x1b[6n\x1b[1;11H\xc3\xa9\x1b[3b\x1b[6n";
 
-TEST(TerminalQuestions, BothGoOutInOneWriteAndEachAnswerIsTakenByItsShapeNotItsPlace) {
+TEST(TerminalQuestions, AllGoOutInOneWriteAndEachAnswerIsTakenByItsShapeNotItsPlace) {
   struct Case {
     const char* name;
     std::string answer;
@@ -55,7 +55,7 @@ TEST(TerminalQuestions, BothGoOutInOneWriteAndEachAnswerIsTakenByItsShapeNotItsP
     start.terminal.type_after(ms(30), c.answer);
     ASSERT_FALSE(start.loop.start(true, true).has_value()) << c.name;
     EXPECT_EQ(start.terminal.writes(), 1) << c.name;
-    EXPECT_EQ(start.terminal.output, both_questions) << c.name;
+    EXPECT_EQ(start.terminal.output, the_questions) << c.name;
     EXPECT_EQ(start.loop.caller().window, c.window) << c.name;
     EXPECT_EQ(start.loop.caller().charset == Charset::cp437, c.cp437) << c.name;
     EXPECT_EQ(start.keys_left(), "") << c.name << ": no answer is a key";
