@@ -20,9 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The answer a UTF-8 terminal of 80 x 25 gives to each position request in
-// `out` from `from` on: the far corner after a move to 999;999, one column
-// on after the two-byte character, the home position otherwise.
+// The answer a UTF-8 terminal of 80 x 25 that takes REP gives to each
+// position request in `out` from `from` on: the far corner after a move to
+// 999;999, one column on after the two-byte character, fourteen on after
+// REP 13 of it, the home position otherwise.
 std::string answers_to(const std::string& out, std::size_t& from) {
   std::string replies;
   for (std::size_t at; (at = out.find("\x1b[6n", from)) != std::string::npos; from = at + 4) {
@@ -31,6 +32,8 @@ std::string answers_to(const std::string& out, std::size_t& from) {
       replies += "\x1b[25;80R";
     } else if (before.size() >= 2 && before.compare(before.size() - 2, 2, "\xc3\xa9") == 0) {
       replies += "\x1b[1;2R";
+    } else if (before.size() >= 5 && before.compare(before.size() - 5, 5, "\x1b[13b") == 0) {
+      replies += "\x1b[1;15R";
     } else {
       replies += "\x1b[1;1R";
     }

@@ -41,7 +41,8 @@ std::string TerminalProbe::ask(bool window, bool charset, Clock::time_point now)
     window_asked_ = now;
     ++answers_due_;
   }
-  if (charset && source_ < Source::declared) {
+  bool charset_now = charset && source_ < Source::declared;
+  if (charset_now) {
     bytes += questions::charset_question();
     charset_asked_ = now;
     ++answers_due_;
@@ -50,7 +51,7 @@ std::string TerminalProbe::ask(bool window, bool charset, Clock::time_point now)
   // known to be a CP437 one.
   bool cp437_known = charset_ == Charset::cp437 && source_ >= Source::declared;
   if (!bytes.empty() && !repeat_questioned_ && !cp437_known) {
-    bytes += questions::repeat_question();
+    bytes += questions::repeat_question(charset_now);
     repeat_asked_ = now;
     repeat_questioned_ = true;
     ++answers_due_;

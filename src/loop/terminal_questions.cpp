@@ -12,8 +12,7 @@ constexpr int far_corner = 999;
 // A character outside ASCII that both readings show: é in UTF-8 is C3 A9,
 // which a CP437 terminal shows as two glyphs.
 constexpr const char* two_byte_character = "\xc3\xa9";
-constexpr int repeat_column = 11;
-constexpr int repeats = 3;
+constexpr int repeats = 13;
 
 constexpr std::chrono::milliseconds least_wait{200};
 constexpr std::chrono::milliseconds least_silent_wait{80};
@@ -36,9 +35,9 @@ std::string charset_question() {
   return std::string(esc::cursor_home) + two_byte_character + esc::report_cursor_position;
 }
 
-std::string repeat_question() {
-  return esc::cursor_position(1, repeat_column) + two_byte_character + esc::repeat(repeats) +
-         esc::report_cursor_position;
+std::string repeat_question(bool after_charset_question) {
+  std::string question = esc::repeat(repeats) + esc::report_cursor_position;
+  return after_charset_question ? question : esc::cursor_home + (two_byte_character + question);
 }
 
 std::optional<WindowSize> window_answer(int row, int column) {
@@ -52,8 +51,8 @@ std::optional<bool> charset_answer(int row, int column) {
 }
 
 std::optional<bool> repeat_answer(int row, int column) {
-  if (row != 1 || column <= repeat_column || column > mark_columns) return std::nullopt;
-  return column == repeat_column + 1 + repeats;
+  if (row != 1 || column < 2 || column > mark_columns) return std::nullopt;
+  return column == 2 + repeats;
 }
 
 std::chrono::milliseconds type_wait(std::optional<std::chrono::milliseconds> round_trip) {

@@ -14,19 +14,22 @@
 //   the character set: one two-byte UTF-8 character written at the home
 //     position moves a UTF-8 terminal's cursor one column, an 8-bit (CP437)
 //     terminal's two, so the answer is row 1 and column 2 or 3;
-//   the terminal's own repeat (REP, CSI 3 b): the same character at column
-//     11, then REP three times: a UTF-8 terminal that repeats it after a
-//     UTF-8 character (tmux before 3.4 does not) answers row 1 and column
-//     15, one that ignores REP 12, one that shows the sequence's "3b" 14
-//     (a CP437 terminal 13 to 16, never taken as REP).
-// Asked together they are 36 bytes in the one flight; the marks the
+//   the terminal's own repeat (REP): right after the character set's
+//     question (or the same character at the home position, where that is
+//     not asked), REP 13 times: a UTF-8 terminal that repeats the UTF-8
+//     character (tmux before 3.4 does not) answers row 1 and column 15, one
+//     that ignores REP 2, one that shows the sequence's "13b" 5 (a CP437
+//     terminal 16, 3 or 6, never taken as REP). Its answer comes after the
+//     character set's, which takes the first of the two of row 1.
+// Asked together they are 31 bytes in the one flight; the marks the
 // characters leave on row 1 (up to column `mark_columns`) are wiped by the
 // first screen.
 namespace questions {
 
 std::string window_question();
 std::string charset_question();
-std::string repeat_question();
+// `after_charset_question`: asked right after it, its character reused.
+std::string repeat_question(bool after_charset_question);
 inline constexpr int mark_columns = 16;
 
 // The window a report tells, if it is the window question's answer.

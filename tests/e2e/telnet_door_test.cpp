@@ -170,7 +170,7 @@ TEST(TelnetDoor, TheProbeFindsEachTerminalsCharacterSetAndTheFileIsTheSame) {
     if (utf8) {
       EXPECT_GT(repeats.size(), 1u) << "REP in the first screen";
     } else {
-      EXPECT_EQ(repeats, std::vector<std::string>{"3"}) << "the question alone";
+      EXPECT_EQ(repeats, std::vector<std::string>{"13"}) << "the question alone";
     }
     bool bright = false;
     for (const std::string& params : sequences_of(board.raw(), 'm')) {

@@ -28,19 +28,19 @@ TEST(TerminalProbe, FindsTheWindowAndCharacterSetByTheShapeOfEachAnswer) {
     bool answered;  // no question is open any more
     bool repeats = false;
   };
-  const std::string all = questions::window_question() + questions::charset_question() + questions::repeat_question();
+  const std::string all = questions::window_question() + questions::charset_question() + questions::repeat_question(true);
   const Case cases[] = {
       {"all answered, REP taken", {}, false, {{40, 100, ms(5)}, {1, 2, ms(6)}, {1, 15, ms(6)}}, all, {100, 40}, false,
        true, true},
-      {"the other way round, a CP437 terminal", {}, false, {{1, 13, ms(5)}, {1, 3, ms(5)}, {50, 132, ms(6)}}, all,
+      {"the other way round, a CP437 terminal", {}, false, {{1, 16, ms(5)}, {1, 3, ms(5)}, {50, 132, ms(6)}}, all,
        {132, 50}, true, true},
       {"nothing answered", {}, false, {}, all, {80, 25}, true, false},
       {"a report of no shape", {}, false, {{0, 80, ms(5)}}, all, {80, 25}, true, false},
       {"an answer after the questions closed", {}, false, {{40, 100, ms(10001)}}, all, {80, 25}, true, true},
-      {"a window reported whole is not asked; REP ignored", {90, 30}, false, {{1, 2, ms(5)}, {1, 12, ms(5)}},
-       questions::charset_question() + questions::repeat_question(), {90, 30}, false, true},
+      {"a window reported whole is not asked; REP ignored", {90, 30}, false, {{1, 2, ms(5)}, {1, 2, ms(5)}},
+       questions::charset_question() + questions::repeat_question(true), {90, 30}, false, true},
       {"a side reported, the other measured; REP shown as text", {0, 50}, false,
-       {{50, 132, ms(5)}, {1, 2, ms(6)}, {1, 14, ms(6)}}, all, {132, 50}, false, true},
+       {{50, 132, ms(5)}, {1, 2, ms(6)}, {1, 5, ms(6)}}, all, {132, 50}, false, true},
       {"a CP437 set given: neither it nor REP is asked", {}, true, {{40, 100, ms(5)}, {1, 2, ms(6)}},
        questions::window_question(), {100, 40}, true, true},
   };
@@ -64,7 +64,8 @@ TEST(TerminalProbe, RepeatIsAskedOnceBesideTheOtherQuestions) {
   TerminalProbe probe;
   probe.assume(Charset::utf8, true);
   EXPECT_EQ(probe.ask(false, true, t0), "") << "nothing else asked: no question of its own";
-  EXPECT_EQ(probe.ask(true, true, t0), questions::window_question() + questions::repeat_question());
+  EXPECT_EQ(probe.ask(true, true, t0), questions::window_question() + questions::repeat_question(false))
+      << "its own character, at the home position";
   probe.answer(1, 15, t0 + ms(5));
   EXPECT_TRUE(probe.repeats());
   EXPECT_EQ(probe.ask(true, true, t0 + ms(20)), questions::window_question()) << "asked once";
@@ -93,7 +94,7 @@ TEST(TerminalProbe, EachQuestionIsOwedOneReportOpenOrNot) {
   EXPECT_TRUE(probe.answers_due()) << "one of three";
   probe.answer(1, 3, t0 + questions::open_for + ms(5000));
   EXPECT_TRUE(probe.answers_due()) << "two of three";
-  probe.answer(1, 13, t0 + questions::open_for + ms(5000));
+  probe.answer(1, 16, t0 + questions::open_for + ms(5000));
   EXPECT_FALSE(probe.answers_due()) << "the late ones came too, their questions closed";
   probe.answer(1, 3, t0 + questions::open_for + ms(6000));
   EXPECT_FALSE(probe.answers_due()) << "a report too many owes nothing";

@@ -24,7 +24,7 @@ struct Start {
   }
 };
 
-const std::string the_questions = "\x1b[999;999H\x1b[6n\x1b[H\xc3\xa9\x1b[6n\x1b[1;11H\xc3\xa9\x1b[3b\x1b[6n";
+const std::string the_questions = "\x1b[999;999H\x1b[6n\x1b[H\xc3\xa9\x1b[6n\x1b[13b\x1b[6n";
 
 TEST(TerminalQuestions, AllGoOutInOneWriteAndEachAnswerIsTakenByItsShapeNotItsPlace) {
   struct Case {
