@@ -1,13 +1,15 @@
 // The benchmark of the real program: a whole application run on a
 // pseudo-terminal and on a telnet socket, for a UTF-8 and a CP437 caller,
 // its bytes (the questions to the terminal and telnet's commands among
-// them) phase by phase beside a lower bound computed from the screens the
-// terminal went through, and what ncurses writes for the same screens;
-// then the process's CPU per key beside a trivial echo program's, its peak
-// memory, the time to the first question for six kinds of caller beside a
-// program that only writes the same screen, what the probe costs, --list
-// on 1,000 and 10,000 applications, a storm of window reports, and the
-// rate of every fuzz target. A missed goal gives a non-zero exit status;
+// them) phase by phase beside what ncurses writes for the same screens
+// (a real peer) and an estimate of the program's own encoding (a model,
+// for reading the phases, no goal), the first screen beside its text
+// floor; then the process's CPU and system calls per steady key beside a
+// trivial echo program's, its peak memory, the time to the first question
+// for six kinds of caller beside a program that only writes the same
+// screen, what the probe costs, --list beside ls -l, a storm of window
+// reports, and the rate of every fuzz target. Each goal is set against a
+// real floor or a real peer; a missed goal gives a non-zero exit status;
 // it is a measurement, not a test.
 //
 //   bench_output BINARY ECHO_PEER SCREEN_PEER [FUZZ_BUILD]
@@ -17,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_bound.hpp"
+#include "encoding_estimate.hpp"
 #include "curses_bytes.hpp"
 #include "fuzz_rates.hpp"
 #include "list_cost.hpp"
@@ -30,34 +32,34 @@ namespace {
 
 const std::string board = BBSAPPLY_SOURCE_DIR "/src/board/board.conf";
 
-// One whole run's bytes and bound, phase by phase.
+// One whole run's bytes and the estimate, phase by phase.
 struct RunFigures {
   const char* name = "";
   WholeRun run;
-  std::map<std::string, std::pair<long, long>> phases;  // bytes, bound
+  std::map<std::string, std::pair<long, long>> phases;  // bytes, estimate
   std::vector<std::string> order;
-  long bytes = 0, bound = 0;
-  long first_bytes = 0, first_bound = 0;
+  long bytes = 0, estimate = 0;
+  long first_bytes = 0, first_estimate = 0;
   long typed_bytes = 0, typed_keys = 0, typed_most = 0;
-  double ratio() const { return bound > 0 ? static_cast<double>(bytes) / static_cast<double>(bound) : 99; }
+  double ratio() const { return estimate > 0 ? static_cast<double>(bytes) / static_cast<double>(estimate) : 99; }
 };
 
 RunFigures measure(const char* name, const std::string& binary, CallerLine line, bool cp437) {
   RunFigures f;
   f.name = name;
   f.run = run_whole_form(binary, board, line, cp437);
-  ByteBound bound(cp437);
+  EncodingEstimate estimate(cp437);
   for (std::size_t i = 0; i < f.run.steps.size(); ++i) {
     const RunStep& step = f.run.steps[i];
-    long lower = bound.next(step.screen, step.visibility_changes, step.shape_changes);
+    long estimated = estimate.next(step.screen, step.visibility_changes, step.shape_changes);
     if (!f.phases.count(step.phase)) f.order.push_back(step.phase);
     f.phases[step.phase].first += step.bytes;
-    f.phases[step.phase].second += lower;
+    f.phases[step.phase].second += estimated;
     f.bytes += step.bytes;
-    f.bound += lower;
+    f.estimate += estimated;
     if (i == 0) {
       f.first_bytes = step.bytes;
-      f.first_bound = lower;
+      f.first_estimate = estimated;
     }
     if (step.typed_at_end) {
       f.typed_bytes += step.bytes;
@@ -104,15 +106,16 @@ int main(int argc, char** argv) {
   }
 
   std::printf("A whole application of the real program, key by key: every byte its caller got (the\n"
-              "questions to the terminal and telnet's commands among them) beside a lower bound in the\n"
-              "renderer's own vocabulary for the screens the terminal went through, and ncurses for the\n"
-              "same screens (xterm-256color, pair 0 the default colours, its own optimisations). ncurses\n"
+              "questions to the terminal and telnet's commands among them) beside an estimate of the\n"
+              "program's own encoding for the screens the terminal went through (a model of its vocabulary\n"
+              "without REP: no bound, no goal), and ncurses for the same screens (xterm-256color, pair 0 the\n"
+              "default colours, its own optimisations). ncurses\n"
               "for a CP437 caller is left out: it writes the terminal's character set through the locale,\n"
               "and no CP437 locale is on this machine (nor standard), so its figure would be a model.\n\n");
   std::printf("%-31s", "phase");
   for (const auto& f : runs) std::printf(" %17s", f.name);
   std::printf(" %8s\n%-31s", "ncurses", "");
-  for (std::size_t i = 0; i < runs.size(); ++i) std::printf(" %8s %8s", "bytes", "bound");
+  for (std::size_t i = 0; i < runs.size(); ++i) std::printf(" %8s %8s", "bytes", "estimate");
   std::printf(" %8s\n", "UTF-8");
   for (const auto& phase : runs[0].order) {
     std::printf("%-31s", phase.c_str());
@@ -127,8 +130,8 @@ int main(int argc, char** argv) {
     std::printf(" %8ld\n", curses_phases[phase]);
   }
   std::printf("%-31s", "whole run");
-  for (const auto& f : runs) std::printf(" %8ld %8ld", f.bytes, f.bound);
-  std::printf(" %8ld\n%-31s", curses_total, "whole run / bound");
+  for (const auto& f : runs) std::printf(" %8ld %8ld", f.bytes, f.estimate);
+  std::printf(" %8ld\n%-31s", curses_total, "whole run / estimate");
   for (const auto& f : runs) std::printf(" %17.3f", f.ratio());
   std::printf("\n%-31s", "sign-off passes");
   for (const auto& f : runs) std::printf(" %17d", f.run.sign_off_passes);
@@ -138,11 +141,24 @@ int main(int argc, char** argv) {
     if (!f.run.fault.empty()) std::printf("  %s: %s\n", f.name, f.run.fault.c_str());
     runs_whole &= f.run.fault.empty();
   }
-  std::printf("\nfirst screen (with the questions of the start): bytes, bound, vocabulary-free floor\n");
+  std::printf("%-31s", "whole run / ncurses");
+  for (const auto& f : runs) std::printf(" %17.3f", static_cast<double>(f.bytes) / static_cast<double>(curses_total));
+  std::printf("\n");
+  // Against the real peer: no UTF-8 run more than the share of ncurses's
+  // bytes the program had before REP (0.57).
+  bool peer_ok = curses_total > 0;
+  for (const auto& f : {runs[0], runs[2]})
+    peer_ok &= static_cast<double>(f.bytes) <= 0.57 * static_cast<double>(curses_total);
+
+  std::printf("\nfirst screen (with the questions of the start): bytes, the estimate, the text floor (its glyphs "
+              "and the fewest bytes of its colour changes), bytes / floor\n");
+  bool floor_ok = true;
   for (const auto& f : runs) {
     bool cp437 = &f == &runs[1] || &f == &runs[3];
-    std::printf("  %-17s %5ld %5ld %5ld\n", f.name, f.first_bytes, f.first_bound,
-                first_screen_floor(f.run.steps.empty() ? Snapshot{} : f.run.steps[0].screen, cp437));
+    long floor = first_screen_floor(f.run.steps.empty() ? Snapshot{} : f.run.steps[0].screen, cp437);
+    double times = floor > 0 ? static_cast<double>(f.first_bytes) / static_cast<double>(floor) : 99;
+    std::printf("  %-17s %5ld %5ld %5ld %6.2f\n", f.name, f.first_bytes, f.first_estimate, floor, times);
+    if (!cp437) floor_ok &= times <= 1.4;
   }
   for (const auto& f : {runs[0], runs[1]}) {
     std::printf("%s: a key typed at the end of an answer %.2f bytes on average, %ld at most (%ld keys)\n", f.name,
@@ -150,11 +166,18 @@ int main(int argc, char** argv) {
                 f.typed_most, f.typed_keys);
   }
 
-  double cpu_program = cpu_per_key_us({program, "--board", board, "--charset=utf8"});
-  double cpu_echo = cpu_per_key_us({binaries[1]});
-  std::printf("\nCPU per steady key of the whole process on a pseudo-terminal: bbsapply %.1f us, a trivial echo "
-              "program %.1f us (%.1f times)\n",
-              cpu_program, cpu_echo, cpu_echo > 0 ? cpu_program / cpu_echo : 0.0);
+  const std::vector<std::string> form = {program, "--board", board, "--charset=utf8"};
+  Spread cpu_program = cpu_per_key_spread(form, 5);
+  Spread cpu_echo = cpu_per_key_spread({binaries[1]}, 5);
+  double cpu_times = cpu_echo.median > 0 ? cpu_program.median / cpu_echo.median : 99;
+  std::printf("\nCPU per steady key (an answer's characters, not Enter) of the whole process on a pseudo-terminal, "
+              "five runs, least and median: bbsapply %.1f and %.1f us, a trivial echo program %.1f and %.1f us "
+              "(%.2f times at the median)\n",
+              cpu_program.least, cpu_program.median, cpu_echo.least, cpu_echo.median, cpu_times);
+  double calls_program = calls_per_key(form, 100);
+  double calls_echo = calls_per_key({binaries[1]}, 100);
+  std::printf("system calls per steady key (strace, 100 keys): bbsapply %.2f, the echo program %.2f\n",
+              calls_program, calls_echo);
   std::printf("peak resident memory of the real program (its own VmHWM): UTF-8 %ld KiB, CP437 %ld KiB\n",
               peak_memory_kib({program, "--board", board, "--charset=utf8"}),
               peak_memory_kib({program, "--board", board, "--charset=cp437"}));
@@ -170,7 +193,8 @@ int main(int argc, char** argv) {
   }
   ProbeCost local = measure_probe(program, board, false);
   ProbeCost telnet = measure_probe(program, board, true);
-  std::printf("\nthe probe, with it (no options) and without (--charset=utf8):\n");
+  std::printf("\nthe probe, with it (no options) and without (--charset=utf8; below 0: REP, which only the probe "
+              "finds, saves more than the questions cost):\n");
   for (const auto& [name, cost] : {std::pair{"local terminal", &local}, std::pair{"loopback telnet", &telnet}}) {
     std::printf("  %-16s %ld bytes added before the first screen; %.2f ms against %.2f ms (%.2f x)\n", name,
                 cost->bytes_with_probe - cost->bytes_without_probe, cost->ms_with_probe, cost->ms_without_probe,
@@ -180,12 +204,16 @@ int main(int argc, char** argv) {
   ListCost list_0 = measure_list(program, board, 0);
   ListCost list_1000 = measure_list(program, board, 1000);
   ListCost list_10000 = measure_list(program, board, 10000);
+  ListCost list_100000 = measure_list(program, board, 100000);
   double bytes_a_file = list_0.table_kib > 0 && list_10000.table_kib > 0
                             ? static_cast<double>(std::max(list_10000.table_kib, list_10000.json_kib) - list_0.table_kib) *
                                   1024.0 / 10000.0
                             : -1;
   std::printf("\n--list of a folder of 1,000 applications: %.1f ms; of 10,000: %.1f ms (%.1f times)\n",
               list_1000.milliseconds, list_10000.milliseconds, list_10000.milliseconds / list_1000.milliseconds);
+  double list_times = list_100000.ls_milliseconds > 0 ? list_100000.milliseconds / list_100000.ls_milliseconds : 99;
+  std::printf("of 100,000: %.0f ms, beside ls -l of the same folder %.0f ms (%.2f times)\n", list_100000.milliseconds,
+              list_100000.ls_milliseconds, list_times);
   std::printf("its peak memory, table and --json: none: %ld KiB; 1,000: %ld and %ld KiB; 10,000: %ld and %ld KiB "
               "(%.0f bytes a file beyond the base)\n",
               list_0.table_kib, list_1000.table_kib, list_1000.json_kib, list_10000.table_kib, list_10000.json_kib,
@@ -199,20 +227,32 @@ int main(int argc, char** argv) {
   if (argc > 4) {
     std::printf("\ninputs a second of each fuzz target, 10 s from its seed corpus as make fuzz runs it:\n");
     for (const FuzzRate& rate : measure_fuzz_rates(BBSAPPLY_SOURCE_DIR, argv[4], 10)) {
-      std::printf("  %-24s %8.0f\n", rate.target.c_str(), rate.per_second);
+      std::printf("  %-24s %8.0f%s\n", rate.target.c_str(), rate.per_second, rate.per_second >= 5000 ? "" : "  below");
       fuzz_ok &= rate.per_second >= 5000;
     }
   } else {
     std::printf("\nthe fuzz targets: not measured (no fuzz build given)\n");
   }
 
-  bool bytes_ok = runs_whole;
-  for (const auto& f : runs) bytes_ok &= f.ratio() <= 1.05;
+  bool bytes_ok = runs_whole && peer_ok;
+  bool cpu_ok = cpu_times <= 1.5;
+  bool calls_ok = calls_program > 0 && calls_program <= 3.05;
   bool storm_ok = storm.redraws >= 0 && storm.redraws <= 2;
   bool list_ok = bytes_a_file >= 0 && bytes_a_file <= 200;
-  std::printf("\ngoals: a whole run <= 1.05 x the bound for every caller %s; every kind of caller's first question "
-              "within 0.3 s %s; a window storm <= 2 redraws %s; --list <= 200 bytes a file beyond its base %s; "
-              "every fuzz target at 5,000 a second %s\n",
-              verdict(bytes_ok), verdict(starts_ok), verdict(storm_ok), verdict(list_ok), verdict(fuzz_ok));
-  return bytes_ok && starts_ok && storm_ok && list_ok && fuzz_ok ? 0 : 1;
+  bool list_time_ok = list_times <= 1.5;
+  std::printf("\ngoals:\n"
+              "  every run whole, a UTF-8 whole run <= 0.57 x ncurses's bytes        %s\n"
+              "  the UTF-8 first screen <= 1.4 x its text floor                     %s\n"
+              "  CPU per steady key <= 1.5 x the echo program's (medians)           %s\n"
+              "  at most 3 system calls per steady key                              %s\n"
+              "  every kind of caller's first question within 0.3 s                %s\n"
+              "  a window storm <= 2 redraws                                        %s\n"
+              "  --list <= 200 bytes of memory a file beyond its base               %s\n"
+              "  --list of 100,000 applications <= 1.5 x ls -l                      %s\n"
+              "  every fuzz target at 5,000 inputs a second                         %s\n",
+              verdict(bytes_ok), verdict(floor_ok), verdict(cpu_ok), verdict(calls_ok), verdict(starts_ok),
+              verdict(storm_ok), verdict(list_ok), verdict(list_time_ok), verdict(fuzz_ok));
+  return bytes_ok && floor_ok && cpu_ok && calls_ok && starts_ok && storm_ok && list_ok && list_time_ok && fuzz_ok
+             ? 0
+             : 1;
 }

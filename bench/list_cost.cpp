@@ -69,6 +69,23 @@ Listing one_listing(const std::string& binary, const std::string& board, const s
   return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), peak};
 }
 
+// `ls -l` of the folder, its output thrown away.
+double ls_listing(const std::string& folder) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    char* envp[] = {const_cast<char*>("LC_ALL=C"), nullptr};
+    execle("/bin/ls", "ls", "-l", folder.c_str(), static_cast<char*>(nullptr), envp);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 ListCost measure_list(const std::string& binary, const std::string& board, int count) {
@@ -84,15 +101,18 @@ ListCost measure_list(const std::string& binary, const std::string& board, int c
     }
   }
   ListCost cost;
-  std::vector<double> times;
+  std::vector<double> times, ls_times;
   for (int run = 0; run < 5; ++run) {
     Listing table = one_listing(binary, board, folder, false);
     times.push_back(table.milliseconds);
     cost.table_kib = std::max(cost.table_kib, table.peak_kib);
+    ls_times.push_back(ls_listing(folder));
   }
   cost.json_kib = one_listing(binary, board, folder, true).peak_kib;
   std::sort(times.begin(), times.end());
+  std::sort(ls_times.begin(), ls_times.end());
   cost.milliseconds = times[times.size() / 2];
+  cost.ls_milliseconds = ls_times[ls_times.size() / 2];
   std::string cleanup = std::string("rm -rf ") + folder;
   if (system(cleanup.c_str()) != 0) return {};
   return cost;

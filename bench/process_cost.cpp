@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "key_script.hpp"
 
@@ -33,50 +35,117 @@ std::vector<char*> argv_of(const std::vector<std::string>& command) {
   return argv;
 }
 
-}  // namespace
-
-double cpu_per_key_us(const std::vector<std::string>& command) {
-  char folder[] = "/tmp/bbsapply-bench-pty-XXXXXX";
-  if (!mkdtemp(folder)) return -1;
-  winsize size{25, 80, 0, 0};
+// The program on a pseudo-terminal of 80 x 25 in a scratch folder of its
+// own, its first screen read; ended (and its folder removed) with it.
+struct PtyRun {
+  char folder[40] = "/tmp/bbsapply-bench-pty-XXXXXX";
   int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    if (chdir(folder) != 0) _exit(126);
-    auto argv = argv_of(command);
-    char* envp[] = {nullptr};
-    execve(argv[0], argv.data(), envp);
-    _exit(127);
+  pid_t pid = -1;
+  std::string shown;
+
+  explicit PtyRun(const std::vector<std::string>& command) {
+    if (!mkdtemp(folder)) return;
+    winsize size{25, 80, 0, 0};
+    pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+      if (chdir(folder) != 0) _exit(126);
+      auto argv = argv_of(command);
+      char* envp[] = {nullptr};
+      execve(argv[0], argv.data(), envp);
+      _exit(127);
+    }
+    read_some(master, shown, 2000);  // the first screen
+    while (read_some(master, shown, 50)) {
+    }
   }
-  auto cpu_ns = [&] {
+  ~PtyRun() {
+    int status = 0;
+    for (int i = 0; pid > 0 && i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) read_some(master, shown, 10);
+    if (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    if (master >= 0) close(master);
+    std::string cleanup = std::string("rm -rf ") + folder;
+    [[maybe_unused]] int removed = system(cleanup.c_str());
+  }
+  // One key, and what it brought, waited for.
+  bool type(char key) {
+    if (::write(master, &key, 1) != 1) return false;
+    read_some(master, shown, 2000);
+    while (read_some(master, shown, 1)) {
+    }
+    return true;
+  }
+  double cpu_ns() const {
     double nanoseconds = -1;
     std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
     schedstat >> nanoseconds;
     return nanoseconds;
-  };
-  std::string shown;
-  read_some(master, shown, 2000);  // the first screen
-  while (read_some(master, shown, 50)) {
   }
+};
+
+}  // namespace
+
+double cpu_per_key_us(const std::vector<std::string>& command) {
+  PtyRun run(command);
+  if (run.pid < 0) return -1;
   std::string keys = all_application_keys() + "x";
-  double first = cpu_ns(), last = -1;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (i + 1 == keys.size()) last = cpu_ns();
-    if (::write(master, &keys[i], 1) != 1) break;
-    read_some(master, shown, 2000);
-    while (read_some(master, shown, 1)) {
+  double steady_ns = 0;
+  long steady = 0;
+  for (char key : keys) {
+    double before = run.cpu_ns();
+    if (!run.type(key)) return -1;
+    if (key == '\r' || key == 'x') continue;
+    steady_ns += run.cpu_ns() - before;
+    ++steady;
+  }
+  return steady > 0 ? steady_ns / 1e3 / static_cast<double>(steady) : -1;
+}
+
+Spread cpu_per_key_spread(const std::vector<std::string>& command, int runs) {
+  std::vector<double> each;
+  for (int i = 0; i < runs; ++i) each.push_back(cpu_per_key_us(command));
+  std::sort(each.begin(), each.end());
+  if (each.empty() || each.front() < 0) return {};
+  return {each.front(), each[each.size() / 2]};
+}
+
+double calls_per_key(const std::vector<std::string>& command, int keys) {
+  PtyRun run(command);
+  if (run.pid < 0) return -1;
+  std::string counted = std::string(run.folder) + ".strace";
+  pid_t tracer = fork();
+  if (tracer == 0) {
+    std::string pid = std::to_string(run.pid);
+    execlp("strace", "strace", "-c", "-q", "-o", counted.c_str(), "-p", pid.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Attached once the kernel says the program is traced.
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream status("/proc/" + std::to_string(run.pid) + "/status");
+    std::string line;
+    bool traced = false;
+    while (std::getline(status, line)) {
+      if (line.rfind("TracerPid:", 0) == 0) traced = std::stol(line.substr(10)) != 0;
     }
+    if (traced) break;
+    usleep(10000);
   }
-  int status = 0;
-  for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; ++i) read_some(master, shown, 10);
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+  usleep(50000);
+  for (int i = 0; i < keys; ++i) run.type('a');
+  kill(tracer, SIGINT);
+  waitpid(tracer, nullptr, 0);
+  std::ifstream summary(counted);
+  double calls = -1;
+  for (std::string line; std::getline(summary, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;) fields.push_back(word);
+    if (fields.size() >= 4 && fields.back() == "total") calls = std::stod(fields[3]);
   }
-  close(master);
-  std::string cleanup = std::string("rm -rf ") + folder;
-  if (system(cleanup.c_str()) != 0) return -1;
-  return (last - first) / 1e3 / static_cast<double>(keys.size() - 1);
+  unlink(counted.c_str());
+  return calls >= 0 ? calls / keys : -1;
 }
 
 long peak_memory_kib(const std::vector<std::string>& command) {

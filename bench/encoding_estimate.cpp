@@ -1,4 +1,4 @@
-#include "byte_bound.hpp"
+#include "encoding_estimate.hpp"
 
 #include <algorithm>
 #include <initializer_list>
@@ -65,7 +65,7 @@ void scroll_band(std::array<Cell, TextConsole::cell_count>& screen) {
 // 30-37, left with 22, so intensity is a parameter of its own there; and a
 // reset (0), which leaves light grey on black in the ANSI-BBS convention,
 // may be the cheaper way.
-int ByteBound::colour_cost(const State& s, const Cell& cell, bool blank) const {
+int EncodingEstimate::colour_cost(const State& s, const Cell& cell, bool blank) const {
   int fg = blank ? s.fg : cell.fg & 15;
   bool blink = blank ? s.blink : cell.fg >= 16;
   int bg = cell.bg & 7;
@@ -86,7 +86,7 @@ int ByteBound::colour_cost(const State& s, const Cell& cell, bool blank) const {
   return std::min(from_reset, incremental);
 }
 
-long ByteBound::diff_cost(const Cells& from, const Cells& to, State& s) const {
+long EncodingEstimate::diff_cost(const Cells& from, const Cells& to, State& s) const {
   long cost = 0;
   for (int i = 0; i < cells; ++i) {
     auto at = static_cast<std::size_t>(i);
@@ -108,7 +108,7 @@ long ByteBound::diff_cost(const Cells& from, const Cells& to, State& s) const {
   return cost;
 }
 
-long ByteBound::next(const Snapshot& to, int visibility_changes, int shape_changes) {
+long EncodingEstimate::next(const Snapshot& to, int visibility_changes, int shape_changes) {
   long cursor_cost = 6L * visibility_changes + 5L * shape_changes;
   auto finish = [&](long cost, State s) {
     cost += move_cost(s.row, s.column, to.row, to.column) + cursor_cost;

@@ -1,9 +1,10 @@
 #pragma once
 #include "screen_snapshot.hpp"
 
-// The fewest bytes the renderer's own vocabulary (CUP, CUF, CUB, CR, CR
-// LF, BS, SGR, ED, EL, DECSTBM, DECTCEM, DECSCUSR) needs to bring a
-// terminal from one screen to the next, as a cost model: the glyphs of the
+// An estimate of the program's own encoding, not a lower bound: what the
+// renderer's vocabulary (CUP, CUF, CUB, CR, CR LF, BS, SGR, ED, EL,
+// DECSTBM, DECTCEM, DECSCUSR; no REP) costs to bring a terminal from one
+// screen to the next, by a model of it: the glyphs of the
 // changed cells, one colour sequence per change of colours (five bytes for
 // one attribute, three more for each further one), the cheapest cursor
 // move of the vocabulary to each (forward over cells as cheap as a byte a
@@ -13,9 +14,9 @@
 // leaves out what setting the terminal up costs (its modes, the scroll
 // region) and what the line adds (the questions of the start, telnet's
 // commands): those the bytes it is set beside include.
-class ByteBound {
+class EncodingEstimate {
  public:
-  explicit ByteBound(bool cp437) : cp437_(cp437) {}
+  explicit EncodingEstimate(bool cp437) : cp437_(cp437) {}
 
   // The bytes from the screen before (a blank one, at first) to `to`, the
   // cursor shown or hidden `visibility_changes` times and its shape changed
