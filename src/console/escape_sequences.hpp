@@ -38,9 +38,7 @@ inline std::string cursor_backward(int n) {
   return n == 1 ? std::string("\x1b[D") : "\x1b[" + std::to_string(n) + "D";
 }
 // REP: the character just written, `n` times more (ECMA-48).
-inline std::string repeat(int n) {
-  return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + "b";
-}
+inline std::string repeat(int n) { return "\x1b[" + std::to_string(n) + "b"; }
 inline std::string select_graphic_rendition(const std::string& params) {
   return "\x1b[" + params + "m";
 }

@@ -181,6 +181,14 @@ TEST(BoardFile, TheWordsAreTheFilesOwnOrTheBuiltInBoards) {
   EXPECT_EQ(accented.board->say(Words::press_enter), "Dr\x81" "cke Enter.") << "in CP437";
   EXPECT_EQ(read_board_text(small_board() + "words.too_long = " + std::string(80, 'w') + "\n").problem,
             "31:97: words.too_long is too long: 80 characters (1 to 79 characters)");
+  // The window's message is wrapped to the window: up to 158 characters.
+  auto window = read_board_text(small_board() + "words.window_small = " + std::string(158, 'w') + "\n");
+  ASSERT_TRUE(window.board) << window.problem;
+  EXPECT_EQ(window.board->say(Words::window_small).size(), 158u);
+  EXPECT_EQ(read_board_text(small_board() + "words.window_small = " + std::string(159, 'w') + "\n").problem,
+            "31:180: words.window_small is too long: 159 characters (1 to 158 characters)");
+  EXPECT_EQ(read_board_text(small_board() + "words.window_small_web = " + std::string(159, 'w') + "\n").problem,
+            "31:184: words.window_small_web is too long: 159 characters (1 to 158 characters)");
   EXPECT_EQ(read_board_text(small_board() + "words.press_enter = \"\"\n").problem,
             "31:22: words.press_enter is empty (1 to 79 characters)");
   EXPECT_EQ(read_board_text(small_board() + "words.farewell = Bye\n").problem, "31:1: unknown key 'words.farewell'");

@@ -99,6 +99,17 @@ TEST(ScreenRenderer, ARunOfOneGlyphIsRepeatedByTheTerminalWhereItTakesIt) {
     if (utf8) expect_same_screen(model, term, "second");
     EXPECT_EQ(bytes.find("\x1b[3b") != std::string::npos, c.rep_sent) << testing::PrintToString(bytes);
     EXPECT_EQ(bytes.find("\x1b[59b"), std::string::npos) << "the rest of the row was there";
+    // A run to the last column; then nothing is left to send.
+    model.locate(5, 1);
+    model.print_text(std::string(80, '\xdb'));
+    bytes.clear();
+    renderer.render(model, bytes);
+    if (utf8) term.feed(bytes);
+    if (utf8) expect_same_screen(model, term, "third");
+    EXPECT_EQ(bytes.find("\x1b[79b") != std::string::npos, c.rep_sent) << testing::PrintToString(bytes);
+    bytes.clear();
+    renderer.render(model, bytes);
+    EXPECT_EQ(bytes, "") << "what REP wrote is known to be shown";
   }
 }
 
