@@ -8,6 +8,7 @@
 #include "board/board_file_reader.hpp"
 #include "board/board_grammar.hpp"
 #include "board/board_text_rules.hpp"
+#include "board/numbered_key.hpp"
 #include "board/question_keys.hpp"
 #include "board/sysop_keys.hpp"
 #include "console/cp437.hpp"
@@ -31,15 +32,10 @@ constexpr TextKey text_keys[] = {
     {"sign_off_name_line", BoardText::sign_off_name_line, &Board::sign_off_name_line},
 };
 
-constexpr const char* row_parts[] = {"text", "foreground", "background", "ends_line"};
+constexpr std::string_view row_parts[] = {"text", "foreground", "background", "ends_line"};
 
 bool banner_key(std::string_view key) {
-  for (int row = 1; row <= banner_rows; ++row) {
-    for (const char* part : row_parts) {
-      if (key == "banner." + std::to_string(row) + "." + part) return true;
-    }
-  }
-  return false;
+  return numbered_key(key, "banner", banner_rows, row_parts);
 }
 
 // Every key of the file, read once: a text's, a banner row's, a

@@ -4,12 +4,14 @@
 
 #include "board/board_grammar.hpp"
 #include "board/board_text_rules.hpp"
+#include "board/numbered_key.hpp"
 #include "console/cp437.hpp"
 #include "console/text_marks.hpp"
 
 namespace {
 
 constexpr int most_lines = 8;
+constexpr std::string_view line_parts[] = {"text", "color"};
 constexpr std::size_t row_columns = 80;
 constexpr std::size_t widest_prompt = 79;
 
@@ -20,11 +22,7 @@ std::string line_key(int number, const char* part) {
 }  // namespace
 
 bool closing_key(const std::string& key) {
-  if (key == "closing.final_prompt") return true;
-  for (int number = 1; number <= most_lines; ++number) {
-    if (key == line_key(number, "text") || key == line_key(number, "color")) return true;
-  }
-  return false;
+  return key == "closing.final_prompt" || numbered_key(key, "closing", most_lines, line_parts);
 }
 
 std::string filled_closing(std::string text, std::string_view file, const ClosingValues& board) {
