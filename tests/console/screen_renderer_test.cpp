@@ -76,7 +76,7 @@ TEST(ScreenRenderer, ARunOfOneGlyphIsRepeatedByTheTerminalWhereItTakesIt) {
     SCOPED_TRACE(c.name);
     TextConsole model;
     TerminalDialect dialect{c.charset};
-    dialect.repeats = c.repeats;
+    if (c.repeats) dialect.repeats = true;  // else as a dialect starts: no REP
     ScreenRenderer renderer{dialect};
     // (a CP437 terminal's screen is not read back here: only its bytes)
     bool utf8 = c.charset == Charset::utf8;

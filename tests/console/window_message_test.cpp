@@ -10,7 +10,7 @@ namespace {
 const std::string& words() { return built_in_board().say(Words::window_small); }
 
 TEST(WindowMessage, WrapsBetweenWordsAndEndsWithALineEnd) {
-  for (int columns : {20, 33, 60, 79}) {
+  for (int columns : {7, 20, 33, 60, 79}) {  // 7: as wide as its longest words
     auto message = window_message({columns, 20}, words(), Charset::utf8);
     ASSERT_GE(message.size(), 2u);
     EXPECT_EQ(message.substr(message.size() - 2), "\r\n") << columns << " columns: whatever comes next starts a row";

@@ -35,6 +35,7 @@ TEST(TerminalProbe, FindsTheWindowAndCharacterSetByTheShapeOfEachAnswer) {
       {"the other way round, a CP437 terminal", {}, false, {{1, 16, ms(5)}, {1, 3, ms(5)}, {50, 132, ms(6)}}, all,
        {132, 50}, true, true},
       {"nothing answered", {}, false, {}, all, {80, 25}, true, false},
+      {"REP's answer alone", {}, false, {{1, 15, ms(5)}}, all, {80, 25}, true, false},
       {"a report of no shape", {}, false, {{0, 80, ms(5)}}, all, {80, 25}, true, false},
       {"an answer after the questions closed", {}, false, {{40, 100, ms(10001)}}, all, {80, 25}, true, true},
       {"a window reported whole is not asked; REP ignored", {90, 30}, false, {{1, 2, ms(5)}, {1, 2, ms(5)}},
@@ -66,9 +67,15 @@ TEST(TerminalProbe, RepeatIsAskedOnceBesideTheOtherQuestions) {
   EXPECT_EQ(probe.ask(false, true, t0), "") << "nothing else asked: no question of its own";
   EXPECT_EQ(probe.ask(true, true, t0), questions::window_question() + questions::repeat_question(false))
       << "its own character, at the home position";
+  EXPECT_FALSE(probe.repeats()) << "not before its answer";
   probe.answer(1, 15, t0 + ms(5));
   EXPECT_TRUE(probe.repeats());
   EXPECT_EQ(probe.ask(true, true, t0 + ms(20)), questions::window_question()) << "asked once";
+  TerminalProbe declared;
+  declared.assume(Charset::cp437, false);
+  declared.charset_declared_utf8();
+  EXPECT_EQ(declared.ask(true, true, t0), questions::window_question() + questions::repeat_question(false))
+      << "a declared set is not asked";
 }
 
 // A question is open for ten seconds exactly: an answer a moment before

@@ -86,7 +86,8 @@ TEST(TerminalQuestions, TheWaitFollowsTheRoundTripAndALateAnswerStillTakesEffect
     Start start;
     if (c.round_trip) start.terminal.set_round_trip(*c.round_trip);
     start.loop.assume_charset(Charset::cp437, false);
-    start.terminal.type_after(ms(3000), "\x1b[40;100R\x1b[1;2Rx");
+    start.terminal.type_after(ms(3000), "\x1b[40;100R\x1b[1;2R");
+    start.terminal.type_after(ms(100), "\x1b[1;15Rx");  // REP's answer, later still
     ASSERT_FALSE(start.loop.start(true, true).has_value());
     EXPECT_LT(start.terminal.elapsed(), c.most) << "round trip " << c.round_trip.value_or(ms(0)).count();
     EXPECT_TRUE(start.loop.caller().charset == Charset::cp437) << "no answer yet: the fallback";
@@ -95,6 +96,7 @@ TEST(TerminalQuestions, TheWaitFollowsTheRoundTripAndALateAnswerStillTakesEffect
     EXPECT_FALSE(start.loop.caller().charset == Charset::cp437) << "and told the character set";
     EXPECT_EQ(start.display.windows.back(), (WindowSize{100, 40}));
     EXPECT_EQ(start.display.charsets.back(), false);
+    EXPECT_TRUE(start.display.repeats) << "REP, once its answer came";
     EXPECT_EQ(start.keys_left(), "x");
   }
 }

@@ -26,12 +26,14 @@ struct ToldDisplay : Display {
     is_held = size.columns < 80 || size.rows < 24;
   }
   void set_charset(Charset charset) override { charsets.push_back(charset == Charset::cp437); }
+  void set_repeats(bool told) override { repeats = told; }
   bool held() const override { return is_held; }
 
   TerminalDevice* device;
   std::string asked;
   std::vector<WindowSize> windows;
   std::vector<bool> charsets;  // cp437 or not
+  bool repeats = false;        // the terminal takes REP, as last told
   int redraws = 0;
   int flushes = 0;
   int bells = 0;
