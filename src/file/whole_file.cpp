@@ -7,11 +7,13 @@
 
 #include "file/descriptor.hpp"
 
-WholeFile read_whole_file(int folder, const std::string& name, std::size_t most, bool follow) {
+WholeFile read_whole_file(int folder, const std::string& name, std::size_t most, bool follow,
+                          bool listed_regular) {
   WholeFile file;
   // The type first, without opening: opening a device can have effects of
   // its own. A link not to be followed is left to the open, which refuses it.
-  if (fstatat(folder, name.c_str(), &file.status, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (!listed_regular &&
+      fstatat(folder, name.c_str(), &file.status, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
       !S_ISREG(file.status.st_mode) && !S_ISLNK(file.status.st_mode)) {
     file.fault =
         S_ISDIR(file.status.st_mode) ? WholeFile::Fault::directory : WholeFile::Fault::not_regular;
@@ -44,6 +46,11 @@ WholeFile read_whole_file(int folder, const std::string& name, std::size_t most,
       file.fault = WholeFile::Fault::too_large;
       break;
     }
+    // A short read that brought the text to the size the file has is its
+    // end: no read more to be told so.
+    if (static_cast<std::size_t>(n) < sizeof buffer &&
+        file.text.size() == static_cast<std::size_t>(file.status.st_size))
+      break;
   }
   return file;
 }

@@ -17,6 +17,8 @@ struct WholeFile {
 };
 
 // `name` in the folder `folder` (AT_FDCWD for a path); a symbolic link is
-// followed only when `follow`.
-WholeFile read_whole_file(int folder, const std::string& name, std::size_t most,
-                          bool follow = true);
+// followed only when `follow`. `listed_regular`: the folder's listing has
+// just found it a regular file, so its type is not looked at again before
+// it is opened (only after, as always).
+WholeFile read_whole_file(int folder, const std::string& name, std::size_t most, bool follow = true,
+                          bool listed_regular = false);

@@ -33,8 +33,8 @@ bool program_file(const struct stat& file, uid_t owner) {
 // In a folder a link is not followed (it is no application of this folder);
 // a path the sysop gives is.
 ApplicationFileReading read_at(int folder, const std::string& name, const std::string& shown,
-                               bool follow, const FileLabels& labels) {
-  WholeFile file = read_whole_file(folder, name, largest_application, follow);
+                               bool follow, const FileLabels& labels, bool listed_regular = false) {
+  WholeFile file = read_whole_file(folder, name, largest_application, follow, listed_regular);
   switch (file.fault) {
     case WholeFile::Fault::none:
       break;
@@ -95,6 +95,7 @@ ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups, Fi
               status.st_ino,
               status.st_mtim.tv_nsec};
     if (kind.backup) file.backup_number = kind.backup;
+    file.regular = S_ISREG(status.st_mode);
     files_.push_back(std::move(file));
   }
   closedir(dir);
@@ -107,7 +108,7 @@ ApplicationFolder::ApplicationFolder(const std::string& folder, bool backups, Fi
 }
 
 ApplicationFolder::Reading ApplicationFolder::read(const File& file) const {
-  auto reading = read_at(fd_.get(), file.name, file.name, false, labels_);
+  auto reading = read_at(fd_.get(), file.name, file.name, false, labels_, file.regular);
   if (!reading.entry) return {std::nullopt, reading.problem};
   reading.entry->backup_number = file.backup_number;
   reading.entry->backups = file.backups;

@@ -55,6 +55,7 @@ class ApplicationFolder {
     bool ours = true;
     ino_t inode = 0;
     long modified_nanoseconds = 0;
+    bool regular = false;  // the listing found a regular file
 
     FileIdentity identity() const {
       return {inode, static_cast<std::int64_t>(size), modified, modified_nanoseconds};
