@@ -101,6 +101,17 @@ TEST(TerminalQuestions, TheWaitFollowsTheRoundTripAndALateAnswerStillTakesEffect
   }
 }
 
+// REP's answer by its shape: row 1, from column 2 to the last its marks
+// reach; REP taken only at column 15.
+TEST(TerminalQuestions, RepeatsAnswerIsRowOneWithinItsMarks) {
+  struct Case {
+    int row, column;
+    std::optional<bool> repeats;
+  } const cases[] = {{1, 15, true},  {1, 2, false},  {1, 5, false},         {1, 16, false},
+                     {1, 17, std::nullopt}, {1, 1, std::nullopt}, {1, 0, std::nullopt}, {2, 15, std::nullopt}, {25, 80, std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(questions::repeat_answer(c.row, c.column), c.repeats) << c.row << ";" << c.column;
+}
+
 // A client that has said nothing at all while the start waited for its
 // terminal type (a raw socket) is asked and waited for a shorter moment, so
 // that its first question comes within 0.3 s; one that speaks meanwhile is

@@ -113,6 +113,12 @@ TEST(RunPolicy, ACallerOverSshIsLoggedWithTheAddressSshdNames) {
   }
   RunPolicyReading local = run_policy_of(RunOptions{}, StartedOn{true, "", "xterm", false, ""});
   EXPECT_FALSE(local.run->logged());
+  EXPECT_FALSE(local.run->web) << "a caller of the web page only with --web-caller";
+  RunOptions web_options;
+  web_options.web = true;
+  RunPolicyReading web = run_policy_of(web_options, StartedOn{false, "", "", false, ""});
+  EXPECT_TRUE(web.run->web);
+  EXPECT_EQ(web.run->place.via, "web page");
   // Without a pseudo-terminal (ssh -T) the caller is logged all the same.
   RunPolicyReading piped = run_policy_of(RunOptions{}, StartedOn{false, "192.0.2.7 50123 192.0.2.1 22", "", false, ""});
   EXPECT_TRUE(piped.run->logged());
