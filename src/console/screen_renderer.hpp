@@ -46,8 +46,8 @@ class ScreenRenderer {
   void set_pen_for(std::string& out, const Cell& cell);
   void move_to(std::string& out, int row, int column);
   void put_glyph(std::string& out, std::uint8_t ch);
-  int repeat_glyph(std::string& out, const TextConsole& console, int source_row, int row, int column,
-                   std::size_t glyph_bytes);
+  int repeat_glyph(std::string& out, const TextConsole& console, int source_row, int row,
+                   int column, std::size_t glyph_bytes);
   void apply_clear(std::string& out, const ConsoleEvent& event);
   void apply_scroll(std::string& out, const ConsoleEvent& event);
   void apply_events(std::string& out, const TextConsole& console,
