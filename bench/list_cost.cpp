@@ -50,40 +50,42 @@ long peak_at_exit(pid_t pid) {
   return peak;
 }
 
-Listing one_listing(const std::string& binary, const std::string& board, const std::string& folder, bool json) {
-  auto start = std::chrono::steady_clock::now();
+// `argv` started with its output thrown away (and, `traced`, stopped at
+// its exec for peak_at_exit); its pid.
+pid_t start_quietly(std::vector<const char*> argv, const char* environment, bool traced) {
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_RDWR);
     dup2(null, 1);
     dup2(null, 2);
-    std::vector<const char*> argv = {binary.c_str(), "--board", board.c_str(), "--list", folder.c_str()};
-    if (json) argv.push_back("--json");
     argv.push_back(nullptr);
-    char* envp[] = {nullptr};
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    execve(binary.c_str(), const_cast<char* const*>(argv.data()), envp);
+    char* envp[] = {const_cast<char*>(environment), nullptr};
+    if (traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    execve(argv[0], const_cast<char* const*>(argv.data()), envp);
     _exit(127);
   }
-  long peak = peak_at_exit(pid);
-  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), peak};
+  return pid;
 }
 
-// `ls -l` of the folder, its output thrown away.
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+Listing one_listing(const std::string& binary, const std::string& board, const std::string& folder, bool json) {
+  auto start = std::chrono::steady_clock::now();
+  std::vector<const char*> argv = {binary.c_str(), "--board", board.c_str(), "--list", folder.c_str()};
+  if (json) argv.push_back("--json");
+  long peak = peak_at_exit(start_quietly(argv, nullptr, true));
+  return {since(start), peak};
+}
+
+// `ls -l` of the folder.
 double ls_listing(const std::string& folder) {
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 1);
-    dup2(null, 2);
-    char* envp[] = {const_cast<char*>("LC_ALL=C"), nullptr};
-    execle("/bin/ls", "ls", "-l", folder.c_str(), static_cast<char*>(nullptr), envp);
-    _exit(127);
-  }
+  pid_t pid = start_quietly({"/bin/ls", "-l", folder.c_str()}, "LC_ALL=C", false);
   int status = 0;
   waitpid(pid, &status, 0);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return since(start);
 }
 
 }  // namespace
