@@ -31,6 +31,10 @@ TEST(WholeFile, IsReadWholeUpToItsMostAndOnlyARegularFile) {
   }
   folder.write("big", std::string(20001, 'x'));
   EXPECT_EQ(read_whole_file(at, "big", 20000).fault, WholeFile::Fault::too_large);
+  // A path is followed through a link unless told not to.
+  ASSERT_EQ(symlink("f", folder.file("link").c_str()), 0);
+  EXPECT_EQ(read_whole_file(AT_FDCWD, folder.file("link"), 20000).text, folder.read("f"));
+  EXPECT_EQ(read_whole_file(at, "link", 20000, false).fault, WholeFile::Fault::cannot_open);
   ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0600), 0);
   EXPECT_EQ(read_whole_file(at, "fifo", 100, false).fault, WholeFile::Fault::not_regular);
   EXPECT_EQ(read_whole_file(at, "fifo", 100, false, true).fault, WholeFile::Fault::not_regular)
