@@ -271,16 +271,17 @@ void ScreenRenderer::advance_by_rewriting(std::string& out, const TextConsole& c
 // same row, or the one a scroll is about to move it to).
 void ScreenRenderer::paint_row(std::string& out, const TextConsole& console, int source_row,
                                int row) {
-  // Most rows are as the terminal shows them, and a changed one mostly in a
-  // few cells (a typed key): only the span from the first cell that
-  // differs to the last is looked at, cell by cell.
+  // Most rows are as the terminal shows them (one comparison of the whole
+  // row), and a changed one mostly in a few cells (a typed key): only the
+  // span from the first cell that differs to the last is looked at, cell
+  // by cell.
   static_assert(sizeof(Cell) == 3, "cells compare as bytes");
   const auto* want_bytes = reinterpret_cast<const unsigned char*>(&console.cell(source_row, 1));
   const auto* have_bytes = reinterpret_cast<const unsigned char*>(&front_[index(row, 1)]);
   std::size_t end = sizeof(Cell) * screen_columns;
+  if (std::memcmp(want_bytes, have_bytes, end) == 0) return;
   std::size_t first = static_cast<std::size_t>(
       std::mismatch(want_bytes, want_bytes + end, have_bytes).first - want_bytes);
-  if (first == end) return;
   while (want_bytes[end - 1] == have_bytes[end - 1]) --end;
   int last = static_cast<int>((end - 1) / sizeof(Cell)) + 1;
   for (int column = static_cast<int>(first / sizeof(Cell)) + 1; column <= last; ++column) {

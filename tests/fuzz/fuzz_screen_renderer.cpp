@@ -1,6 +1,6 @@
 // Screen-model operations chosen by the input, rendered after each batch and
 // fed to a real terminal emulator (libvterm), which must then show exactly
-// what the model holds; the cursor too.
+// what the model holds; the cursor too; with REP and without.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -55,8 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input in{data, size};
   TextConsole model;
   // The CP437 dialect's raw bytes are no UTF-8 for the emulator: the check
-  // is of the UTF-8 dialect, whose glyphs it can read back.
-  ScreenRenderer renderer{TerminalDialect{}};
+  // is of the UTF-8 dialect, whose glyphs it can read back, with the
+  // terminal's own repeat (REP, which the emulator takes) or without, as
+  // the input's first byte says.
+  TerminalDialect dialect;
+  dialect.repeats = in.next(2) == 1;
+  ScreenRenderer renderer{dialect};
   // One emulator for every input, switched off and on again: making one
   // costs more than most inputs.
   static EmulatedTerminal term;
