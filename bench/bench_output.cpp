@@ -21,6 +21,7 @@
 
 #include "encoding_estimate.hpp"
 #include "curses_bytes.hpp"
+#include "echo_delay.hpp"
 #include "fuzz_rates.hpp"
 #include "list_cost.hpp"
 #include "process_cost.hpp"
@@ -178,6 +179,13 @@ int main(int argc, char** argv) {
   double calls_echo = calls_per_key({binaries[1]}, 100);
   std::printf("system calls per steady key (strace, 100 keys): bbsapply %.2f, the echo program %.2f\n",
               calls_program, calls_echo);
+  EchoDelay echo = measure_echo_delay(form);
+  // The key's own trip: its echo's byte on the wire.
+  const double echo_wire_ms = 1000.0 / 240;
+  bool echo_ok = echo.median_ms >= 0 && echo.median_ms <= echo_wire_ms + 100;
+  std::printf("a key typed just after Enter on a line of 2400 bit/s (%d keys): its echo after %.0f ms at the median, "
+              "%.0f ms at most; the bytes the line carried up to it alone take %.0f ms, the echo's own byte %.0f ms\n",
+              echo.keys, echo.median_ms, echo.most_ms, echo.wire_median_ms, echo_wire_ms);
   std::printf("peak resident memory of the real program (its own VmHWM): UTF-8 %ld KiB, CP437 %ld KiB\n",
               peak_memory_kib({program, "--board", board, "--charset=utf8"}),
               peak_memory_kib({program, "--board", board, "--charset=cp437"}));
@@ -245,14 +253,16 @@ int main(int argc, char** argv) {
               "  the UTF-8 first screen <= 1.4 x its text floor                     %s\n"
               "  CPU per steady key <= 1.5 x the echo program's (medians)           %s\n"
               "  at most 3 system calls per steady key                              %s\n"
+              "  at 2400 bit/s a key's echo within 100 ms of its own wire time      %s\n"
               "  every kind of caller's first question within 0.3 s                %s\n"
               "  a window storm <= 2 redraws                                        %s\n"
               "  --list <= 200 bytes of memory a file beyond its base               %s\n"
               "  --list of 100,000 applications <= 1.5 x ls -l                      %s\n"
               "  every fuzz target at 5,000 inputs a second                         %s\n",
-              verdict(bytes_ok), verdict(floor_ok), verdict(cpu_ok), verdict(calls_ok), verdict(starts_ok),
+              verdict(bytes_ok), verdict(floor_ok), verdict(cpu_ok), verdict(calls_ok), verdict(echo_ok), verdict(starts_ok),
               verdict(storm_ok), verdict(list_ok), verdict(list_time_ok), verdict(fuzz_ok));
-  return bytes_ok && floor_ok && cpu_ok && calls_ok && starts_ok && storm_ok && list_ok && list_time_ok && fuzz_ok
+  return bytes_ok && floor_ok && cpu_ok && calls_ok && echo_ok && starts_ok && storm_ok && list_ok && list_time_ok &&
+                 fuzz_ok
              ? 0
              : 1;
 }
