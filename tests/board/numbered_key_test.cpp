@@ -5,7 +5,7 @@
 namespace {
 
 // A numbered key is read in place, exactly as the numbers are written:
-// from 1 to the most, no leading zero, one of the parts.
+// from 1 to the most, no leading zero, then one of the names it may end in.
 TEST(NumberedKey, OnlyAKeyOfANumberInRangeAndAKnownPart) {
   constexpr std::string_view parts[] = {"text", "color"};
   struct Case {
