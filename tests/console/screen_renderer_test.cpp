@@ -58,6 +58,40 @@ TEST(ScreenRenderer, TheTerminalShowsTheModelAfterEveryFlushOfRandomWork) {
   }
 }
 
+// A row's changed span ends at its last changed byte, whatever the cells
+// around it hold: rows of cells whose glyph, foreground and background are
+// the same number, then the last cell of one changed in its background or
+// its glyph, and changed back.
+TEST(ScreenRenderer, TheLastCellOfARowIsPaintedWhateverItsNeighboursHold) {
+  TextConsole model;
+  ScreenRenderer renderer{TerminalDialect{}};
+  EmulatedTerminal term;
+  model.set_color(5, 5);
+  for (int row : {3, 4}) {
+    model.locate(row, 1);
+    model.print_text(std::string(80, '\x05'));
+  }
+  std::string bytes;
+  renderer.render(model, bytes);
+  term.feed(bytes);
+  expect_same_screen(model, term, "first");
+  struct Step {
+    const char* name;
+    int background;
+    char glyph;
+  } const steps[] = {{"its background", 6, '\x05'}, {"its background back", 5, '\x05'},
+                     {"its glyph", 5, '\x06'},      {"its glyph back", 5, '\x05'}};
+  for (const auto& step : steps) {
+    model.locate(3, 80);
+    model.set_color(5, step.background);
+    model.print_text(std::string(1, step.glyph));
+    bytes.clear();
+    renderer.render(model, bytes);
+    term.feed(bytes);
+    expect_same_screen(model, term, step.name);
+  }
+}
+
 // A run of one glyph goes as the glyph and REP where that is shorter, only
 // to a UTF-8 terminal that takes REP; the cells it covers that the
 // terminal already shows end it; a CP437 terminal never has it.
