@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "board/numbered_key.hpp"
+
 namespace {
 
 using Part = QuestionKey::Part;
@@ -21,16 +23,8 @@ constexpr std::pair<std::string_view, Part> answer_rule_parts[] = {
     {"max", Part::answer_max},           {"default", Part::answer_default},
     {"reply_to", Part::answer_reply_to}, {"private", Part::answer_private}};
 
-// "12" of "12.label": a number from 1 to 999 without a leading zero, and the rest.
-std::optional<std::size_t> take_number(std::string_view& text) {
-  auto digits = static_cast<std::size_t>(
-      std::find_if_not(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) -
-      text.begin());
-  if (digits == 0 || digits > 3 || text[0] == '0') return std::nullopt;
-  std::size_t number = std::stoul(std::string(text.substr(0, digits)));
-  text.remove_prefix(digits);
-  return number;
-}
+// The numbers of a question's keys: 1 to 999.
+constexpr std::size_t most_number = 999;
 
 std::string_view part_name(Part part) {
   for (const auto& [name, each] : whole_parts) {
@@ -51,7 +45,7 @@ std::optional<QuestionKey> QuestionKey::parse(std::string_view key) {
   constexpr std::string_view start = "question.";
   if (key.substr(0, start.size()) != start) return std::nullopt;
   key.remove_prefix(start.size());
-  auto group = take_number(key);
+  auto group = take_key_number(key, most_number);
   if (!group || key.empty() || key.front() != '.') return std::nullopt;
   key.remove_prefix(1);
   for (const auto& [name, part] : whole_parts) {
@@ -60,7 +54,7 @@ std::optional<QuestionKey> QuestionKey::parse(std::string_view key) {
   for (const auto& [name, part] : numbered_parts) {
     if (key.substr(0, name.size()) != name || key.substr(name.size(), 1) != ".") continue;
     key.remove_prefix(name.size() + 1);
-    auto answer = take_number(key);
+    auto answer = take_key_number(key, most_number);
     if (!answer) return std::nullopt;
     if (key.empty()) return QuestionKey{*group, part, *answer};
     if (part != Part::answer || key.front() != '.') return std::nullopt;

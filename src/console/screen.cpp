@@ -63,18 +63,18 @@ void Screen::set_window(WindowSize size) {
   if (!same) redraw_due_ = true;
 }
 
-void Screen::set_charset(Charset charset) {
-  if (renderer_.dialect().charset == charset) return;
+template <class T>
+void Screen::change_dialect(T TerminalDialect::*field, T value) {
+  if (renderer_.dialect().*field == value) return;
   TerminalDialect dialect = renderer_.dialect();
-  dialect.charset = charset;
-  renderer_ = ScreenRenderer(dialect);
+  dialect.*field = value;
+  renderer_ = ScreenRenderer(dialect);  // what the terminal shows is painted anew
 }
 
+void Screen::set_charset(Charset charset) { change_dialect(&TerminalDialect::charset, charset); }
+
 void Screen::set_cursor_shapes(bool shapes) {
-  if (renderer_.dialect().cursor_shapes == shapes) return;
-  TerminalDialect dialect = renderer_.dialect();
-  dialect.cursor_shapes = shapes;
-  renderer_ = ScreenRenderer(dialect);
+  change_dialect(&TerminalDialect::cursor_shapes, shapes);
 }
 
 void Screen::notice(std::string_view text) {

@@ -40,6 +40,10 @@ class Screen : public Display {
   void leave() override;
 
  private:
+  // A renderer for the dialect with `field` changed to `value`, where it differs.
+  template <class T>
+  void change_dialect(T TerminalDialect::*field, T value);
+
   TextConsole& console_;
   TerminalDevice& device_;
   ScreenRenderer renderer_;

@@ -148,8 +148,10 @@ int ScreenRenderer::repeat_glyph(std::string& out, const TextConsole& console, i
     if (!same_look(written, want)) break;
     if (!same_look(front_[index(row, next)], want)) run = next - column;
   }
-  if (run == 0 || static_cast<std::size_t>(run) * glyph_bytes <= esc::repeat(run).size()) return 0;
-  out += esc::repeat(run);
+  if (run == 0) return 0;
+  std::string repeat = esc::repeat(run);
+  if (static_cast<std::size_t>(run) * glyph_bytes <= repeat.size()) return 0;
+  out += repeat;
   for (int next = column + 1; next <= column + run; ++next)
     front_[index(row, next)] = console.cell(source_row, next);
   return run;

@@ -46,11 +46,9 @@ WholeFile read_whole_file(int folder, const std::string& name, std::size_t most,
       file.fault = WholeFile::Fault::too_large;
       break;
     }
-    // A short read that brought the text to the size the file has is its
-    // end: no read more to be told so.
-    if (static_cast<std::size_t>(n) < sizeof buffer &&
-        file.text.size() == static_cast<std::size_t>(file.status.st_size))
-      break;
+    // The text has the size the file has: its end, no read more to be
+    // told so.
+    if (file.text.size() == static_cast<std::size_t>(file.status.st_size)) break;
   }
   return file;
 }

@@ -66,15 +66,18 @@ TEST(ScreenRenderer, TheLastCellOfARowIsPaintedWhateverItsNeighboursHold) {
   TextConsole model;
   ScreenRenderer renderer{TerminalDialect{}};
   EmulatedTerminal term;
+  auto shown = [&](const char* when) {
+    std::string bytes;
+    renderer.render(model, bytes);
+    term.feed(bytes);
+    expect_same_screen(model, term, when);
+  };
   model.set_color(5, 5);
   for (int row : {3, 4}) {
     model.locate(row, 1);
     model.print_text(std::string(80, '\x05'));
   }
-  std::string bytes;
-  renderer.render(model, bytes);
-  term.feed(bytes);
-  expect_same_screen(model, term, "first");
+  shown("first");
   struct Step {
     const char* name;
     int background;
@@ -85,10 +88,7 @@ TEST(ScreenRenderer, TheLastCellOfARowIsPaintedWhateverItsNeighboursHold) {
     model.locate(3, 80);
     model.set_color(5, step.background);
     model.print_text(std::string(1, step.glyph));
-    bytes.clear();
-    renderer.render(model, bytes);
-    term.feed(bytes);
-    expect_same_screen(model, term, step.name);
+    shown(step.name);
   }
 }
 
