@@ -1,6 +1,7 @@
 #include "connection/transport.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,6 +252,38 @@ TEST(Transport, AReadSaysWhetherMoreMayWait) {
   transport.receive(std::chrono::milliseconds(0), kept);
   EXPECT_FALSE(transport.last_read_full()) << "nothing came: nothing waits";
   for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// A read with nothing to read waits its time; a write the caller can no
+// longer take is a hang-up; the descriptors' own flags are given back as
+// the run found them.
+TEST(Transport, WaitsItsTimeWritesToAGoneCallerAndGivesTheFlagsBack) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(fcntl(out[1], F_SETFL, O_APPEND), 0);
+  {
+    Transport transport(Connection{in[0], out[1], false, false}, RunLimits{});
+    Kept kept;
+    auto asked = std::chrono::steady_clock::now();
+    transport.receive(std::chrono::milliseconds(200), kept);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(150)) << "nothing came";
+    EXPECT_TRUE(fcntl(out[1], F_GETFL) & O_NONBLOCK) << "the run's own writes do not block";
+    close(out[0]);
+    out[0] = -1;
+    auto* was = signal(SIGPIPE, SIG_IGN);
+    transport.send("x", kept);
+    signal(SIGPIPE, was);
+    EXPECT_TRUE(transport.hung_up()) << "a write to a caller that is gone";
+  }
+  int flags = fcntl(out[1], F_GETFL);
+  EXPECT_TRUE(flags & O_APPEND) << "as they were";
+  EXPECT_FALSE(flags & O_NONBLOCK);
+  for (int fd : {in[0], in[1], out[1]}) close(fd);
 }
 
 }  // namespace

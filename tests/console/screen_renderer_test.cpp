@@ -193,6 +193,48 @@ TEST(ScreenRenderer, NothingChangedSendsNothing) {
   EXPECT_EQ(bytes, "");
 }
 
+// Blanks show only their background: a blank whose foreground alone
+// changed is not sent again.
+TEST(ScreenRenderer, ABlankWhoseForegroundAloneChangedSendsNothing) {
+  TextConsole model;
+  ScreenRenderer renderer{TerminalDialect{}};
+  model.clear_viewport();
+  model.print_text("hello");
+  std::string bytes;
+  renderer.render(model, bytes);
+  model.locate(14, 20);
+  model.set_color(3, 0);
+  model.print_text("    ");
+  bytes.clear();
+  renderer.render(model, bytes);
+  EXPECT_EQ(bytes.find(' '), std::string::npos) << testing::PrintToString(bytes);
+  EXPECT_EQ(bytes.find('m'), std::string::npos) << "no colour either";
+}
+
+// Part of the screen cleared to a colour: each of its rows erased in that
+// background, and the row below it kept as the terminal shows it.
+TEST(ScreenRenderer, ABandClearedToAColourLeavesTheRowBelowItAsItIs) {
+  TextConsole model;
+  ScreenRenderer renderer{TerminalDialect{}};
+  EmulatedTerminal term;
+  auto shown = [&](const char* when) {
+    std::string bytes;
+    renderer.render(model, bytes);
+    term.feed(bytes);
+    expect_same_screen(model, term, when);
+  };
+  model.locate(21, 1);
+  model.print_text("X");
+  shown("first");
+  model.set_viewport(14, 20);
+  model.set_color(7, 4);
+  model.clear_viewport();
+  shown("rows 14 to 20 cleared blue");
+  model.set_viewport(21, 24);
+  model.print_text(" ");
+  shown("the X below the band made a blue blank");
+}
+
 TEST(ScreenRenderer, Cp437DialectWritesRawBytesAndBrightAsBold) {
   TextConsole model;
   ScreenRenderer renderer(TerminalDialect{Charset::cp437});
@@ -211,6 +253,15 @@ TEST(ScreenRenderer, Cp437DialectWritesRawBytesAndBrightAsBold) {
   EXPECT_NE(bytes.find("\x1b[1;36m\xB0\x81"), std::string::npos) << bytes;
   EXPECT_NE(bytes.find("\x1b[22m\xFE"), std::string::npos) << bytes;  // leaving bold is SGR 22, not a reset
   EXPECT_EQ(bytes.find("\xe2"), std::string::npos) << bytes;
+  // From bright white to a blinking light grey: a reset is shorter than
+  // leaving bold, and blink is SGR 5.
+  model.set_color(15);
+  model.print_text("a");
+  model.set_color(23);
+  model.print_text("b");
+  bytes.clear();
+  renderer.render(model, bytes);
+  EXPECT_NE(bytes.find("\x1b[0;5mb"), std::string::npos) << testing::PrintToString(bytes);
 }
 
 }  // namespace

@@ -125,4 +125,20 @@ TEST(Screen, ANoticeStandsOnRow25OrOnRow13InAWindowOf24Rows) {
   }
 }
 
+// A prompt's Go Ahead goes once, after the flush that shows it, and not
+// while the screen is held.
+TEST(Screen, APromptsGoAheadGoesOnceAndNotWhileHeld) {
+  ScreenRig rig;
+  rig.flush();
+  EXPECT_TRUE(rig.device.go_aheads.empty()) << "no prompt, no Go Ahead";
+  rig.screen.prompt();
+  rig.flush();
+  rig.flush();
+  EXPECT_EQ(rig.device.go_aheads.size(), 1u) << "once for the prompt";
+  rig.screen.set_window({40, 10});
+  rig.screen.prompt();
+  rig.flush();
+  EXPECT_EQ(rig.device.go_aheads.size(), 1u) << "held: the form waits for the window, not the caller";
+}
+
 }  // namespace

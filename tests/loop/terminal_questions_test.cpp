@@ -101,6 +101,17 @@ TEST(TerminalQuestions, TheWaitFollowsTheRoundTripAndALateAnswerStillTakesEffect
   }
 }
 
+// A set assumed is the display's and the input's at once, before anything
+// is asked.
+TEST(TerminalQuestions, AnAssumedSetIsTheDisplaysAtOnce) {
+  Start start;
+  start.loop.assume_charset(Charset::cp437, false);
+  ASSERT_FALSE(start.display.charsets.empty());
+  EXPECT_TRUE(start.display.charsets.back());
+  start.loop.assume_charset(Charset::utf8, true);
+  EXPECT_FALSE(start.display.charsets.back());
+}
+
 // REP's answer by its shape: row 1, from column 2 to the last its marks
 // reach; REP taken only at column 15.
 TEST(TerminalQuestions, RepeatsAnswerIsRowOneWithinItsMarks) {
