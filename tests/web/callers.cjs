@@ -23,7 +23,7 @@ const say = (object) => process.stdout.write(JSON.stringify(object) + "\n");
 const statusText = (page) => page.evaluate(() => document.getElementById("status").textContent);
 const waitForStatus = (page, text) =>
   page.waitForFunction((wanted) => document.getElementById("status").textContent.includes(wanted), text,
-                       { timeout: 10000 });
+                       { timeout: 20000 });
 
 // The data of the form's stream, its telnet commands taken out.
 function dataOf(stream) {

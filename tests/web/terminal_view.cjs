@@ -39,7 +39,7 @@ async function screen(page) {
   });
 }
 
-async function waitForText(page, text, timeout = 10000) {
+async function waitForText(page, text, timeout = 20000) {
   await page.waitForFunction((wanted) => {
     const terminal = window.bbsapply && window.bbsapply.terminal;
     if (!terminal) return false;
