@@ -19,6 +19,14 @@ void expect_same_screen(const TextConsole& model, const EmulatedTerminal& term, 
   ASSERT_EQ(term.cursor_visible(), model.cursor_visible()) << when;
 }
 
+// One render, fed to the terminal, which then shows the model.
+void render_and_compare(TextConsole& model, ScreenRenderer& renderer, EmulatedTerminal& term, const std::string& when) {
+  std::string bytes;
+  renderer.render(model, bytes);
+  term.feed(bytes);
+  expect_same_screen(model, term, when);
+}
+
 // With the terminal's own repeat (REP) and without it.
 TEST(ScreenRenderer, TheTerminalShowsTheModelAfterEveryFlushOfRandomWork) {
   for (bool repeats : {false, true}) {
@@ -66,12 +74,7 @@ TEST(ScreenRenderer, TheLastCellOfARowIsPaintedWhateverItsNeighboursHold) {
   TextConsole model;
   ScreenRenderer renderer{TerminalDialect{}};
   EmulatedTerminal term;
-  auto shown = [&](const char* when) {
-    std::string bytes;
-    renderer.render(model, bytes);
-    term.feed(bytes);
-    expect_same_screen(model, term, when);
-  };
+  auto shown = [&](const char* when) { render_and_compare(model, renderer, term, when); };
   model.set_color(5, 5);
   for (int row : {3, 4}) {
     model.locate(row, 1);
@@ -217,12 +220,7 @@ TEST(ScreenRenderer, ABandClearedToAColourLeavesTheRowBelowItAsItIs) {
   TextConsole model;
   ScreenRenderer renderer{TerminalDialect{}};
   EmulatedTerminal term;
-  auto shown = [&](const char* when) {
-    std::string bytes;
-    renderer.render(model, bytes);
-    term.feed(bytes);
-    expect_same_screen(model, term, when);
-  };
+  auto shown = [&](const char* when) { render_and_compare(model, renderer, term, when); };
   model.locate(21, 1);
   model.print_text("X");
   shown("first");
