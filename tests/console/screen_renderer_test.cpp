@@ -121,28 +121,27 @@ TEST(ScreenRenderer, ARunOfOneGlyphIsRepeatedByTheTerminalWhereItTakesIt) {
     model.locate(3, 1);
     model.set_color(11, 1);
     model.print_text(std::string(60, '\xcd') + "ab" + std::string(5, '-') + std::string(3, '-'));
-    std::string bytes;
-    renderer.render(model, bytes);
-    if (utf8) term.feed(bytes);
-    if (utf8) expect_same_screen(model, term, "first");
+    // One render's bytes, shown on the (UTF-8) terminal.
+    auto rendered = [&](const char* when) {
+      std::string bytes;
+      renderer.render(model, bytes);
+      if (utf8) term.feed(bytes);
+      if (utf8) expect_same_screen(model, term, when);
+      return bytes;
+    };
+    std::string bytes = rendered("first");
     EXPECT_EQ(bytes.find("\x1b[59b") != std::string::npos, c.rep_sent) << testing::PrintToString(bytes);
     EXPECT_EQ(bytes.find("\x1b[7b") != std::string::npos, c.rep_sent) << "a run of ASCII worth it";
     // Cells the terminal shows end the run: only what changed is repeated.
     model.locate(3, 1);
     model.print_text(std::string(4, '\xc4'));
-    bytes.clear();
-    renderer.render(model, bytes);
-    if (utf8) term.feed(bytes);
-    if (utf8) expect_same_screen(model, term, "second");
+    bytes = rendered("second");
     EXPECT_EQ(bytes.find("\x1b[3b") != std::string::npos, c.rep_sent) << testing::PrintToString(bytes);
     EXPECT_EQ(bytes.find("\x1b[59b"), std::string::npos) << "the rest of the row was there";
     // A run to the last column; then nothing is left to send.
     model.locate(5, 1);
     model.print_text(std::string(80, '\xdb'));
-    bytes.clear();
-    renderer.render(model, bytes);
-    if (utf8) term.feed(bytes);
-    if (utf8) expect_same_screen(model, term, "third");
+    bytes = rendered("third");
     EXPECT_EQ(bytes.find("\x1b[79b") != std::string::npos, c.rep_sent) << testing::PrintToString(bytes);
     bytes.clear();
     renderer.render(model, bytes);
